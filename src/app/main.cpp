@@ -1,0 +1,23 @@
+#include <QApplication>
+
+#include "frame/main_menu.h"
+#include "frame/placeholder_window.h"
+#include "frame/screen_flow.h"
+#include "platform/fonts.h"
+#include "platform/single_instance.h"
+
+int main(int argc, char** argv) {
+    platform::install_font_config();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::SingleInstance instance;
+
+    frame::ScreenFlow& flow = frame::screen_flow();
+    flow.registration = [] { return new frame::PlaceholderWindow(QStringLiteral("商品情報の登録")); };
+    flow.issuing = [] { return new frame::PlaceholderWindow(QStringLiteral("ラベルの発行")); };
+    flow.settings = [] { return new frame::PlaceholderWindow(QStringLiteral("印刷設定")); };
+
+    frame::MainMenu menu(!instance.acquired());
+    menu.launch();
+    return app.exec();
+}

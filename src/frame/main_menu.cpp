@@ -1,0 +1,120 @@
+#include "frame/main_menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "frame/preset_strings.h"
+#include "frame/screen_flow.h"
+#include "frame/user_settings.h"
+#include "platform/messages.h"
+#include "platform/program.h"
+
+namespace frame {
+namespace {
+
+const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
+QLabel* make_label(QWidget* parent, const QString& text, double points, bool bold, Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(platform::window_font(kPGothic, points, bold));
+    l->setAlignment(align | Qt::AlignTop);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+}  // namespace
+
+MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_instance_running) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("食品内容表示ソフトウェア ぱるもか"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    set_client_twips(6180, 5880);
+    platform::set_background(this, 192, 255, 192);
+
+    Label1 = make_label(this, QStringLiteral("バーコードラベルプリンター用 食品表示ソフトウェア"), 11.25, true, Qt::AlignLeft);
+    place(Label1, 390, 300, 5475, 255);
+    Label2 = make_label(this, QString(), 20.25, false, Qt::AlignHCenter);
+    place(Label2, 300, 660, 5595, 465);
+    Label4 = make_label(this, QStringLiteral("for Win2K/XP/VISTA/7/8"), 20.25, false, Qt::AlignHCenter);
+    place(Label4, 420, 1140, 5415, 465);
+
+    auto make_button = [this](const QString& caption, int top) {
+        auto* b = new QPushButton(caption, this);
+        b->setFont(platform::window_font(kPGothic, 14.25, true));
+        place(b, 360, top, 5475, 795);
+        return b;
+    };
+    Command1 = make_button(QStringLiteral("商品情報の登録"), 1740);
+    Command2 = make_button(QStringLiteral("ラベルの発行"), 2700);
+    Command4 = make_button(QStringLiteral("各 種 設 定"), 3660);
+    Command3 = make_button(QStringLiteral("ソフトウェアを終了する"), 4620);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { open_child(registration_, screen_flow().registration); });
+    connect(Command2, &QPushButton::clicked, this, [this] { open_child(issuing_, screen_flow().issuing); });
+    connect(Command4, &QPushButton::clicked, this, [this] { open_child(settings_, screen_flow().settings); });
+    connect(Command3, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void MainMenu::launch() {
+    startup_hid_menu_ = false;
+    ensure_loaded();
+    if (!platform::program_ending() && !startup_hid_menu_) show();
+}
+
+void MainMenu::open_child(QPointer<platform::Window>& slot, const std::function<platform::Window*()>& make) {
+    hide();
+    if (!slot || !slot->is_open()) {
+        if (!make) return;
+        slot = make();
+        slot->set_opener(this);
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+void MainMenu::show_settings() {
+    startup_hid_menu_ = true;
+    open_child(settings_, screen_flow().settings);
+}
+
+void MainMenu::run_startup() {
+    if (another_instance_) {
+        platform::show_ok(this, QStringLiteral("このソフトウェアを複数起動することはできません。"));
+        platform::end_program(0);
+        return;
+    }
+    centre();
+    Label2->setText(kVersionText);
+
+    switch (ensure_settings_file()) {
+        case EnsureSettings::Unchanged: break;
+        case EnsureSettings::Created: show_settings(); break;
+        case EnsureSettings::Completed:
+            platform::show_ok(this, QStringLiteral("Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"));
+            break;
+        case EnsureSettings::CompleteFailed:
+        case EnsureSettings::CreateFailed:
+            platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を書き込めませんでした"));
+            break;
+        case EnsureSettings::Unreadable: break;  // reported below, the program cannot go on
+    }
+
+    SettingsRead settings = read_settings();
+    if (!settings.ok()) {
+        platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を読み込めませんでした") + platform::CR +
+                                    QStringLiteral("ソフトウェアを終了します"));
+        platform::end_program(1);
+        return;
+    }
+    if (!settings.values.printer_chosen()) show_settings();
+
+    ensure_preset_strings_file();
+}
+
+void MainMenu::closeEvent(QCloseEvent* e) {
+    e->accept();
+    QApplication::quit();
+}
+
+}  // namespace frame

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/window.h"
+
+namespace frame {
+
+inline const QString kVersionText = QStringLiteral("ぱるもか Ver1.08d");
+
+class MainMenu : public platform::Window {
+    Q_OBJECT
+public:
+    explicit MainMenu(bool another_instance_running);
+
+    // Loads the menu (start-up runs) and shows it unless start-up sent the
+    // user to the settings window instead.
+    void launch();
+    void run_startup();
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QPushButton* Command4;
+    QPushButton* Command3;
+
+    platform::Window* settings_window() const { return settings_; }
+
+protected:
+    void on_load() override { run_startup(); }
+    void on_activate() override { run_startup(); }
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void open_child(QPointer<platform::Window>& slot, const std::function<platform::Window*()>& make);
+    void show_settings();
+
+    bool another_instance_;
+    bool startup_hid_menu_ = false;
+    QPointer<platform::Window> registration_, issuing_, settings_;
+};
+
+}  // namespace frame

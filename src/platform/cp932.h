@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every data file and every byte count of the program is Windows code page 932.
+namespace platform {
+
+// Replaces the characters Linux input methods produce where Windows would have
+// given a CP932 character (wave dash, minus, double bar, cent/pound/not, dash).
+QString map_input_variants(const QString& text);
+
+// Bytes one UTF-16 unit takes in CP932: 1 for ASCII and half-width katakana,
+// 2 for other encodable characters, 1 for a character CP932 cannot encode.
+int sjis_char_length(char16_t c);
+int sjis_byte_length(const QString& text);
+
+// A character CP932 cannot encode becomes one half-width "･" (0xA5): it keeps the
+// byte count and is never "?", which the ingredients read as their split mark.
+QByteArray to_cp932(const QString& text);
+QString from_cp932(const QByteArray& bytes);
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPainter;
+
+namespace platform {
+
+// One paper a queue offers, numbered the way the settings and user.dat number
+// papers: 513 is 40 x 28 mm and 514 is 47 x 65 mm (either way round) whatever
+// else they match, other standard sizes keep their Windows paper number, and
+// every remaining medium is numbered from 256 upward in the queue's order.
+struct PaperEntry {
+    int number = 0;
+    QString media;   // the queue's name for it (PPD/IPP media keyword)
+    QSizeF size_mm;  // width x height in millimetres, portrait as the queue lists it
+};
+
+// The numbering of one queue's papers; the paper list, paper selection and the
+// paper switch all use the same catalog.
+class PaperCatalog {
+public:
+    PaperCatalog() = default;
+    explicit PaperCatalog(QList<PaperEntry> entries) : entries_(std::move(entries)) {}
+    const QList<PaperEntry>& entries() const { return entries_; }
+    const PaperEntry* find(int number) const;
+    // Builds the numbering from the media in the queue's order.
+    struct Medium {
+        QString media;
+        QSizeF size_mm;
+        int windows_id = 0;  // QPageSize::windowsId() of the exact standard size, 0 when none
+    };
+    static PaperCatalog number(const QList<Medium>& media);
+
+private:
+    QList<PaperEntry> entries_;
+};
+
+// The current printer of a window and its print job. Every operation that can
+// fail says so. A print job starts lazily at the first painter() call, so
+// copies, paper and orientation set before it take effect, and a run that
+// draws nothing prints no blank page.
+class PrinterSession {
+public:
+    virtual ~PrinterSession() = default;
+
+    // Installed printers: the device (queue) names in the scheduler's order.
+    virtual QStringList installed_printers() const = 0;
+    // Makes the printer whose device name equals the text exactly the current one.
+    virtual bool select_printer(const QString& device_name) = 0;
+    virtual QString device_name() const = 0;  // empty when none is current
+
+    // The real resolution (not Qt's 1200), 203 when the queue says nothing.
+    virtual int dpi_x() const = 0;
+    virtual int dpi_y() const = 0;
+    // 1440 / dpi in single precision, as label sizes derived from it expect.
+    float twips_per_dot_x() const;
+    float twips_per_dot_y() const;
+
+    // The current paper's page in twips, in the current orientation.
+    virtual double page_width_twips() const = 0;
+    virtual double page_height_twips() const = 0;
+
+    virtual PaperCatalog papers() const = 0;
+    virtual int paper_number() const = 0;  // 0 when the current paper has no number
+    virtual bool select_paper(int number) = 0;
+    virtual bool set_copies(int copies) = 0;
+    virtual bool set_landscape() = 0;
+
+    // The page to draw on, in device pixels at the real resolution; begins the
+    // document at the first call. nullptr when the job cannot start.
+    virtual QPainter* painter() = 0;
+    virtual bool new_page() = 0;
+    // Sends the job (or drops an empty one). Also when nothing was drawn.
+    virtual bool end_document() = 0;
+
+    // The per-user default paper of the current queue (what `lpoptions -o media=`
+    // sets); its result is checked by the caller.
+    virtual bool set_default_paper(int number) = 0;
+};
+
+// The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
+std::unique_ptr<PrinterSession> make_cups_printer_session();
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/single_instance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace platform {
+
+QString SingleInstance::default_name() { return QStringLiteral("parumoka-%1").arg(::getuid()); }
+
+SingleInstance::SingleInstance(const QString& name) : server_(std::make_unique<QLocalServer>()) {
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    acquired_ = server_->listen(name);
+}
+
+SingleInstance::~SingleInstance() = default;
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/program.h"
+
+namespace platform {
+namespace {
+
+// The last of the program's own windows that was active; message boxes are not
+// windows of ours, so closing one does not count as coming from another window.
+QPointer<Window> last_active;
+
+}  // namespace
+
+int px(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
+
+QFont window_font(const QString& face, double points, bool bold, bool italic) {
+    QFont f(face);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+void set_background(QWidget* w, int r, int g, int b) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor(r, g, b));
+    p.setColor(QPalette::Button, QColor(r, g, b));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void set_text_colour(QWidget* w, int r, int g, int b) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, QColor(r, g, b));
+    p.setColor(QPalette::Text, QColor(r, g, b));
+    w->setPalette(p);
+}
+
+Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
+
+void Window::set_client_twips(int width, int height, bool fixed) {
+    if (fixed)
+        setFixedSize(px(width), px(height));
+    else
+        resize(px(width), px(height));
+}
+
+void Window::place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+void Window::ensure_loaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    centre();
+    on_load();
+}
+
+void Window::centre() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect avail = screen->geometry();
+    QSize outer = frameGeometry().size();
+    if (outer.width() < width() || outer.height() < height()) outer = size();
+    move(avail.x() + (avail.width() - outer.width()) / 2, avail.y() + (avail.height() - outer.height()) / 2);
+}
+
+void Window::showEvent(QShowEvent* e) {
+    ensure_loaded();
+    QWidget::showEvent(e);
+}
+
+void Window::closeEvent(QCloseEvent* e) {
+    closing_ = true;
+    on_unload();
+    if (last_active == this) last_active = nullptr;
+    e->accept();
+    if (opener_ && !program_ending()) opener_->show_again();
+}
+
+bool Window::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        Window* before = last_active;
+        last_active = this;
+        if (before && before != this) run_activation();
+    }
+    return QWidget::event(e);
+}
+
+void Window::show_again() {
+    last_active = this;
+    show();
+    raise();
+    activateWindow();
+    run_activation();
+}
+
+void Window::run_activation() {
+    if (in_activation_ || program_ending()) return;
+    in_activation_ = true;
+    on_activate();
+    in_activation_ = false;
+}
+
+void Window::watch_enter(QWidget* control) {
+    control->installEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+void Window::set_enter_chain(const std::vector<QWidget*>& order) {
+    chain_.assign(order.begin(), order.end());
+    for (QWidget* w : order) watch_enter(w);
+}
+
+void Window::on_enter(QWidget* control, std::function<void()> action) {
+    enter_actions_.emplace_back(control, std::move(action));
+    watch_enter(control);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QWidget::eventFilter(watched, e);
+    QWidget* source = qobject_cast<QWidget*>(watched);
+    // The line edit inside an editable combo box stands for the combo box.
+    if (source && source->parentWidget() && qobject_cast<QComboBox*>(source->parentWidget()))
+        source = source->parentWidget();
+    bool handled = false;
+    for (auto& [control, action] : enter_actions_) {
+        if (control == source) {
+            action();
+            handled = true;
+        }
+    }
+    for (size_t i = 0; i + 1 < chain_.size(); ++i) {
+        if (chain_[i] == source) {
+            if (chain_[i + 1]) chain_[i + 1]->setFocus(Qt::TabFocusReason);
+            handled = true;
+            break;
+        }
+    }
+    if (!handled) {
+        for (auto& c : chain_)
+            if (c == source) handled = true;  // the last of the chain swallows Enter too
+    }
+    return handled || QWidget::eventFilter(watched, e);
+}
+
+void wait_until(const std::function<bool()>& done) {
+    if (done() || program_ending()) return;
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        if (done() || program_ending()) loop.quit();
+    });
+    timer.start(10);
+    loop.exec();
+}
+
+}  // namespace platform

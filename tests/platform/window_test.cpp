@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/single_instance.h"
+#include "platform/window.h"
+
+using namespace platform;
+
+namespace {
+class CountingWindow : public Window {
+public:
+    int loads = 0, activations = 0, unloads = 0;
+
+protected:
+    void on_load() override { ++loads; }
+    void on_activate() override { ++activations; }
+    void on_unload() override { ++unloads; }
+};
+}  // namespace
+
+TEST(Window, TwipsGeometryAndEnterChain) {
+    auto* w = new CountingWindow;
+    w->set_client_twips(6180, 5880);
+    EXPECT_EQ(w->size(), QSize(412, 392));
+    auto* a = new QLineEdit(w);
+    auto* b = new QLineEdit(w);
+    Window::place(a, 360, 1740, 5475, 795);
+    EXPECT_EQ(a->geometry(), QRect(24, 116, 365, 53));
+    w->set_enter_chain({a, b});
+    w->show();
+    EXPECT_EQ(w->loads, 1);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(w->focusWidget(), b);
+    EXPECT_EQ(a->text(), QString());
+    w->close();
+}
+
+TEST(Window, ActivationRunsOnlyWhenComingFromAnotherOwnWindow) {
+    auto* opener = new CountingWindow;
+    auto* child = new CountingWindow;
+    opener->show();
+    QApplication::setActiveWindow(opener);
+    int before = opener->activations;
+    child->show();
+    QApplication::setActiveWindow(child);
+    child->close();
+    opener->show_again();
+    EXPECT_EQ(opener->activations, before + 1);
+    // activating again with nothing of ours in between counts nothing
+    QApplication::setActiveWindow(opener);
+    EXPECT_EQ(opener->activations, before + 1);
+    opener->close();
+}
+
+TEST(SingleInstance, SecondHolderIsRefused) {
+    QString name = QStringLiteral("parumoka-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    SingleInstance second(name);
+    EXPECT_TRUE(first.acquired());
+    EXPECT_FALSE(second.acquired());
+}
