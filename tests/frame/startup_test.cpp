@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "frame/main_menu.h"
+#include "frame/placeholder_window.h"
+#include "frame/screen_flow.h"
+#include "platform/cp932.h"
+#include "platform/item_file.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+using namespace frame;
+
+namespace {
+
+struct FlowFixture {
+    int settings_opened = 0;
+    FlowFixture() {
+        screen_flow().settings = [this] {
+            ++settings_opened;
+            return new PlaceholderWindow(QStringLiteral("印刷設定"));
+        };
+        screen_flow().registration = [] { return new PlaceholderWindow(QStringLiteral("商品情報の登録")); };
+    }
+    ~FlowFixture() { screen_flow() = ScreenFlow{}; }
+};
+
+}  // namespace
+
+TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
+    WorkingFolder wf;
+    ScriptedMessages messages;
+    FlowFixture flow;
+    {
+        MainMenu menu(false);
+        menu.launch();
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_FALSE(menu.isVisible());
+        ASSERT_TRUE(menu.settings_window());
+        EXPECT_TRUE(menu.settings_window()->isVisible());
+        EXPECT_EQ(flow.settings_opened, 1);  // created once although two steps ask for it
+        EXPECT_EQ(menu.Label2->text(), QString("ぱるもか Ver1.08d"));
+
+        EXPECT_EQ(wf.read("user.dat"),
+                  QByteArray("\xCC\xDF\xD8\xDD\xC0\xB0\x82\xF0\x82\xA8\x91\x49\x82\xD1\x89\xBA\x82\xB3\x82\xA2\r\n"
+                             "1740\r\n110\r\n\x82\xB5\x82\xC8\x82\xA2\r\n\x82\x74\x82\x72\x82\x61\x83\x81\x83\x82\x83\x8A\r\n"
+                             "0000\r\n\x83\x5C\x83\x74\x83\x67\x83\x45\x83\x46\x83\x41\x82\xC9\x82\xC4\x90\xB6\x90\xAC\r\n"
+                             "1740\r\n20\r\n"));
+        QByteArray presets = wf.read("文字列情報.tsv");
+        QList<QByteArray> lines = platform::split_raw_lines(presets);
+        ASSERT_EQ(lines.size(), 9);
+        EXPECT_TRUE(presets.endsWith("\r\n"));
+        EXPECT_EQ(presets.count("\r\n"), 9);
+        for (const QByteArray& line : lines) EXPECT_EQ(line.count(','), 5) << line.toHex().toStdString();
+        EXPECT_EQ(lines[0], platform::to_cp932("品名の登録") + ",,,,,");
+        // half-width colon after 冷凍前加熱の有無, full-width elsewhere
+        EXPECT_TRUE(lines[3].contains(platform::to_cp932("冷凍前加熱の有無") + ":"));
+        EXPECT_TRUE(lines[3].contains(platform::to_cp932("採取海域") + "\x81\x46"));
+        // the minus of －１８ and the half-width ideographic commas of line 9 (one byte each)
+        EXPECT_TRUE(lines[5].contains("\x81\x7C\x82\x50\x82\x57"));
+        EXPECT_EQ(lines[8].count('\xA4'), 3);
+        EXPECT_TRUE(lines[2].contains("\x81\x48"));  // the full-width split mark
+    }
+    // The settings window is closed while the placeholder is still stored: the
+    // menu becomes active, hides itself and a fresh settings window is shown.
+    {
+        MainMenu menu(false);
+        menu.launch();
+        EXPECT_FALSE(menu.isVisible());
+        QPointer<platform::Window> first = menu.settings_window();
+        first->close();
+        EXPECT_FALSE(menu.isVisible());
+        ASSERT_TRUE(menu.settings_window());
+        EXPECT_NE(menu.settings_window(), first.data());
+        EXPECT_TRUE(menu.settings_window()->isVisible());
+        menu.settings_window()->close();
+    }
+    QApplication::processEvents();
+}
+
+TEST(Startup, ChosenPrinterShowsMenuAndShortFileGetsItsNoticeOnce) {
+    WorkingFolder wf;
+    ScriptedMessages messages;
+    FlowFixture flow;
+    wf.write("user.dat", platform::line_writer({"Label-412v", "1800", "100", "しない", "ＵＳＢメモリ", "0", "x"}));
+    wf.write("文字列情報.tsv", "");
+    MainMenu menu(false);
+    menu.launch();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(messages.shown, QStringList{"Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"});
+    EXPECT_EQ(messages.titles, QStringList{"ぱるもか"});
+    EXPECT_EQ(wf.read("文字列情報.tsv"), QByteArray());  // an existing file is left as it is
+
+    // Opening a window and coming back runs start-up again, without a second notice.
+    QTest::mouseClick(menu.Command1, Qt::LeftButton);
+    EXPECT_FALSE(menu.isVisible());
+    QWidget* reg = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QString("商品情報の登録")) reg = w;
+    ASSERT_TRUE(reg);
+    reg->close();
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(flow.settings_opened, 0);
+}
+
+TEST(Startup, SecondInstanceIsRefused) {
+    WorkingFolder wf;
+    ScriptedMessages messages;
+    RecordingEnder ender;
+    MainMenu menu(true);
+    menu.launch();
+    EXPECT_TRUE(ender.ended);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(messages.shown, QStringList{"このソフトウェアを複数起動することはできません。"});
+    EXPECT_FALSE(wf.exists("user.dat"));  // nothing is written
+}
+
+TEST(Startup, UnreadableSettingsEndTheProgramWithoutOverwriting) {
+    WorkingFolder wf;
+    ScriptedMessages messages;
+    RecordingEnder ender;
+    QDir().mkdir("user.dat");  // there, but no file that can be read
+    MainMenu menu(false);
+    menu.launch();
+    EXPECT_TRUE(ender.ended);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.shown.last().contains("user.dat"));
+}

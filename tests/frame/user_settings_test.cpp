@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "frame/user_settings.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/item_file.h"
+#include "support/temp_dir.h"
+
+using namespace frame;
+
+namespace {
+
+QByteArray lines(const QStringList& items) { return platform::line_writer(items); }
+
+const QStringList kDefaults = {"ﾌﾟﾘﾝﾀｰをお選び下さい", "1740", "110", "しない", "ＵＳＢメモリ",
+                               "0000", "ソフトウェアにて生成", "1740", "20"};
+
+// A file system that refuses to read or to write, as a damaged or read-only stick would.
+class RefusingOps : public platform::FileOps {
+public:
+    bool refuse_read = false, refuse_write = false;
+    std::optional<QByteArray> read(const QString& path) override {
+        return refuse_read ? std::nullopt : FileOps::read(path);
+    }
+    bool write_new(const QString& path, const QByteArray& bytes) override {
+        return !refuse_write && FileOps::write_new(path, bytes);
+    }
+};
+
+}  // namespace
+
+TEST(EnsureSettingsFile, CreatesCompletesOrLeavesAlone) {
+    const QByteArray seven = lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0", "バーコードフォント使用"});
+    const QByteArray empty_line2 = lines({"P", "", "110", "しない", "ＵＳＢメモリ", "0000", "ソフトウェアにて生成", "1740", "20"});
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> before;  // nothing: no file
+        bool refuse_read, refuse_write;
+        EnsureSettings result;
+        QByteArray after;
+    } cases[] = {
+        {"missing", std::nullopt, false, false, EnsureSettings::Created, lines(kDefaults)},
+        {"seven lines", seven, false, false, EnsureSettings::Completed,
+         lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0000", "バーコードフォント使用", "1740", "20"})},
+        {"empty line 2", empty_line2, false, false, EnsureSettings::Unchanged, empty_line2},
+        {"short with 514", lines({"P", "1", "2", "する", "ＵＳＢメモリ", "514"}), false, false, EnsureSettings::Completed,
+         lines({"P", "1", "2", "する", "ＵＳＢメモリ", "514", "ソフトウェアにて生成", "1740", "20"})},
+        {"short, empty items", lines({"", "", ""}), false, false, EnsureSettings::Completed, lines(kDefaults)},
+        {"unreadable", seven, true, false, EnsureSettings::Unreadable, seven},
+        {"missing, read-only folder", std::nullopt, false, true, EnsureSettings::CreateFailed, QByteArray()},
+        {"short, read-only", seven, false, true, EnsureSettings::CompleteFailed, seven},
+    };
+    for (const Case& c : cases) {
+        WorkingFolder wf;
+        if (c.before) wf.write("user.dat", *c.before);
+        RefusingOps ops;
+        ops.refuse_read = c.refuse_read;
+        ops.refuse_write = c.refuse_write;
+        platform::set_file_ops(&ops);
+        EnsureSettings got = ensure_settings_file();
+        platform::set_file_ops(nullptr);
+        EXPECT_EQ(got, c.result) << c.name;
+        EXPECT_EQ(wf.read("user.dat"), c.after) << c.name;
+        EXPECT_FALSE(wf.exists("user.dat.tmp")) << c.name;
+    }
+}
+
+TEST(UserSettings, ReadersApplyTheExactTests) {
+    WorkingFolder wf;
+    // A comma in item 2 shifts every later item by one: the old item 8 is read as item 9.
+    wf.write("user.dat", lines({"P", "17,40", "110", "する ", "ハードディスク", "0000", "x", "1740", "20"}));
+    SettingsRead r = read_settings();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.values.portrait_offset_x, "17");
+    EXPECT_EQ(r.values.portrait_offset_y, "40");
+    EXPECT_EQ(r.values.landscape_offset_y, "1740");
+    EXPECT_EQ(ensure_settings_file(), EnsureSettings::Unchanged);
+
+    UserSettings s;
+    s.collate_copies = "はい";  // outside the list: counts as "しない"
+    s.storage_place = "";
+    s.portrait_offset_x = "99999999999";
+    s.landscape_offset_y = " 2.5";
+    EXPECT_FALSE(s.collates());
+    EXPECT_FALSE(s.on_hard_disk());
+    EXPECT_EQ(s.portrait_x(), 2147483647);
+    EXPECT_EQ(s.landscape_y(), 2);
+}
