@@ -23,3 +23,51 @@ build_project() {
   cmake -S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" >/dev/null
   cmake --build "$BUILD" -j "$(nproc)"
 }
+
+# A private CUPS scheduler for this session, for a machine that has none: one
+# PDF label queue whose labels land as PDF files in the folder it prints.
+PRIVATE_CUPS_PID=""
+PRIVATE_CUPS_DIR=""
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()' 2>/dev/null ||
+    echo $((20000 + RANDOM % 20000))
+}
+
+start_private_cups() {
+  local out="$1" queue="${2:-PDF_Label}"
+  PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)"
+  local dir="$PRIVATE_CUPS_DIR" port
+  port="$(free_port)"
+  # The scheduler hands jobs to filters running as its own unprivileged user.
+  chmod 755 "$dir"
+  mkdir -p "$dir/conf" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log" "$out"
+  sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
+  sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
+  /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+  PRIVATE_CUPS_PID=$!
+  export CUPS_SERVER="127.0.0.1:$port"
+  local i
+  for i in $(seq 1 100); do
+    cups_answers && break
+    sleep 0.1
+  done
+  lpadmin -p "$queue" -E -v "file:$out/label.pdf" -P "$ROOT/cups/parumoka-label-203.ppd" \
+    -o printer-is-shared=false 2>/dev/null
+  lpstat -p "$queue" >/dev/null 2>&1
+}
+
+stop_private_cups() {
+  if [ -n "$PRIVATE_CUPS_PID" ]; then
+    kill "$PRIVATE_CUPS_PID" 2>/dev/null || true
+    wait "$PRIVATE_CUPS_PID" 2>/dev/null || true
+    PRIVATE_CUPS_PID=""
+  fi
+  [ -n "$PRIVATE_CUPS_DIR" ] && rm -rf "$PRIVATE_CUPS_DIR"
+  PRIVATE_CUPS_DIR=""
+}
+
+cups_answers() {
+  # lpstat says so in words and exits 0 either way.
+  LC_ALL=C lpstat -r 2>/dev/null | grep -q "scheduler is running"
+}

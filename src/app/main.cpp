@@ -3,8 +3,10 @@
 #include "frame/main_menu.h"
 #include "frame/placeholder_window.h"
 #include "frame/screen_flow.h"
+#include "frame/settei.h"
 #include "platform/fonts.h"
 #include "platform/single_instance.h"
+#include "store/backup_window.h"
 
 int main(int argc, char** argv) {
     platform::install_font_config();
@@ -15,7 +17,8 @@ int main(int argc, char** argv) {
     frame::ScreenFlow& flow = frame::screen_flow();
     flow.registration = [] { return new frame::PlaceholderWindow(QStringLiteral("商品情報の登録")); };
     flow.issuing = [] { return new frame::PlaceholderWindow(QStringLiteral("ラベルの発行")); };
-    flow.settings = [] { return new frame::PlaceholderWindow(QStringLiteral("印刷設定")); };
+    flow.settings = [] { return new frame::Settei; };
+    flow.backup = [] { return new store::Backup; };
 
     frame::MainMenu menu(!instance.acquired());
     menu.launch();

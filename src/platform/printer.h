@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPainter;
 
 namespace platform {
+
+// The paper numbers the label paper switch puts into user.dat.
+inline constexpr int kPaperSmallLabel = 513;  // 40 x 28 mm
+inline constexpr int kPaperLargeLabel = 514;  // 47 x 65 mm
+inline constexpr int kFirstOwnPaper = 256;
 
 // One paper a queue offers, numbered the way the settings and user.dat number
 // papers: 513 is 40 x 28 mm and 514 is 47 x 65 mm (either way round) whatever
@@ -16,41 +23,51 @@ namespace platform {
 // every remaining medium is numbered from 256 upward in the queue's order.
 struct PaperEntry {
     int number = 0;
-    QString media;   // the queue's name for it (PPD/IPP media keyword)
-    QSizeF size_mm;  // width x height in millimetres, portrait as the queue lists it
+    QString media;   // the queue's name for it (IPP media keyword)
+    QSizeF size_mm;  // width x height in millimetres, as the queue lists it
 };
 
 // The numbering of one queue's papers; the paper list, paper selection and the
 // paper switch all use the same catalog.
 class PaperCatalog {
-public:
+  public:
     PaperCatalog() = default;
     explicit PaperCatalog(QList<PaperEntry> entries) : entries_(std::move(entries)) {}
     const QList<PaperEntry>& entries() const { return entries_; }
     const PaperEntry* find(int number) const;
-    // Builds the numbering from the media in the queue's order.
+    const PaperEntry* find_media(const QString& media) const;
+    // The numbers in ascending order, the order the paper list shows them in.
+    QList<int> numbers() const;
+
     struct Medium {
         QString media;
         QSizeF size_mm;
-        int windows_id = 0;  // QPageSize::windowsId() of the exact standard size, 0 when none
+        int windows_id = 0;  // Windows paper number of the exact standard size, 0 when none
     };
+    // Builds the numbering from the media in the queue's order.
     static PaperCatalog number(const QList<Medium>& media);
+    // The Windows paper number of a size that is exactly a standard one, else 0.
+    static int windows_id_of(const QSizeF& size_mm);
 
-private:
+  private:
     QList<PaperEntry> entries_;
 };
+
+// The page size a print run asks for: exact, never snapped to a nearby standard size.
+QPageSize exact_page_size(const PaperEntry& paper);
 
 // The current printer of a window and its print job. Every operation that can
 // fail says so. A print job starts lazily at the first painter() call, so
 // copies, paper and orientation set before it take effect, and a run that
 // draws nothing prints no blank page.
 class PrinterSession {
-public:
+  public:
     virtual ~PrinterSession() = default;
 
     // Installed printers: the device (queue) names in the scheduler's order.
     virtual QStringList installed_printers() const = 0;
-    // Makes the printer whose device name equals the text exactly the current one.
+    // Makes the printer whose device name equals the text exactly the current
+    // one, on its default paper; false (and the current printer kept) when none is.
     virtual bool select_printer(const QString& device_name) = 0;
     virtual QString device_name() const = 0;  // empty when none is current
 
@@ -61,12 +78,14 @@ public:
     float twips_per_dot_x() const;
     float twips_per_dot_y() const;
 
-    // The current paper's page in twips, in the current orientation.
+    // The current paper's page in twips, in the current orientation; 0 when
+    // no printer or paper is current.
     virtual double page_width_twips() const = 0;
     virtual double page_height_twips() const = 0;
 
     virtual PaperCatalog papers() const = 0;
     virtual int paper_number() const = 0;  // 0 when the current paper has no number
+    // false when the current queue has no paper of that number (the paper stays).
     virtual bool select_paper(int number) = 0;
     virtual bool set_copies(int copies) = 0;
     virtual bool set_landscape() = 0;
@@ -75,15 +94,21 @@ public:
     // document at the first call. nullptr when the job cannot start.
     virtual QPainter* painter() = 0;
     virtual bool new_page() = 0;
-    // Sends the job (or drops an empty one). Also when nothing was drawn.
+    // Sends the job; a run that drew nothing sends nothing and succeeds.
     virtual bool end_document() = 0;
 
     // The per-user default paper of the current queue (what `lpoptions -o media=`
-    // sets); its result is checked by the caller.
+    // sets); false when the queue has no such paper or the setting did not stick.
     virtual bool set_default_paper(int number) = 0;
 };
 
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
 std::unique_ptr<PrinterSession> make_cups_printer_session();
+
+// Every window that needs a printer session asks here, so tests can hand out
+// doubles; an empty factory restores the CUPS sessions.
+using PrinterSessionFactory = std::function<std::unique_ptr<PrinterSession>()>;
+std::unique_ptr<PrinterSession> make_printer_session();
+void set_printer_session_factory(PrinterSessionFactory factory);
 
 }  // namespace platform

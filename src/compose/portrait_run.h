@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+#include "render/label_canvas.h"
+#include "render/label_job.h"
+
+namespace compose {
+
+// What one run of the upright composer keeps besides the job: it lives for that
+// run only, so no run depends on an earlier one.
+struct PortraitRun {
+    PortraitRun(render::LabelRun& label_run, render::LabelFormat label_format)
+        : run(label_run), format(label_format) {}
+
+    render::LabelRun& run;
+    render::LabelFormat format;
+    int32_t label_font_size = 8;
+    // The run's copy of base_datetime: the expiry line advances it and later "<d>"
+    // blocks format the advanced date.
+    QDateTime run_datetime;
+    int32_t saved_origin_x = 0;
+    int32_t saved_origin_y = 0;
+    // The last label text's size and weight; the barcode font inherits them.
+    int32_t last_text_points = 8;
+    bool last_text_bold = false;
+
+    render::LabelJob& job() const { return run.job; }
+    bool tall() const { return format == render::LabelFormat::Portrait65x45; }
+    // The y under the last printed text line, origin included.
+    int32_t text_bottom() const;
+};
+
+inline const QString kLineLimitMessage =
+    QStringLiteral("文字が一部表示出来ません。\r\r文字数を減らし、行数を減らして下さい。");
+
+}  // namespace compose

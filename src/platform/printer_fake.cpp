@@ -1,0 +1,160 @@
+#include "platform/printer_fake.h"
+
+namespace platform {
+namespace {
+
+class FakeSession : public PrinterSession {
+  public:
+    explicit FakeSession(std::shared_ptr<FakePrinters> printers) : printers_(std::move(printers)) {}
+
+    QStringList installed_printers() const override {
+        QStringList names;
+        for (const auto& q : printers_->queues) names << q.name;
+        return names;
+    }
+
+    bool select_printer(const QString& device_name) override {
+        printers_->log << QStringLiteral("select_printer ") + device_name;
+        FakePrinters::Queue* q = printers_->queue(device_name);
+        if (!q) return false;
+        name_ = device_name;
+        landscape_ = false;
+        catalog_ = PaperCatalog::number(q->media);
+        const PaperEntry* def = catalog_.find_media(q->default_media);
+        if (!def && !catalog_.entries().isEmpty()) def = &catalog_.entries().front();
+        paper_ = def ? *def : PaperEntry{};
+        return true;
+    }
+
+    QString device_name() const override { return name_; }
+    int dpi_x() const override { return queue() ? queue()->dpi_x : 203; }
+    int dpi_y() const override { return queue() ? queue()->dpi_y : 203; }
+
+    double page_width_twips() const override {
+        return (landscape_ ? paper_.size_mm.height() : paper_.size_mm.width()) * 1440.0 / 25.4;
+    }
+    double page_height_twips() const override {
+        return (landscape_ ? paper_.size_mm.width() : paper_.size_mm.height()) * 1440.0 / 25.4;
+    }
+
+    PaperCatalog papers() const override { return catalog_; }
+    int paper_number() const override { return paper_.number; }
+
+    bool select_paper(int number) override {
+        printers_->log << QStringLiteral("select_paper %1").arg(number);
+        const PaperEntry* e = catalog_.find(number);
+        if (!e || !queue() || queue()->refused_papers.contains(number)) return false;
+        paper_ = *e;
+        return true;
+    }
+
+    bool set_copies(int copies) override {
+        printers_->log << QStringLiteral("copies %1").arg(copies);
+        return copies >= 1;
+    }
+
+    bool set_landscape() override {
+        printers_->log << QStringLiteral("landscape");
+        if (name_.isEmpty()) return false;
+        landscape_ = true;
+        return true;
+    }
+
+    QPainter* painter() override {
+        if (painter_.isActive()) return &painter_;
+        if (name_.isEmpty()) return nullptr;
+        printers_->log << QStringLiteral("begin");
+        start_page();
+        return &painter_;
+    }
+
+    bool new_page() override {
+        if (!painter()) return false;
+        printers_->log << QStringLiteral("new_page");
+        painter_.end();
+        done_.append(page_);
+        start_page();
+        return true;
+    }
+
+    bool end_document() override {
+        printers_->log << QStringLiteral("end_document");
+        if (!painter_.isActive()) return true;
+        painter_.end();
+        done_.append(page_);
+        printers_->pages.append(done_);
+        done_.clear();
+        return true;
+    }
+
+    bool set_default_paper(int number) override {
+        printers_->log << QStringLiteral("default_paper %1").arg(number);
+        const PaperEntry* e = catalog_.find(number);
+        FakePrinters::Queue* q = queue();
+        if (!e || !q || q->refuses_default_paper) return false;
+        q->default_media = e->media;
+        return true;
+    }
+
+  private:
+    FakePrinters::Queue* queue() const { return printers_->queue(name_); }
+
+    void start_page() {
+        const double w = page_width_twips() / (1440.0 / dpi_x());
+        const double h = page_height_twips() / (1440.0 / dpi_y());
+        page_ = QImage(std::max(1, int(w)), std::max(1, int(h)), QImage::Format_RGB32);
+        page_.fill(Qt::white);
+        painter_.begin(&page_);
+    }
+
+    std::shared_ptr<FakePrinters> printers_;
+    QString name_;
+    PaperCatalog catalog_;
+    PaperEntry paper_;
+    bool landscape_ = false;
+    QImage page_;
+    QList<QImage> done_;
+    QPainter painter_;
+};
+
+}  // namespace
+
+std::shared_ptr<FakePrinters> FakePrinters::create(QList<Queue> queues) {
+    std::shared_ptr<FakePrinters> p(new FakePrinters);
+    p->queues = std::move(queues);
+    return p;
+}
+
+std::unique_ptr<PrinterSession> FakePrinters::make_session() {
+    ++sessions_made;
+    return std::make_unique<FakeSession>(shared_from_this());
+}
+
+PrinterSessionFactory FakePrinters::factory() {
+    std::weak_ptr<FakePrinters> self = shared_from_this();
+    return [self]() -> std::unique_ptr<PrinterSession> {
+        auto p = self.lock();
+        return p ? p->make_session() : make_cups_printer_session();
+    };
+}
+
+FakePrinters::Queue* FakePrinters::queue(const QString& name) {
+    for (auto& q : queues)
+        if (q.name == name) return &q;
+    return nullptr;
+}
+
+FakePrinters::Queue fake_queue(const QString& name, int dpi, QList<PaperCatalog::Medium> media) {
+    FakePrinters::Queue q;
+    q.name = name;
+    q.dpi_x = q.dpi_y = dpi;
+    q.media = std::move(media);
+    return q;
+}
+
+PaperCatalog::Medium fake_medium(const QString& media, double width_mm, double height_mm) {
+    QSizeF mm(width_mm, height_mm);
+    return {media, mm, PaperCatalog::windows_id_of(mm)};
+}
+
+}  // namespace platform

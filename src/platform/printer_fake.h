@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <memory>
+
+#include "platform/printer.h"
+
+namespace platform {
+
+// A made-up set of installed printers for tests: sessions made from it see the
+// same queues, record every operation in one log and draw on an image per page.
+class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
+  public:
+    struct Queue {
+        QString name;
+        int dpi_x = 203;
+        int dpi_y = 203;
+        QList<PaperCatalog::Medium> media;  // in the queue's order
+        QString default_media;              // empty: the first medium
+        bool refuses_default_paper = false;
+        // Papers the queue lists but will not take (select_paper fails).
+        QList<int> refused_papers;
+    };
+
+    static std::shared_ptr<FakePrinters> create(QList<Queue> queues = {});
+    std::unique_ptr<PrinterSession> make_session();
+    // For platform::set_printer_session_factory.
+    PrinterSessionFactory factory();
+
+    Queue* queue(const QString& name);
+
+    QList<Queue> queues;
+    // "select_printer NAME", "select_paper N", "copies N", "landscape", "begin",
+    // "new_page", "end_document", "default_paper N", in the order they happened.
+    QStringList log;
+    QList<QImage> pages;  // of documents that ended
+    int sessions_made = 0;
+
+  private:
+    FakePrinters() = default;
+};
+
+// A queue of the given resolution with its media in order, the first one its default.
+FakePrinters::Queue fake_queue(const QString& name, int dpi, QList<PaperCatalog::Medium> media);
+// A label stock in millimetres for a fake queue.
+PaperCatalog::Medium fake_medium(const QString& media, double width_mm, double height_mm);
+
+}  // namespace platform

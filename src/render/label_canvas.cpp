@@ -1,0 +1,38 @@
+#include "render/label_canvas.h"
+
+#include "platform/printer.h"
+
+namespace render {
+
+namespace {
+
+// A queue that reports no resolution is taken for the common 203 dpi head.
+float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : 203); }
+
+}  // namespace
+
+float twips_per_dot_x(const platform::PrinterSession& printer) { return twips_per_dot(printer.dpi_x()); }
+float twips_per_dot_y(const platform::PrinterSession& printer) { return twips_per_dot(printer.dpi_y()); }
+
+float printer_dot_ratio(float twips_per_dot_x) {
+    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(203));
+}
+
+PreviewTarget* preview_target(const LabelRun& run) {
+    auto format = run.job.format();
+    if (!format) return nullptr;
+    return &run.targets.preview(label_geometry(*format).preview);
+}
+
+LabelCanvas* page1_canvas(const LabelRun& run) {
+    if (run.job.printing()) return &run.targets.printer_page();
+    PreviewTarget* preview = preview_target(run);
+    return preview ? &preview->page(1) : nullptr;
+}
+
+LabelCanvas* page2_canvas(const LabelRun& run) {
+    PreviewTarget* preview = preview_target(run);
+    return preview ? &preview->page(2) : nullptr;
+}
+
+}  // namespace render

@@ -1,0 +1,210 @@
+#include "render/label_job.h"
+
+namespace render {
+
+std::optional<LabelFormat> label_format_from_name(const QString& name) {
+    if (name == kFormatPortrait) return LabelFormat::Portrait65x45;
+    if (name == kFormatLandscape) return LabelFormat::Landscape65x45;
+    if (name == kFormat28x38) return LabelFormat::Small28x38;
+    return std::nullopt;
+}
+
+const QString& label_format_name(LabelFormat format) {
+    switch (format) {
+        case LabelFormat::Portrait65x45:
+            return kFormatPortrait;
+        case LabelFormat::Landscape65x45:
+            return kFormatLandscape;
+        case LabelFormat::Small28x38:
+            break;
+    }
+    return kFormat28x38;
+}
+
+const LabelGeometry& label_geometry(LabelFormat format) {
+    static const LabelGeometry portrait{LabelFormat::Portrait65x45,
+                                        Composer::Portrait,
+                                        PreviewKind::Portrait,
+                                        8,
+                                        14,
+                                        true,
+                                        30,
+                                        30,
+                                        30,
+                                        2360,
+                                        2360,
+                                        40,
+                                        50,
+                                        0,
+                                        514,
+                                        {0, std::nullopt, 2300, 3650},
+                                        {0, std::nullopt, 2300, 3580}};
+    static const LabelGeometry small{LabelFormat::Small28x38,
+                                     Composer::Portrait,
+                                     PreviewKind::Portrait,
+                                     6,
+                                     0,
+                                     false,
+                                     36,
+                                     36,
+                                     36,
+                                     0,
+                                     0,
+                                     40,
+                                     50,
+                                     60,
+                                     513,
+                                     {0, 30, 2050, 1520},
+                                     {0, std::nullopt, 2200, 1500}};
+    static const LabelGeometry landscape{LabelFormat::Landscape65x45,
+                                         Composer::Landscape,
+                                         PreviewKind::Landscape,
+                                         8,
+                                         14,
+                                         true,
+                                         43,
+                                         37,
+                                         46,
+                                         3400,
+                                         2930,
+                                         40,
+                                         10,
+                                         0,
+                                         514,
+                                         {0, std::nullopt, 2300, 3650},
+                                         {0, std::nullopt, 2300, 3580}};
+    switch (format) {
+        case LabelFormat::Portrait65x45:
+            return portrait;
+        case LabelFormat::Landscape65x45:
+            return landscape;
+        case LabelFormat::Small28x38:
+            break;
+    }
+    return small;
+}
+
+int wrap_limit(LabelFormat format, bool right_column_used) {
+    const LabelGeometry& g = label_geometry(format);
+    return right_column_used ? g.wrap_limit_right_column : g.wrap_limit;
+}
+
+namespace {
+
+// The position of the first match, scanning from the first to the fourth-last character.
+int first_marker(const QString& name, const QStringList& markers) {
+    for (int i = 0; i + 4 <= name.size(); ++i) {
+        for (int k = 0; k < markers.size(); ++k)
+            if (QStringView(name).mid(i, 4) == markers[k]) return k;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t model_2130_landscape(const QString& device_name) {
+    return first_marker(device_name, {QStringLiteral("2130")}) == 0 ? 1 : 0;
+}
+
+int32_t model_2130_portrait(const QString& device_name) {
+    return first_marker(device_name, {QStringLiteral("2130"), QStringLiteral("412v")}) == 0 ? 1 : 0;
+}
+
+namespace ruled_line_flags {
+
+bool ruled(const QString& flags, int block) {
+    return block >= 1 && block <= flags.size() && flags[block - 1] == u'o';
+}
+
+int32_t line_pitch(const QString& flags) {
+    if (flags.size() < kCount) return 200;
+    for (int i = 0; i < kCount; ++i)
+        if (flags[i] != u'x') return 200;
+    return 164;
+}
+
+QString from_switches(const std::array<bool, kCount>& on) {
+    QString flags;
+    for (bool b : on) flags += b ? u'o' : u'x';
+    return flags;
+}
+
+}  // namespace ruled_line_flags
+
+const std::array<LabelBlock, 11>& label_blocks() {
+    static const std::array<LabelBlock, 11> blocks{{
+        {1, u"品名", slot::product_name, -1, -1, 1, kHeadTagBoldWide},
+        {2, u"名称", slot::generic_name, -1, -1, 2, kHeadTagBoldWide},
+        {3, u"原材料名", slot::ingredients, slot::ingredients_before_split, -1, 3, kHeadTagsNone},
+        {4, u"内容量", slot::net_contents, -1, slot::contents_unit, 4, kHeadTagBold},
+        {5, u"期限表記", slot::expiry_title, -1, -1, 5, kHeadTagBold},
+        {6, u"保存方法", slot::storage_method, -1, -1, 6, kHeadTagBold},
+        {7, u"予備欄１", slot::spare1, -1, -1, 7, kHeadTagBoldWideDate},
+        {8, u"予備欄２", slot::spare2, -1, -1, 8, kHeadTagBoldWideDate},
+        {9, u"責任者表記", slot::responsible_party, -1, -1, 9, kHeadTagBold},
+        {10, u"予備欄３", slot::spare3, -1, -1, 10, kHeadTagBold},
+        {11, u"備考/価格", slot::remarks_price, -1, -1, 11, kHeadTagBoldWideDate},
+    }};
+    return blocks;
+}
+
+void fill_from_editor(LabelFields& f, const EditorLabelTexts& w) {
+    f[slot::registration_number] = w.Text1;
+    f[slot::product_name] = w.Text2;
+    f[slot::generic_name] = w.Text3;
+    f[slot::ingredients] = w.Text4;
+    f[slot::net_contents] = w.Text5;
+    f[slot::contents_unit] = w.Combo1;
+    f[slot::expiry_title] = w.Combo2;
+    f[slot::expiry_format] = w.Combo6;
+    f[slot::expiry_days] = w.Text6;
+    f[slot::expiry_note] = w.Combo5;
+    f[slot::storage_method] = w.Text7;
+    f[slot::spare1] = w.Text15;
+    f[slot::unused12].clear();
+    f[slot::responsible_party] = w.Text8;
+    f[slot::spare3] = w.Text9;
+    f[slot::unused15].clear();
+    f[slot::remarks_price] = w.Text11;
+    f[slot::barcode] = w.Text12;
+    f[slot::recycle_mark] = w.Combo4;
+    f[slot::recycle_caption1] = w.Text13;
+    f[slot::recycle_caption2] = w.Text14;
+    // The registration window's preview always computes the date.
+    f[slot::date_display_mode] = kDateByAddedDays;
+    if (label_format_from_name(w.Combo7)) f[slot::label_format] = w.Combo7;
+    f[slot::spare2] = w.Text16;
+    f[slot::ruled_lines] = ruled_line_flags::from_switches(w.ruled_switches);
+}
+
+void fill_from_issue(LabelFields& f, const IssueLabelTexts& w, const QStringList& record) {
+    auto r = [&record](int k) { return k < record.size() ? record[k] : QString(); };
+    f[slot::registration_number] = w.Text1;
+    f[slot::product_name] = w.Text2;
+    f[slot::generic_name] = w.Text3;
+    f[slot::ingredients] = r(3);
+    // The issuing window shows the net contents joined with their unit.
+    f[slot::net_contents] = w.Text5;
+    f[slot::contents_unit].clear();
+    f[slot::expiry_title] = r(6);
+    f[slot::expiry_format] = r(7);
+    f[slot::expiry_days] = w.Text13;
+    f[slot::expiry_note] = r(9);
+    f[slot::storage_method] = r(10);
+    f[slot::spare1] = r(11);
+    f[slot::unused12].clear();
+    f[slot::responsible_party] = r(13);
+    f[slot::spare3] = r(14);
+    f[slot::unused15].clear();
+    f[slot::remarks_price] = r(15);
+    f[slot::barcode] = r(16);
+    f[slot::recycle_mark] = r(17);
+    f[slot::recycle_caption1] = r(18);
+    f[slot::recycle_caption2] = r(19);
+    f[slot::date_display_mode] = w.Combo5;
+    f[slot::label_format] = r(20);
+    f[slot::spare2] = r(12);
+    f[slot::ruled_lines] = r(21);
+}
+
+}  // namespace render

@@ -1,0 +1,148 @@
+#include "render/label_text.h"
+
+#include <vector>
+
+#include "platform/cp932.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/program.h"
+
+namespace render {
+
+namespace {
+
+struct TextChar {
+    QString text;  // one character; a surrogate pair stays together
+    int bytes;
+};
+
+std::vector<TextChar> split_chars(const QString& text) {
+    std::vector<TextChar> chars;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // CP932 has no such character: it counts as one byte like every unencodable one.
+            chars.push_back({text.mid(i, 2), 1});
+            ++i;
+        } else {
+            chars.push_back({QString(text[i]), platform::sjis_char_length(text[i].unicode())});
+        }
+    }
+    return chars;
+}
+
+// Byte positions (1-based, in the text without tags) of the character each
+// underline tag switches. The table grows with the text, so any number of tags works.
+std::vector<int64_t> underline_positions(const std::vector<TextChar>& chars) {
+    std::vector<int64_t> positions;
+    int64_t p = 1;
+    QString w = QStringLiteral("    ");
+    for (const TextChar& c : chars) {
+        w = (w + c.text).right(4);
+        p += c.bytes;
+        if (w.endsWith(QStringLiteral("<u>"))) {
+            p -= 3;
+            positions.push_back(p);
+        }
+        if (w == QStringLiteral("</u>")) {
+            p -= 4;
+            positions.push_back(p);
+        }
+    }
+    return positions;
+}
+
+QString without_underline_tags(QString text) {
+    for (int i = 0; i < text.size(); ++i) {
+        for (;;) {
+            if (QStringView(text).mid(i).startsWith(u"<u>"))
+                text.remove(i, 3);
+            else if (QStringView(text).mid(i).startsWith(u"</u>"))
+                text.remove(i, 4);
+            else
+                break;
+        }
+    }
+    return text;
+}
+
+const QString kPrinterFault = QStringLiteral("プリンター出力の際に異常を検出しました") + platform::CR +
+                              QStringLiteral("ソフトウェアを終了します");
+
+}  // namespace
+
+double label_text_advance(int32_t char_pitch, int32_t size, int column) {
+    // From 9 points up a byte is half a point narrower, which keeps 14-point text inside a line.
+    const double points = size <= 8 ? size : size - 0.5;
+    return static_cast<double>(platform::int_floor(char_pitch / 8.0 * points * column));
+}
+
+void print_label_text(LabelRun& run, float x, float y, const QString& text, const QString& font_name,
+                      int bold, int italic, int32_t size) {
+    const std::vector<TextChar> tagged = split_chars(text);
+    const std::vector<int64_t> positions = underline_positions(tagged);
+    const std::vector<TextChar> chars =
+        positions.empty() ? tagged : split_chars(without_underline_tags(text));
+
+    LabelCanvas* canvas = page1_canvas(run);
+    if (!canvas) return;
+    if (run.job.printing()) {
+        canvas->set_font(font_name, 1, bold != 0, italic != 0, false);
+        canvas->set_font_transparent(false);
+        if (!canvas->draw_text(0, 0, QStringLiteral(" "))) {
+            run.targets.show_message(kPrinterFault);
+            platform::end_program();
+            return;
+        }
+        canvas->set_font_transparent(true);
+        canvas->set_font(font_name, size, bold != 0, italic != 0, false);
+    } else {
+        canvas->set_font(font_name, size * 2, bold != 0, italic != 0, false);
+        canvas->set_font_transparent(true);
+    }
+
+    double left = x;
+    int32_t cy = platform::round_half_even(y);
+    int column = 0;
+    int64_t read = 0;
+    size_t next_tag = 0;
+    for (const TextChar& c : chars) {
+        read += c.bytes;
+        if (c.text == u"\r") {
+            cy += run.job.line_pitch;
+            column = 0;
+            continue;
+        }
+        const int32_t cx =
+            platform::round_half_even(left + label_text_advance(run.job.char_pitch, size, column));
+        if (next_tag < positions.size() && read >= positions[next_tag]) {
+            canvas->set_underline(!canvas->underline());
+            ++next_tag;
+        }
+        canvas->draw_text(cx, cy, c.text);
+        // Blanks in 14-point text are narrowed so emphasised lines keep their width.
+        if (size == 14 && c.text == u" ") left -= 50;
+        column += c.bytes;
+    }
+}
+
+void print_label_text_page2(LabelRun& run, float x, float y, const QString& text, const QString& font_name,
+                            int bold, int italic, int32_t size) {
+    LabelCanvas* canvas = page2_canvas(run);
+    if (!canvas) return;
+    canvas->set_font(font_name, size * 2, bold != 0, italic != 0, canvas->underline());
+
+    int32_t cy = platform::round_half_even(y);
+    int column = 0;
+    for (const TextChar& c : split_chars(text)) {
+        if (c.text == u"\r") {
+            cy += run.job.line_pitch;
+            column = 0;
+            continue;
+        }
+        const double advance = platform::int_floor(run.job.char_pitch / 8.0 * size * column);
+        canvas->draw_text(platform::round_half_even(static_cast<double>(x) + advance), cy, c.text);
+        column += c.bytes;
+    }
+}
+
+}  // namespace render

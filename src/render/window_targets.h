@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "render/label_canvas.h"
+#include "render/preview_windows.h"
+#include "render/printer_canvas.h"
+
+namespace platform {
+class PrinterSession;
+}
+
+namespace render {
+
+// The real targets of a window's label runs: the page of its printer session
+// and the preview windows, made afresh once the previous one has closed.
+class WindowTargets : public LabelTargets {
+  public:
+    explicit WindowTargets(platform::PrinterSession& printer, QWidget* message_parent = nullptr,
+                           QString settings_path = QStringLiteral("user.dat"));
+    ~WindowTargets() override;
+
+    LabelCanvas& printer_page() override { return printer_page_; }
+    PreviewTarget& preview(PreviewKind kind) override;
+    void show_message(const QString& text) override;
+
+    // The open preview window of that kind, if any.
+    PreviewWindowBase* open_preview(PreviewKind kind) const;
+
+  private:
+    platform::PrinterSession& printer_;
+    PrinterCanvas printer_page_;
+    QPointer<QWidget> message_parent_;
+    QString settings_path_;
+    QPointer<Pr_view> portrait_;
+    QPointer<Pr_view_Yoko> landscape_;
+};
+
+}  // namespace render

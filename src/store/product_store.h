@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "frame/kakunin.h"
+#include "store/product_file.h"
+
+class QWidget;
+
+namespace store {
+
+// The registration window's key for the confirmation dialog.
+inline const QString kRegistrationCallerKey = QStringLiteral("s_touroku");
+
+struct SaveResult {
+    enum Kind {
+        NotSaved,     // the number reads as 0 (or is no number 1 to 9999): nothing done, nothing shown
+        New,          // inserted in number order or appended
+        Overwritten,  // replaced the record of the same number in place
+        Failed,       // the file was left as it was; error says why
+    } kind = NotSaved;
+    FileResult error = FileResult::Ok;
+    QString number;  // the four-digit number the record was saved under
+};
+
+// Writes the record into the product file in number order: before the first
+// record with a greater number, over the first record of the same number, or
+// at the end. Field 0 is stored as the four-digit form of the number that
+// registration_number reads as, whatever the box held.
+SaveResult save_product(const ProductFiles& files, const ProductRecord& record);
+// The same on the raw lines of a file, for the rewrite and for tests.
+QList<QByteArray> lines_with_product(const QList<QByteArray>& old_lines, int number,
+                                     const QByteArray& new_line);
+
+// Removes every record line whose key is the number; the header always stays.
+FileResult delete_product(const ProductFiles& files, const QString& key);
+
+// The first record line with that key, split, with fields 0 to 20 unescaped
+// (as the registration window loads it).
+std::optional<ProductRecord> find_product_for_editor(const QString& product_path, const QString& key);
+// The issuing window's form: control characters removed from the last field,
+// fields 0 to 21 unescaped.
+std::optional<ProductRecord> find_product_for_issue(const QString& product_path, const QString& key);
+std::optional<QByteArray> find_product_line(const QList<QByteArray>& raw_lines, const QString& key);
+
+// The notice after a save ("新規保存しました" / "上書き保存しました") and the
+// question before a delete, through the confirmation dialog.
+frame::ConfirmRequest save_notice(SaveResult::Kind kind);
+void show_save_notice(SaveResult::Kind kind);
+frame::ConfirmRequest delete_question(const QString& key);
+// True when the user answered "はい(Y)".
+bool confirm_product_deletion(const QString& key);
+
+// What opening the product file found, as the registration window's load needs it.
+enum class ProductFileState {
+    Ready,        // it exists with content
+    Created,      // it did not exist (or was empty): now it holds the header
+    NotReadable,  // it exists but cannot be read: left alone, never truncated
+    NotWritten,   // it was missing or empty and could not be written
+};
+ProductFileState ensure_product_file(const ProductFiles& files);
+
+// The first line of the older layout begins "0000".
+bool is_legacy_product_file(const QString& product_path);
+// The old lines rebuilt into the current layout (the exact field table of the
+// older program's upgrade); lines too short to be a product are dropped.
+QList<QByteArray> upgrade_legacy_lines(const QList<QByteArray>& old_lines);
+std::optional<QByteArray> upgrade_legacy_line(const QByteArray& old_line);
+// Tells the user, then rewrites the file.
+FileResult upgrade_legacy_product_file(const ProductFiles& files, QWidget* parent);
+
+// The registration window's load: create a missing file, upgrade an old one,
+// and report what went wrong. False when the window cannot work with the file.
+bool open_product_file(const ProductFiles& files, QWidget* parent);
+
+// Message texts of the store's failures, for every window that meets them.
+QString file_failure_message(FileResult result);
+void report_file_failure(QWidget* parent, FileResult result);
+// The storage place is the USB stick and none is mounted.
+QString no_removable_drive_message();
+
+// The message box of a window whose printer is not installed (the registration
+// and issuing windows); the program ends after it.
+QString driver_missing_message();
+
+}  // namespace store

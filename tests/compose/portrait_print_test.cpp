@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+
+#include "compose/portrait_composer.h"
+#include "frame/user_settings.h"
+#include "platform/printer.h"
+#include "platform/printer_fake.h"
+#include "render/label_job.h"
+#include "render/preview_windows.h"
+#include "render/window_targets.h"
+#include "support/cups_scheduler.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+// Labels printed through a CUPS scheduler of the test's own and read back from
+// the rasterised PDF, and previews grabbed from Pr_view. The pictures are kept in
+// LABEL_PICTURE_DIR for a look.
+namespace {
+
+namespace slot = render::slot;
+
+QString picture_dir() {
+    const QString dir = QStringLiteral(LABEL_PICTURE_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Small recycle-mark pictures: a ring for plastic, a square for paper.
+void write_mark_pictures(const WorkingFolder& folder) {
+    QImage pura(70, 62, QImage::Format_RGB32);
+    pura.fill(Qt::white);
+    QPainter p(&pura);
+    p.setPen(QPen(Qt::black, 6));
+    p.drawEllipse(8, 6, 54, 50);
+    p.end();
+    pura.save(folder.path("pura.bmp"), "BMP");
+    QImage kami(70, 70, QImage::Format_RGB32);
+    kami.fill(Qt::white);
+    QPainter k(&kami);
+    k.setPen(QPen(Qt::black, 6));
+    k.drawRect(8, 8, 54, 54);
+    k.end();
+    kami.save(folder.path("kami.bmp"), "BMP");
+}
+
+void fill_product(render::LabelJob& job, const QString& format) {
+    auto& f = job.label_fields;
+    f[slot::registration_number] = QStringLiteral("0001");
+    f[slot::label_format] = format;
+    f[slot::ruled_lines] = QStringLiteral("ooooooooooo");
+    f[slot::product_name] = QStringLiteral("品名:りんごジャム<m>店頭用");
+    f[slot::generic_name] = QStringLiteral("名称:ジャム");
+    f[slot::ingredients] = QStringLiteral("原材料名:りんご、砂糖、レモン果汁?(続き)ペクチン、酸味料");
+    f[slot::net_contents] = QStringLiteral("内容量:150");
+    f[slot::contents_unit] = QStringLiteral("ｇ");
+    f[slot::expiry_title] = QStringLiteral("賞味期限:");
+    f[slot::expiry_format] = QStringLiteral("<b>YYYY.MM.DD");
+    f[slot::expiry_days] = QStringLiteral("30");
+    f[slot::date_display_mode] = render::kDateByAddedDays;
+    f[slot::storage_method] = QStringLiteral("保存方法:直射日光を避けて保存");
+    f[slot::responsible_party] = QStringLiteral("製造者:ぱるもか食品");
+    f[slot::remarks_price] = QStringLiteral("<w>価格:480円");
+    f[slot::recycle_mark] = QStringLiteral("紙＆プラ");
+    f[slot::recycle_caption1] = QStringLiteral("外箱");
+    f[slot::recycle_caption2] = QStringLiteral("容器<r>ふた");
+    job.base_datetime = QDateTime(QDate(2024, 5, 1), QTime(9, 5));
+    job.collate_copies = QStringLiteral("しない");
+    job.barcode_method = QStringLiteral("ソフトウェアにて生成");
+    job.print_count = 1;
+}
+
+QString run_tool(const QString& program, const QStringList& args, int* exit_code = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (exit_code) *exit_code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Pages of the PDF as PNGs at the printer's resolution, kept under `name`.
+QStringList rasterise(const QString& pdf, int dpi, const QString& name) {
+    const QString prefix = picture_dir() + "/" + name;
+    for (const QString& old : QDir(picture_dir()).entryList({name + "-*.png"}))
+        QFile::remove(picture_dir() + "/" + old);
+    run_tool("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, prefix});
+    QStringList pages;
+    for (const QString& png : QDir(picture_dir()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
+        pages << picture_dir() + "/" + png;
+    return pages;
+}
+
+class PrintedLabel : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        CupsScheduler& cups = CupsScheduler::shared();
+        ASSERT_TRUE(cups.start()) << cups.error().toStdString();
+    }
+
+    // Prints one label on the queue's paper of that size; the pages as PNGs.
+    QStringList print_label(const QString& queue, int dpi, QSizeF paper_mm, const QString& name) {
+        auto session = platform::make_cups_printer_session();
+        EXPECT_TRUE(session->select_printer(queue));
+        const platform::PaperCatalog papers = session->papers();
+        for (const auto& paper : papers.entries()) {
+            if (paper.size_mm == paper_mm) {
+                EXPECT_TRUE(session->select_paper(paper.number));
+            }
+        }
+        render::WindowTargets targets(*session);
+        render::LabelRun run{job, *session, targets};
+        job.print_mode = 1;
+        compose::compose_portrait_label(run);
+        EXPECT_TRUE(session->end_document());
+        const auto pdf = CupsScheduler::shared().wait_for_job_pdf(queue);
+        if (!pdf) {
+            ADD_FAILURE() << "no job came out of " << queue.toStdString();
+            return {};
+        }
+        return rasterise(*pdf, dpi, name);
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    RecordingEnder ender;
+    render::LabelJob job;
+};
+
+TEST_F(PrintedLabel, BarcodesReadBack) {
+    write_mark_pictures(folder);
+    struct Case {
+        const char* queue;
+        int dpi;
+        const char* code;
+        const char* mark;
+    } cases[] = {
+        {"parumoka_label_203", 203, "4901234567894", "紙＆プラ"},
+        {"parumoka_label_300", 300, "4901234567894", "なし"},
+        {"parumoka_label_203", 203, "49012347", "プラ"},
+    };
+    for (const auto& c : cases) {
+        fill_product(job, render::kFormatPortrait);
+        job.portrait_origin_x = 120;
+        job.portrait_origin_y = 110;
+        job.label_fields[slot::barcode] = QString::fromLatin1(c.code);
+        job.label_fields[slot::recycle_mark] = QString::fromUtf8(c.mark);
+        const QString name = QStringLiteral("printed-%1-%2").arg(c.dpi).arg(c.code);
+        const QStringList pages = print_label(QString::fromLatin1(c.queue), c.dpi, QSizeF(45, 65), name);
+        ASSERT_EQ(pages.size(), 2) << name.toStdString();  // the label and its continuation
+        int exit_code = -1;
+        const QString read = run_tool("zbarimg", {"--nodbus", "-q", "--raw", pages[0]}, &exit_code);
+        EXPECT_EQ(exit_code, 0) << name.toStdString();
+        EXPECT_EQ(read, QString::fromLatin1(c.code)) << name.toStdString();
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+    }
+}
+
+TEST_F(PrintedLabel, SmallLabel) {
+    fill_product(job, render::kFormat28x38);
+    job.label_fields[slot::ingredients] = QStringLiteral("原材料名:りんご、砂糖");
+    job.portrait_origin_x = 0;
+    job.portrait_origin_y = 30;
+    const QStringList pages = print_label("parumoka_label_203", 203, QSizeF(40, 28), "printed-28x38");
+    ASSERT_EQ(pages.size(), 1);
+    QImage page(pages[0]);
+    ASSERT_FALSE(page.isNull());
+    // Something dark was printed on the label.
+    bool ink = false;
+    for (int y = 0; y < page.height() && !ink; ++y)
+        for (int x = 0; x < page.width() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+}
+
+TEST(PreviewedLabel, PicturesOfThePreview) {
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    write_mark_pictures(folder);
+    frame::UserSettings settings;
+    settings.printer_name = QStringLiteral("label");
+    ASSERT_TRUE(frame::write_settings(settings));
+    platform::FakePrinters::Queue queue;
+    queue.name = QStringLiteral("label");
+    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
+    auto printers = platform::FakePrinters::create({queue});
+    auto session = printers->make_session();
+    ASSERT_TRUE(session->select_printer("label"));
+
+    for (const QString& format : {render::kFormatPortrait, render::kFormat28x38}) {
+        render::LabelJob job;
+        fill_product(job, format);
+        job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
+        render::WindowTargets targets(*session);
+        render::LabelRun run{job, *session, targets};
+        compose::compose_portrait_label(run);
+        render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Portrait);
+        ASSERT_TRUE(window);
+        const QString file =
+            picture_dir() + (format == render::kFormat28x38 ? "/preview-28x38.png" : "/preview-65x45.png");
+        EXPECT_TRUE(window->grab().save(file));
+        EXPECT_TRUE(window->Label2->isVisibleTo(window));
+        window->close_preview();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "frame/yousi_set.h"
+#include "platform/printer.h"
+#include "platform/printer_fake.h"
+
+namespace {
+
+using platform::fake_medium;
+using platform::PaperCatalog;
+
+TEST(PaperCatalog, NumbersLabelStocksStandardSizesAndTheRest) {
+    PaperCatalog c = PaperCatalog::number({
+        fake_medium("custom_65x45mm", 65, 45),
+        fake_medium("custom_40x28mm", 40, 28),
+        fake_medium("custom_45x65mm", 45, 65),  // not JIS B9 (45 x 64)
+        fake_medium("iso_a6_105x148mm", 105, 148),
+        fake_medium("custom_65x47mm", 65, 47),
+        fake_medium("custom_28x38mm", 28, 38),
+        fake_medium("iso_a4_210x297mm", 210, 297),
+        fake_medium("custom_40x28mm_again", 40, 28),
+    });
+    QList<int> numbers;
+    for (const auto& e : c.entries()) numbers << e.number;
+    EXPECT_EQ(numbers, (QList<int>{256, 513, 257, 70, 514, 258, 9, 259}));
+    EXPECT_EQ(c.numbers(), (QList<int>{9, 70, 256, 257, 258, 259, 513, 514}));
+    ASSERT_NE(c.find(514), nullptr);
+    EXPECT_EQ(c.find(514)->media, QStringLiteral("custom_65x47mm"));
+    EXPECT_EQ(c.find(1), nullptr);
+}
+
+TEST(PaperCatalog, OwnNumbersSkipTheLabelStockNumbers) {
+    QList<PaperCatalog::Medium> media;
+    for (int i = 0; i < 300; ++i) media << fake_medium(QStringLiteral("m%1").arg(i), 50 + i * 0.5, 200);
+    PaperCatalog c = PaperCatalog::number(media);
+    EXPECT_EQ(c.entries()[256].number, 512);
+    EXPECT_EQ(c.entries()[257].number, 515);
+}
+
+struct EntryCase {
+    int number;
+    double width_twips, height_twips;
+    const char* entry;
+};
+
+class PaperEntryTable : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(PaperEntryTable, Formats) {
+    const EntryCase& c = GetParam();
+    EXPECT_EQ(frame::paper_list_entry(c.number, c.width_twips, c.height_twips), QString::fromUtf8(c.entry));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PaperEntryTable,
+                         ::testing::Values(EntryCase{100, 6520.5, 6520.5, "0100:115mmx115mmラベル  (お勧め)"},
+                                           EntryCase{100, 6520.5, 6577.2, "0100:115mmx116mmラベル "},
+                                           // Half millimetres go to the even neighbour.
+                                           EntryCase{1, 3657.15, 2353.05, "0001:64mmx42mmラベル "},
+                                           EntryCase{514, 141.75, 2665, "0514:2mmx47mmラベル "},
+                                           EntryCase{256, 0, 0, "0256:"}));
+
+TEST(CollectDriverPapers, ListsTheChosenPrinterInAscendingNumberAndLeavesRefusedOnesOut) {
+    platform::FakePrinters::Queue label =
+        platform::fake_queue("Label", 203,
+                             {fake_medium("c65x45", 65, 45), fake_medium("c40x28", 40, 28),
+                              fake_medium("a6", 105, 148), fake_medium("c115", 115, 115)});
+    label.refused_papers = {513};
+    auto printers = platform::FakePrinters::create(
+        {platform::fake_queue("Other", 203, {fake_medium("a6", 105, 148)}), label});
+    auto session = printers->make_session();
+    QList<std::pair<int, int>> progress;
+    auto entries = frame::collect_driver_papers(*session, "Label", [&](int d, int t) {
+        progress.append({d, t});
+    });
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(*entries, (QStringList{QString::fromUtf8("0070:105mmx148mmラベル "),
+                                     QString::fromUtf8("0256:65mmx45mmラベル "),
+                                     QString::fromUtf8("0257:115mmx115mmラベル  (お勧め)")}));
+    EXPECT_EQ(progress.size(), 4);
+    EXPECT_EQ(progress.back(), std::make_pair(4, 4));
+    EXPECT_FALSE(frame::collect_driver_papers(*session, "label").has_value());
+}
+
+}  // namespace

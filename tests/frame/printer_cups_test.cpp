@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+
+#include "frame/settei.h"
+#include "frame/user_settings.h"
+#include "frame/yousi_set.h"
+#include "platform/printer.h"
+#include "support/cups_scheduler.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const QString k203 = QStringLiteral("parumoka_label_203");
+const QString k300 = QStringLiteral("parumoka_label_300");
+const QString kModelQueue = QStringLiteral("Label_412v");
+
+class CupsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        CupsScheduler& cups = CupsScheduler::shared();
+        started = cups.start() && cups.add_queue(kModelQueue, 203);
+        if (!started) error = cups.error();
+    }
+    void SetUp() override { ASSERT_TRUE(started) << error.toStdString(); }
+
+    std::unique_ptr<platform::PrinterSession> session_on(const QString& queue) {
+        auto s = platform::make_cups_printer_session();
+        EXPECT_TRUE(s->select_printer(queue));
+        return s;
+    }
+
+    static inline bool started = false;
+    static inline QString error;
+};
+
+QString pdf_page_size(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(10000);
+    for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Page size:")) return line.mid(10).trimmed();
+    return {};
+}
+
+TEST_F(CupsTest, TheQueuesAreTheInstalledPrintersAndTheSettingsWindowListsThem) {
+    auto s = platform::make_cups_printer_session();
+    EXPECT_EQ(s->installed_printers(), (QStringList{kModelQueue, k203, k300}));
+    EXPECT_FALSE(s->select_printer("parumoka_label"));
+    EXPECT_EQ(s->device_name(), "");
+
+    WorkingFolder folder;
+    frame::UserSettings settings;
+    settings.printer_name = k203;
+    ASSERT_TRUE(frame::write_settings(settings));
+    auto* w = new frame::Settei;
+    w->show();
+    QStringList listed;
+    for (int i = 0; i < w->Combo1->count(); ++i) listed << w->Combo1->itemText(i);
+    EXPECT_EQ(listed, s->installed_printers());
+    EXPECT_EQ(w->Combo1->currentText(), k203);
+    delete w;
+}
+
+TEST_F(CupsTest, TheResolutionIsTheQueuesNotQts) {
+    auto s203 = session_on(k203);
+    EXPECT_EQ(s203->dpi_x(), 203);
+    EXPECT_EQ(s203->dpi_y(), 203);
+    EXPECT_EQ(s203->twips_per_dot_x(), 1440.0f / 203.0f);
+    auto s300 = session_on(k300);
+    EXPECT_EQ(s300->dpi_x(), 300);
+    EXPECT_EQ(s300->twips_per_dot_y(), 4.8f);
+}
+
+TEST_F(CupsTest, TheCatalogNumbersThePpdsStocksAndMeasuresThemExactly) {
+    auto s = session_on(k203);
+    QStringList got;
+    const platform::PaperCatalog catalog = s->papers();
+    for (const platform::PaperEntry& e : catalog.entries())
+        got << QStringLiteral("%1 %2x%3").arg(e.number).arg(e.size_mm.width()).arg(e.size_mm.height());
+    EXPECT_EQ(got,
+              (QStringList{"513 40x28", "514 47x65", "256 65x45", "257 45x65", "258 28x38", "70 105x148"}));
+    // The queue's default paper is current after selecting the printer.
+    EXPECT_EQ(s->paper_number(), 256);
+    ASSERT_TRUE(s->select_paper(257));
+    EXPECT_NEAR(s->page_width_twips(), 45 * 1440 / 25.4, 0.01);
+    EXPECT_NEAR(s->page_height_twips(), 65 * 1440 / 25.4, 0.01);
+    EXPECT_FALSE(s->select_paper(9));
+    EXPECT_EQ(s->paper_number(), 257);
+}
+
+TEST_F(CupsTest, ThePaperListShowsTheQueuesStocks) {
+    WorkingFolder folder;
+    ScriptedMessages messages;
+    auto* settei = new frame::Settei;
+    settei->show();
+    settei->Combo1->setEditText(k300);
+    settei->open_paper_list();
+    frame::Yousi_Set* list = settei->paper_list();
+    ASSERT_NE(list, nullptr);
+    QStringList entries;
+    for (int i = 0; i < list->List1->count(); ++i) entries << list->List1->item(i)->text();
+    EXPECT_EQ(entries,
+              (QStringList{"0070:105mmx148mmラベル ", "0256:65mmx45mmラベル ", "0257:45mmx65mmラベル ",
+                           "0258:28mmx38mmラベル ", "0513:40mmx28mmラベル ", "0514:47mmx65mmラベル "}));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    list->List1->setCurrentRow(5);
+    list->Command1->click();
+    EXPECT_EQ(settei->Label14->text(), "0514");
+    delete settei;
+}
+
+TEST_F(CupsTest, TheDefaultPaperIsWrittenForTheUserAndARefusalIsReported) {
+    auto s = session_on(k300);
+    ASSERT_EQ(s->paper_number(), 256);
+    ASSERT_TRUE(s->set_default_paper(514));
+    EXPECT_EQ(session_on(k300)->paper_number(), 514);
+    EXPECT_EQ(session_on(k203)->paper_number(), 256);
+
+    EXPECT_FALSE(s->set_default_paper(9));  // the queue has no A4
+    EXPECT_EQ(session_on(k300)->paper_number(), 514);
+    ASSERT_TRUE(s->set_default_paper(256));
+    EXPECT_EQ(session_on(k300)->paper_number(), 256);
+}
+
+TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
+    auto s = session_on(k203);
+    // Nothing drawn: nothing sent.
+    EXPECT_TRUE(s->end_document());
+
+    ASSERT_TRUE(s->select_paper(257));
+    ASSERT_TRUE(s->set_copies(1));
+    QPainter* p = s->painter();
+    ASSERT_NE(p, nullptr);
+    // Device pixels are printer dots: the page is 45 mm at 203 dpi.
+    EXPECT_NEAR(p->device()->width(), 45 / 25.4 * 203, 1.5);
+    p->fillRect(QRect(20, 20, 100, 100), Qt::black);
+    ASSERT_TRUE(s->end_document());
+    auto pdf = CupsScheduler::shared().wait_for_job_pdf(k203);
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf_page_size(*pdf), "127.56 x 184.25 pts");
+}
+
+TEST_F(CupsTest, SettingsWindowPicture) {
+    const QByteArray path = qgetenv("PARUMOKA_SETTEI_PICTURE");
+    if (path.isEmpty()) GTEST_SKIP() << "set PARUMOKA_SETTEI_PICTURE to a PNG path";
+    WorkingFolder folder;
+    frame::UserSettings settings;
+    ASSERT_TRUE(frame::write_settings(settings));
+    auto* w = new frame::Settei;
+    w->show();
+    int i = w->Combo1->findText(kModelQueue);
+    w->Combo1->setCurrentIndex(i);
+    emit w->Combo1->activated(i);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(path)));
+    delete w;
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "render/jan_barcode.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "render/label_text.h"
+#include "render/printer_canvas.h"
+#include "run_fixture.h"
+
+using namespace render;
+
+namespace {
+
+// The EAN tables as printed in the standard, typed in separately from the encoder's.
+const char* L[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                     "0110001", "0101111", "0111011", "0110111", "0001011"};
+const char* G[10] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                     "0111001", "0000101", "0010001", "0001001", "0010111"};
+const char* R[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
+                     "1001110", "1010000", "1000100", "1001000", "1110100"};
+
+int ones(const QString& modules) { return static_cast<int>(modules.count(u'1')); }
+
+}  // namespace
+
+TEST(ModuleString, TwoEan13CodesByHand) {
+    // 4 selects L G L L G G for the left half.
+    EXPECT_EQ(module_string("4901234567894"), QString("101") + L[9] + G[0] + L[1] + L[2] + G[3] + G[4] +
+                                                  "01010" + R[5] + R[6] + R[7] + R[8] + R[9] + R[4] + "101");
+    // 0 selects six L.
+    EXPECT_EQ(module_string("0123456789012"), QString("101") + L[1] + L[2] + L[3] + L[4] + L[5] + L[6] +
+                                                  "01010" + R[7] + R[8] + R[9] + R[0] + R[1] + R[2] + "101");
+}
+
+TEST(ModuleString, EveryFirstDigitParity) {
+    const char* parity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                              "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    for (int d = 0; d < 10; ++d) {
+        const QString modules = module_string(QString::number(d) + "555555555555");
+        ASSERT_EQ(modules.size(), 95);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(modules.mid(3 + 7 * i, 7), parity[d][i] == 'L' ? L[5] : G[5]) << "first digit " << d;
+    }
+}
+
+TEST(ModuleString, Ean8LayoutAndOtherLengths) {
+    EXPECT_EQ(module_string("49123456"), QString(14, u'0') + "101" + L[4] + L[9] + L[1] + L[2] + "01010" +
+                                             R[3] + R[4] + R[5] + R[6] + "101");
+    EXPECT_EQ(module_string("49123456").size(), 81);
+    EXPECT_EQ(module_string("490123456789"), "10101010101");
+    EXPECT_EQ(module_string(""), "10101010101");
+    EXPECT_EQ(module_string("490123456789A"), module_string("4901234567890"));
+    EXPECT_EQ(barcode_digits_text("4901234567894"), " 490123 4567894");
+    EXPECT_EQ(barcode_digits_text("49123456"), "   4912 3456");
+    EXPECT_EQ(barcode_digits_text("490123456789A"), " 490123 456789A");
+    EXPECT_EQ(barcode_digits_text("490123456789"), "");
+}
+
+TEST(ModuleString, GuardModules) {
+    const QString m13 = module_string("4901234567894");
+    QList<int> dark_guards;
+    for (int m = 1; m <= 95; ++m)
+        if (is_guard_module(13, m) && m13[m - 1] == u'1') dark_guards << m;
+    EXPECT_EQ(dark_guards, (QList<int>{1, 3, 47, 49, 93, 95}));
+    const QString m8 = module_string("49123456");
+    dark_guards.clear();
+    for (int m = 1; m <= 81; ++m)
+        if (is_guard_module(8, m) && m8[m - 1] == u'1') dark_guards << m;
+    EXPECT_EQ(dark_guards, (QList<int>{15, 17, 47, 49, 79, 81}));
+}
+
+TEST(DrawJanBarcode, UprightPreview) {
+    RecordedRun r;
+    LabelRun run = r.run();
+    draw_jan_barcode(run, 530, 3070, "4901234567894", 14, 350, 40);
+    const auto boxes = r.targets.of_kind(RecordedOp::Box, "Pr_view/1");
+    ASSERT_EQ(static_cast<int>(boxes.size()), ones(module_string("4901234567894")))
+        << r.targets.dump().toStdString();
+    EXPECT_EQ(boxes.front().describe(), "Pr_view/1 box (530,3070)-(543,3460)");
+    EXPECT_NEAR(boxes.back().x1, 530 + 94 * 14.2, 1e-9);  // module 95, a guard
+    EXPECT_EQ(boxes.back().y2, 3460);
+    EXPECT_EQ(boxes[2].y2, 3420);  // module 7, a plain bar
+    const auto text = r.targets.of_kind(RecordedOp::Text, "Pr_view/1");
+    ASSERT_EQ(text.size(), 15u);
+    EXPECT_EQ(text[0].describe(), "Pr_view/1 text (640,3440) \" \"");
+    EXPECT_EQ(text[1].describe(), "Pr_view/1 text (714,3440) \"4\"");
+    // The digits come before the bars.
+    EXPECT_EQ(r.targets.ops.back().kind, RecordedOp::Box);
+}
+
+TEST(DrawJanBarcode, PrintedBarsAreNarrowedToDots) {
+    for (int dpi : {203, 305}) {
+        RecordedRun r(kFormatPortrait, dpi);
+        r.job.print_mode = 1;
+        LabelRun run = r.run();
+        draw_jan_barcode(run, 530, 3070, "4901234567894", 14, 350, 40);
+        const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_DOUBLE_EQ(boxes.front().x1, 527);
+        EXPECT_NEAR(boxes.front().x2 - boxes.front().x1, dpi == 305 ? 13.0 : 14 / 1.5025 - 1, 0.01) << dpi;
+    }
+}
+
+TEST(DrawJanBarcode, Ean8TwelveCharactersAndNoGuardExtension) {
+    RecordedRun r;
+    LabelRun run = r.run();
+    draw_jan_barcode(run, 0, 0, "49123456", 14, 350, 40);
+    auto boxes = r.targets.of_kind(RecordedOp::Box);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NEAR(boxes.front().x1, 198.8, 1e-9);
+    EXPECT_EQ(r.targets.of_kind(RecordedOp::Text).size(), 12u);
+
+    r.targets.clear();
+    draw_jan_barcode(run, 0, 0, "490123456789", 14, 350, 40);
+    EXPECT_TRUE(r.targets.of_kind(RecordedOp::Box).empty());
+    EXPECT_TRUE(r.targets.of_kind(RecordedOp::Text).empty());
+
+    r.targets.clear();
+    draw_jan_barcode(run, 0, 0, "4901234567894", 14, 350, 0);
+    for (const RecordedOp& b : r.targets.of_kind(RecordedOp::Box)) EXPECT_EQ(b.y2, 350);
+}
+
+TEST(DrawJanBarcodeRotated, PreviewStacksUpwardsWithTurnedDigits) {
+    RecordedRun r(kFormatLandscape);
+    LabelRun run = r.run();
+    draw_jan_barcode_rotated(run, 3040, 1650, "4901234567894", 14, 350, 40);
+    const QString modules = module_string("4901234567894");
+    const auto boxes = r.targets.of_kind(RecordedOp::Box, "Pr_view_Yoko/1");
+    ASSERT_EQ(static_cast<int>(boxes.size()), ones(modules));
+    int k = 0;
+    for (int m = 1; m <= 95; ++m) {
+        if (modules[m - 1] != u'1') continue;
+        const RecordedOp& b = boxes[k++];
+        EXPECT_EQ(b.y1, 1650 - 14 * (m - 1)) << m;
+        EXPECT_EQ(b.y2, b.y1 + 13);
+        EXPECT_EQ(b.x2, is_guard_module(13, m) ? 3430 : 3390);
+    }
+    const auto digits = r.targets.of_kind(RecordedOp::RotatedText);
+    ASSERT_EQ(digits.size(), 1u);
+    EXPECT_EQ(digits[0].describe(),
+              "Pr_view_Yoko/1 rotated (3410,1560) \" 490123 4567894\" \"ＭＳ ゴシック\" h20");
+    EXPECT_TRUE(r.targets.lines("Pr_view/1").isEmpty());
+}
+
+TEST(DrawJanBarcodeRotated, PrintedDigitsFollowTheLandscapeOrigin) {
+    RecordedRun r(kFormatLandscape);
+    r.job.print_mode = 1;
+    r.job.landscape_origin_x = 1000;
+    LabelRun run = r.run();
+    draw_jan_barcode_rotated(run, 4000, 1650, "49123456", 14, 350, 40);
+    const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().y1, 1650 - 14 * 14);  // module 15
+    EXPECT_NEAR(boxes.front().y2 - boxes.front().y1, 14 / 1.5025 - 1, 0.01);
+    const auto digits = r.targets.of_kind(RecordedOp::RotatedText, "printer");
+    ASSERT_EQ(digits.size(), 1u);
+    // y after 81 modules is 1650 - 1134; the digits stand 1260 above that.
+    const double tx = 1440.0f / 203.0f;
+    EXPECT_NEAR(digits[0].x1, std::nearbyint((1000 - 2910) / tx + 885) * tx, 1e-3);
+    EXPECT_NEAR(digits[0].y1, std::nearbyint((1650 - 1134 + 1260 - 3480) / tx + 463) * tx, 1e-3);
+    EXPECT_EQ(digits[0].size, 20);
+    EXPECT_TRUE(digits[0].bold);
+}
+
+// Bars on the printer page: each module on whole dots of the head.
+TEST(DrawJanBarcode, ModulesCoverWholeDots) {
+    struct Case {
+        int dpi;
+        int dots_per_module;
+    };
+    for (const Case c : {Case{203, 2}, Case{305, 3}}) {
+        RecordedRun r(kFormatPortrait, c.dpi);
+        r.job.print_mode = 1;
+        PrinterCanvas canvas(*r.session);
+        struct Targets : RecordingTargets {
+            explicit Targets(PrinterCanvas& c) : page(c) {}
+            render::LabelCanvas& printer_page() override { return page; }
+            PrinterCanvas& page;
+        } targets(canvas);
+        LabelRun run{r.job, *r.session, targets};
+        draw_jan_barcode(run, 530, 1000, "4901234567894", 14, 350, 40);
+        r.session->end_document();
+        ASSERT_EQ(r.printers->pages.size(), 1);
+        const QImage page = r.printers->pages.front();
+        const int row = static_cast<int>(1200 / (1440.0 / c.dpi));
+        int first = -1, last = -1;
+        for (int px = 0; px < page.width(); ++px)
+            if (qGray(page.pixel(px, row)) < 128) {
+                if (first < 0) first = px;
+                last = px;
+            }
+        const QString modules = module_string("4901234567894");
+        // Module starts follow the box rule: floor((x - 3) / twips per dot).
+        const double t = 1440.0f / static_cast<float>(c.dpi);
+        ASSERT_EQ(first, static_cast<int>(std::floor((530 - 3) / t)));
+        int wrong = 0, off_width = 0;
+        for (int m = 0; m < 95; ++m) {
+            const int start = static_cast<int>(std::floor((530 - 3 + m * 14.2) / t));
+            const int next = static_cast<int>(std::floor((530 - 3 + (m + 1) * 14.2) / t));
+            // A module's own last dot shows its colour; its first may carry the bar before it.
+            const bool dark_end = qGray(page.pixel(next - 1, row)) < 128;
+            if (dark_end != (modules[m] == u'1')) ++wrong;
+            if (modules[m] == u'1') {
+                int run_end = start;
+                while (qGray(page.pixel(run_end + 1, row)) < 128) ++run_end;
+                const bool last_of_bar = m == 94 || modules[m + 1] == u'0';
+                if (last_of_bar && run_end + 1 - next != 0 && c.dpi == 203) ++off_width;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.dpi;
+        if (c.dpi == 203) {
+            EXPECT_EQ(off_width, 0);
+            EXPECT_EQ(last - first + 1, 95 * c.dots_per_module);
+        } else {
+            // 13 twips are 2.75 dots here: a bar covers 3 or 4 dots, so it may take
+            // the first dot of the light module after it, never the whole module.
+            EXPECT_LE(last - first + 1, 95 * c.dots_per_module + 2);
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/printer.h"
+#include "platform/printer_fake.h"
+#include "render/label_canvas.h"
+#include "render/recording_targets.h"
+
+// A label job on recording targets and a fake 203 dpi printer "label".
+struct RecordedRun {
+    explicit RecordedRun(const QString& format = render::kFormatPortrait, int dpi = 203) {
+        platform::FakePrinters::Queue q;
+        q.name = QStringLiteral("label");
+        q.dpi_x = q.dpi_y = dpi;
+        q.media = {platform::fake_medium(QStringLiteral("label45x65"), 45, 65)};
+        printers = platform::FakePrinters::create({q});
+        session = printers->make_session();
+        session->select_printer(QStringLiteral("label"));
+        job.char_pitch = 74;
+        job.line_pitch = 200;
+        job.label_fields[render::slot::label_format] = format;
+    }
+    render::LabelRun run() { return {job, *session, targets}; }
+
+    std::shared_ptr<platform::FakePrinters> printers;
+    std::unique_ptr<platform::PrinterSession> session;
+    render::LabelJob job;
+    RecordingTargets targets;
+};

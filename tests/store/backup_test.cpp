@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "frame/user_settings.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/removable_drive.h"
+#include "store/backup_files.h"
+#include "store/backup_window.h"
+#include "store/product_store.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+
+namespace {
+
+QByteArray product_bytes(const QString& name) {
+    return platform::to_cp932(ProductFileHeader + QStringLiteral("\r\n0001\t") + name +
+                              QStringLiteral("\t\r\n"));
+}
+
+class FailingOps : public platform::FileOps {
+  public:
+    bool fail_read = false, fail_write = false, fail_remove = false;
+    FailingOps() { platform::set_file_ops(this); }
+    ~FailingOps() override { platform::set_file_ops(nullptr); }
+    std::optional<QByteArray> read(const QString& path) override {
+        return fail_read ? std::nullopt : FileOps::read(path);
+    }
+    bool write_new(const QString& path, const QByteArray& bytes) override {
+        return !fail_write && FileOps::write_new(path, bytes);
+    }
+    bool remove(const QString& path) override { return !fail_remove && FileOps::remove(path); }
+};
+
+}  // namespace
+
+TEST(BackupNames, SafeFileNameTable) {
+    struct Case {
+        QString typed, safe;
+    } cases[] = {
+        {"/:\\*?<>|", "／：￥＊？＜＞｜"},
+        {"C:\\data\\x", "C：￥data￥x"},
+        {"../up", "..／up"},
+        {"a\tb\x01\r\nc", "abc"},
+        {"a,b，c", "a，b，c"},
+        {"say \"hi\"", "say ＂hi＂"},
+        {"商品 2024", "商品 2024"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(to_safe_file_name(c.typed), c.safe) << c.typed.toStdString();
+    // Every replacement is a character the product file's encoding has.
+    EXPECT_FALSE(platform::to_cp932(to_safe_file_name("/:\\*?<>|,\"")).contains('\xA5'));
+}
+
+TEST(BackupNames, DefaultNameCarriesTheMoment) {
+    EXPECT_EQ(backup_default_name(QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3))),
+              "2024年03月05日09時05分03秒に作成の商品情報");
+    EXPECT_EQ(backup_default_name(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))),
+              "2023年12月31日23時59分59秒に作成の商品情報");
+}
+
+TEST(BackupNames, ListTable) {
+    WorkingFolder folder;
+    for (const char* name :
+         {"b.bak", "A.BAK", ".bak", ".hidden.bak", "c.Bak", "nodotbak", "x.bak.txt", "y.ba"})
+        folder.write(QString::fromUtf8(name), "1.08\r\n");
+    QDir().mkdir("d.bak");
+    const QList<BackupEntry> expected{
+        {"", ".bak"}, {".hidden", ".hidden.bak"}, {"A", "A.BAK"}, {"b", "b.bak"}, {"c", "c.Bak"}};
+    EXPECT_EQ(list_backup_files(QString()), expected);
+    EXPECT_EQ(list_backup_files(folder.path(QString()) + "/"), expected);
+    EXPECT_TRUE(list_backup_files(folder.path("d.bak") + "/").isEmpty());
+}
+
+class BackupFiles : public ::testing::Test {
+  protected:
+    WorkingFolder folder;
+    ProductFiles files = ProductFiles::in(QString());
+};
+
+TEST_F(BackupFiles, BackingUpTwiceKeepsOneFileWithTheSecondCopy) {
+    EXPECT_EQ(write_backup(QString(), files, "x"), BackupResult::ProductMissing);
+    EXPECT_FALSE(folder.exists("x.bak"));
+
+    folder.write(kProductFileName, product_bytes("first"));
+    EXPECT_EQ(write_backup(QString(), files, "x"), BackupResult::Done);
+    folder.write(kProductFileName, product_bytes("second"));
+    EXPECT_EQ(write_backup(QString(), files, "x"), BackupResult::Done);
+    EXPECT_EQ(folder.read("x.bak"), product_bytes("second"));
+    EXPECT_EQ(list_backup_files(QString()).size(), 1);
+
+    FailingOps full;
+    full.fail_write = true;
+    folder.write(kProductFileName, product_bytes("third"));
+    EXPECT_EQ(write_backup(QString(), files, "x"), BackupResult::NotWritten);
+    EXPECT_EQ(folder.read("x.bak"), product_bytes("second"));
+    EXPECT_EQ(list_backup_files(QString()).size(), 1);
+}
+
+TEST_F(BackupFiles, RestoreChecksTheBackupBeforeReplacingAnything) {
+    const QByteArray current = product_bytes("current");
+    folder.write(kProductFileName, current);
+    folder.write("foreign.bak", "hello\r\n");
+    folder.write("empty.bak", "");
+    folder.write("GOOD.BAK", product_bytes("restored"));
+    folder.write("old.bak", "0000\t\r\n0001\tx\t\r\n");
+
+    EXPECT_EQ(restore_from_backup(QString(), files, {"foreign", "foreign.bak"}),
+              RestoreResult::NotProductFile);
+    EXPECT_EQ(restore_from_backup(QString(), files, {"empty", "empty.bak"}), RestoreResult::NotProductFile);
+    EXPECT_EQ(restore_from_backup(QString(), files, {"gone", "gone.bak"}), RestoreResult::NotReadable);
+    {
+        FailingOps unreadable;
+        unreadable.fail_read = true;
+        EXPECT_EQ(restore_from_backup(QString(), files, {"GOOD", "GOOD.BAK"}), RestoreResult::NotReadable);
+    }
+    {
+        FailingOps full;
+        full.fail_write = true;
+        EXPECT_EQ(restore_from_backup(QString(), files, {"GOOD", "GOOD.BAK"}), RestoreResult::NotWritten);
+    }
+    EXPECT_EQ(folder.read(kProductFileName), current);
+    EXPECT_FALSE(folder.exists(kProductTmpFileName));
+
+    EXPECT_EQ(restore_from_backup(QString(), files, {"GOOD", "GOOD.BAK"}), RestoreResult::Done);
+    EXPECT_EQ(folder.read(kProductFileName), product_bytes("restored"));
+    EXPECT_EQ(restore_from_backup(QString(), files, {"old", "old.bak"}), RestoreResult::Done);
+    EXPECT_TRUE(is_legacy_product_file(kProductFileName));  // the next registration load upgrades it
+}
+
+namespace {
+
+class FixedClock : public platform::Clock {
+  public:
+    FixedClock() { platform::set_clock(this); }
+    ~FixedClock() override { platform::set_clock(nullptr); }
+    QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)); }
+};
+
+class FixedDrive : public platform::RemovableDriveFinder {
+  public:
+    explicit FixedDrive(std::optional<QString> root) : root_(std::move(root)) {
+        platform::set_removable_drive_finder(this);
+    }
+    ~FixedDrive() override { platform::set_removable_drive_finder(nullptr); }
+    std::optional<QString> first_root() const override { return root_; }
+
+  private:
+    std::optional<QString> root_;
+};
+
+class BackupWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        opener = new platform::Window;
+        opener->show();
+    }
+    void TearDown() override {
+        if (window) window->close();
+        delete opener;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void settings(const QString& storage_place) {
+        frame::UserSettings s;
+        s.storage_place = storage_place;
+        ASSERT_TRUE(frame::write_settings(s));
+    }
+    void open() {
+        window = new Backup;
+        window->set_opener(opener);
+        opener->hide();
+        window->show();
+    }
+    QStringList listed() const {
+        QStringList out;
+        for (int i = 0; i < window->List1->count(); ++i) out << window->List1->item(i)->text();
+        return out;
+    }
+    void select(const QString& name) {
+        auto items = window->List1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        window->List1->setCurrentItem(items.first());
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages messages;
+    FixedClock clock;
+    QPointer<platform::Window> opener;
+    QPointer<Backup> window;
+};
+
+}  // namespace
+
+TEST_F(BackupWindow, BacksUpListsDeletesAndRestores) {
+    settings(frame::kStorageDisk);
+    folder.write(kProductFileName, product_bytes("current"));
+    folder.write("Older.BAK", product_bytes("older"));
+    open();
+    EXPECT_EQ(window->windowTitle(), "商品情報バックアップ");
+    EXPECT_EQ(window->Text1->text(), "2024年03月05日09時05分03秒に作成の商品情報");
+    EXPECT_EQ(listed(), QStringList{"Older"});
+
+    window->Text1->setText("日次/1\t");
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(window->Text1->text(), "日次／1");
+    EXPECT_EQ(folder.read("日次／1.bak"), product_bytes("current"));
+    EXPECT_EQ(messages.shown.last(), "バックアップデータを作成しました");
+    EXPECT_EQ(listed(), (QStringList{"Older", "日次／1"}));
+
+    QTest::mouseClick(window->Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "削除するデータをリストから選択して下さい");
+    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "復元する為の元データをリストから選択して下さい");
+
+    select("日次／1");
+    messages.answers = {false, true};
+    QTest::mouseClick(window->Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "日次／1\rのバックアップデータを削除します。よろしいですか？");
+    EXPECT_TRUE(folder.exists("日次／1.bak"));
+    QTest::mouseClick(window->Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "日次／1を削除しました");
+    EXPECT_FALSE(folder.exists("日次／1.bak"));
+    EXPECT_EQ(listed(), QStringList{"Older"});
+
+    // A double click restores, from a backup whose ".BAK" is in capitals.
+    select("Older");
+    messages.answers = {false};
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QPoint on_item = window->List1->visualItemRect(window->List1->item(0)).center();
+    QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, on_item);
+    QTest::mouseDClick(window->List1->viewport(), Qt::LeftButton, {}, on_item);
+    EXPECT_EQ(messages.shown.last(),
+              "「Older」を読み込みます。\r現在登録されている商品情報は消去されますが、よろしいですか？");
+    EXPECT_EQ(folder.read(kProductFileName), product_bytes("current"));
+    EXPECT_TRUE(window->isVisible());
+
+    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "商品情報を復元しました");
+    EXPECT_EQ(folder.read(kProductFileName), product_bytes("older"));
+    EXPECT_TRUE(folder.exists("Older.BAK"));
+    EXPECT_FALSE(window && window->isVisible());
+    EXPECT_TRUE(opener->isVisible());
+}
+
+TEST_F(BackupWindow, FailuresAreReportedAndTheWindowStays) {
+    settings(frame::kStorageDisk);
+    open();
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "商品情報が見当たりません");
+    EXPECT_TRUE(listed().isEmpty());
+
+    folder.write(kProductFileName, product_bytes("current"));
+    folder.write("foreign.bak", "not a product file\r\n");
+    folder.write("x.bak", product_bytes("x"));
+    window->list_backup_files();
+    select("foreign");
+    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(),
+              "「foreign」は商品情報のバックアップデータではありません\r現在の商品情報はそのままです");
+    EXPECT_EQ(folder.read(kProductFileName), product_bytes("current"));
+    EXPECT_TRUE(window->isVisible());
+
+    FailingOps refusing;
+    refusing.fail_remove = true;
+    refusing.fail_write = true;
+    select("x");
+    QTest::mouseClick(window->Command3, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "xを削除できませんでした");
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "バックアップデータを作成できませんでした");
+    select("x");
+    QTest::mouseClick(window->Command4, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last(), "商品情報を復元できませんでした\r現在の商品情報はそのままです");
+    EXPECT_EQ(folder.read(kProductFileName), product_bytes("current"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(BackupWindow, GoingBackOrClosingShowsTheSettingsWindowAgain) {
+    settings(frame::kStorageDisk);
+    open();
+    EXPECT_FALSE(opener->isVisible());
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    EXPECT_TRUE(opener->isVisible());
+
+    open();
+    window->close();
+    EXPECT_TRUE(opener->isVisible());
+}
+
+TEST_F(BackupWindow, UsesTheStickAndNeverFallsBackToTheWorkingFolder) {
+    settings(frame::kStorageUsb);
+    folder.write(kProductFileName, product_bytes("disk"));
+    folder.write("disk.bak", product_bytes("disk"));
+    {
+        FixedDrive none(std::nullopt);
+        open();
+        EXPECT_EQ(messages.shown, QStringList{no_removable_drive_message()});
+        EXPECT_TRUE(listed().isEmpty());
+        EXPECT_FALSE(window->Command2->isEnabled());
+        EXPECT_FALSE(window->Command4->isEnabled());
+        EXPECT_TRUE(window->Command1->isEnabled());
+        window->back_up_product_file();
+        window->close();
+    }
+    EXPECT_EQ(list_backup_files(QString()).size(), 1);
+
+    QTemporaryDir stick;
+    const QString root = stick.path() + "/";
+    FixedDrive mounted(root);
+    platform::write_file(root + kProductFileName, product_bytes("stick"));
+    open();
+    EXPECT_TRUE(listed().isEmpty());
+    window->Text1->setText("s");
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    EXPECT_EQ(platform::read_file(root + "s.bak"), product_bytes("stick"));
+    EXPECT_EQ(listed(), QStringList{"s"});
+    EXPECT_FALSE(folder.exists("s.bak"));
+}

@@ -1,0 +1,263 @@
+#include "support/cups_scheduler.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstdlib>
+
+namespace {
+
+// The running scheduler's pid, for the exit and signal handlers.
+volatile sig_atomic_t running_pid = 0;
+
+void kill_running() {
+    pid_t pid = running_pid;
+    if (pid <= 0) return;
+    running_pid = 0;
+    ::kill(pid, SIGTERM);
+}
+
+void on_fatal_signal(int sig) {
+    kill_running();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+void install_guards() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    std::atexit([] {
+        pid_t pid = running_pid;
+        kill_running();
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+    });
+    for (int sig : {SIGINT, SIGTERM, SIGABRT, SIGSEGV}) ::signal(sig, on_fatal_signal);
+}
+
+QString cups_dir() {
+    // tests/support/ -> the repository's cups/ folder
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../cups"));
+}
+
+int free_port() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+bool answers(int port) {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return ok;
+}
+
+bool write_template(const QString& from, const QString& to, const QString& root, int port) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray text = in.readAll();
+    text.replace("@ROOT@", root.toUtf8());
+    text.replace("@PORT@", QByteArray::number(port));
+    QFile out(to);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+}
+
+}  // namespace
+
+QList<CupsScheduler::Queue> CupsScheduler::default_queues() {
+    return {{QStringLiteral("parumoka_label_203"), 203}, {QStringLiteral("parumoka_label_300"), 300}};
+}
+
+CupsScheduler::CupsScheduler() = default;
+CupsScheduler::~CupsScheduler() { stop(); }
+
+CupsScheduler& CupsScheduler::shared() {
+    static CupsScheduler scheduler;
+    return scheduler;
+}
+
+QString CupsScheduler::server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString CupsScheduler::folder() const { return dir_ ? dir_->path() : QString(); }
+QString CupsScheduler::output_folder() const { return folder() + QStringLiteral("/out"); }
+QString CupsScheduler::output_file(const QString& queue) const {
+    return output_folder() + QLatin1Char('/') + queue + QStringLiteral(".pdf");
+}
+
+bool CupsScheduler::start(const QList<Queue>& queues) {
+    if (!running()) {
+        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/parumoka-cups-XXXXXX"));
+        if (!dir_->isValid()) {
+            error_ = QStringLiteral("no temporary folder");
+            return false;
+        }
+        const QString root = dir_->path();
+        // The scheduler runs its filters as an unprivileged user, who must reach the spool.
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+        for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home"})
+            QDir(root).mkpath(QString::fromLatin1(sub));
+        port_ = free_port();
+        const QString conf = root + QStringLiteral("/conf/cupsd.conf");
+        const QString files = root + QStringLiteral("/conf/cups-files.conf");
+        if (port_ == 0 || !write_template(cups_dir() + QStringLiteral("/cupsd.conf.in"), conf, root, port_) ||
+            !write_template(cups_dir() + QStringLiteral("/cups-files.conf.in"), files, root, port_)) {
+            error_ = QStringLiteral("cannot write the scheduler's configuration from ") + cups_dir();
+            return false;
+        }
+
+        // Before any CUPS call of this process: libcups reads both once.
+        ::setenv("CUPS_SERVER", server().toUtf8().constData(), 1);
+        ::setenv("HOME", (root + QStringLiteral("/home")).toUtf8().constData(), 1);
+        cupsSetServer(nullptr);
+
+        const QByteArray conf_b = conf.toUtf8(), files_b = files.toUtf8();
+        const QByteArray log_b = (root + QStringLiteral("/log/cupsd.out")).toUtf8();
+        const pid_t parent = ::getpid();
+        install_guards();
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            // Stop with the test, however it ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(1);
+            int fd = ::open(log_b.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf_b.constData(), "-s", files_b.constData(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0) {
+            error_ = QStringLiteral("cannot start cupsd");
+            return false;
+        }
+        pid_ = pid;
+        running_pid = pid;
+        QElapsedTimer t;
+        t.start();
+        while (!answers(port_)) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_ || t.elapsed() > 10000) {
+                error_ = QStringLiteral("cupsd did not answer; see ") + root + QStringLiteral("/log");
+                pid_ = -1;
+                running_pid = 0;
+                return false;
+            }
+            QThread::msleep(20);
+        }
+    }
+    for (const Queue& q : queues)
+        if (!add_queue(q.name, q.dpi)) return false;
+    return true;
+}
+
+bool CupsScheduler::run_lpadmin(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CUPS_SERVER"), server());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-h"), server()} + args);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        error_ = QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool CupsScheduler::add_queue(const QString& name, int dpi) {
+    if (!running()) {
+        error_ = QStringLiteral("the scheduler is not running");
+        return false;
+    }
+    if (queues_.contains(name)) return true;
+    const QString ppd = cups_dir() + QStringLiteral("/parumoka-label-%1.ppd").arg(dpi);
+    if (!QFile::exists(ppd)) {
+        error_ = QStringLiteral("no PPD ") + ppd;
+        return false;
+    }
+    if (!run_lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                      QStringLiteral("file:") + output_file(name), QStringLiteral("-P"), ppd,
+                      QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")}))
+        return false;
+    queues_.append(name);
+    return true;
+}
+
+std::optional<QString> CupsScheduler::wait_for_job_pdf(const QString& queue, int timeout_ms) {
+    const QByteArray name = queue.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeout_ms) {
+        cups_job_t* jobs = nullptr;
+        int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+        int newest = 0;
+        ipp_jstate_t state = IPP_JSTATE_PENDING;
+        for (int i = 0; i < n; ++i) {
+            if (jobs[i].id > last_job_.value(queue) && (newest == 0 || jobs[i].id < newest)) {
+                newest = jobs[i].id;
+                state = jobs[i].state;
+            }
+        }
+        cupsFreeJobs(n, jobs);
+        if (newest > 0 && state >= IPP_JSTATE_STOPPED) {
+            last_job_[queue] = newest;
+            if (state != IPP_JSTATE_COMPLETED) return std::nullopt;
+            const QString copy = output_folder() + QStringLiteral("/%1-job%2.pdf").arg(queue).arg(newest);
+            QFile::remove(copy);
+            if (!QFile::copy(output_file(queue), copy)) return std::nullopt;
+            return copy;
+        }
+        QThread::msleep(50);
+    }
+    return std::nullopt;
+}
+
+void CupsScheduler::stop() {
+    if (pid_ <= 0) return;
+    const pid_t pid = pid_;
+    pid_ = -1;
+    running_pid = 0;
+    ::kill(pid, SIGTERM);
+    QElapsedTimer t;
+    t.start();
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (t.elapsed() > 5000) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        QThread::msleep(20);
+    }
+    queues_.clear();
+    last_job_.clear();
+    dir_.reset();
+}

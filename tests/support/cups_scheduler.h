@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+// A CUPS scheduler of the test's own, in a temporary folder, with label queues
+// made from the project's PPDs (cups/parumoka-label-203.ppd and -300.ppd) and
+// file devices: a printed job lands as a PDF in output_folder().
+//
+//   CupsScheduler& cups = CupsScheduler::shared();
+//   ASSERT_TRUE(cups.start()) << cups.error();        // once per test binary
+//   cups.add_queue("label_412v", 203);                // more queues when needed
+//   ... print to cups.queue_names()[0] ...
+//   auto pdf = cups.wait_for_job_pdf("parumoka_label_203");
+//
+// start() points CUPS_SERVER at the scheduler and HOME at a folder inside it
+// (so the per-user default papers the tests write stay there), before any CUPS
+// call of the process: start it before the first printer session is made.
+// The scheduler is stopped by pid when the object goes, at exit, and on
+// SIGINT/SIGTERM/SIGABRT/SIGSEGV; it also gets SIGTERM when the test dies.
+class CupsScheduler {
+  public:
+    struct Queue {
+        QString name;
+        int dpi = 203;  // 203 or 300: which PPD the queue is made from
+    };
+    // The queues start() makes unless told otherwise.
+    static QList<Queue> default_queues();
+
+    CupsScheduler();
+    ~CupsScheduler();
+    CupsScheduler(const CupsScheduler&) = delete;
+    CupsScheduler& operator=(const CupsScheduler&) = delete;
+
+    // One scheduler for the whole test binary, started on first use.
+    static CupsScheduler& shared();
+
+    // Starts the scheduler (once) and makes the queues; false with error().
+    bool start(const QList<Queue>& queues = default_queues());
+    bool running() const { return pid_ > 0; }
+    // Adds a queue when it is not there yet.
+    bool add_queue(const QString& name, int dpi);
+    void stop();
+
+    QString error() const { return error_; }
+    QStringList queue_names() const { return queues_; }
+    QString server() const;  // "127.0.0.1:PORT", what CUPS_SERVER holds
+    QString folder() const;  // the scheduler's own folder
+    QString output_folder() const;
+    // Where a queue's file device writes; each job overwrites the last one.
+    QString output_file(const QString& queue) const;
+
+    // Waits for the next job of the queue (one newer than the last one
+    // returned) to finish and returns a copy of its PDF, named after the job;
+    // nothing when it failed or did not finish in time.
+    std::optional<QString> wait_for_job_pdf(const QString& queue, int timeout_ms = 20000);
+
+  private:
+    bool run_lpadmin(const QStringList& args);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    int pid_ = -1;
+    int port_ = 0;
+    QStringList queues_;
+    QHash<QString, int> last_job_;
+    QString error_;
+};
