@@ -4,26 +4,18 @@
 
 namespace compose {
 
-LabelChar label_char_at(const QString& text, int at) {
-    const char16_t c = text[at].unicode();
-    if (QChar::isHighSurrogate(c) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode())) {
-        return {2, 1};  // beyond CP932: one byte, as the text writer places it
-    }
-    return {1, platform::sjis_char_length(c)};
-}
-
 RowBreaker::RowBreaker(QString text, int full_at) : text_(std::move(text)), full_at_(full_at) {}
 
 QString RowBreaker::next_row() {
     const int start = pos_;
     int bytes = 0;
     while (pos_ < text_.size() && bytes < full_at_) {
-        const LabelChar c = label_char_at(text_, pos_);
+        const platform::SjisChar c = platform::sjis_char_at(text_, pos_);
         pos_ += c.units;
         bytes += c.bytes;
     }
     if (bytes == full_at_ && pos_ < text_.size()) {
-        const LabelChar c = label_char_at(text_, pos_);
+        const platform::SjisChar c = platform::sjis_char_at(text_, pos_);
         if (c.bytes == 1) pos_ += c.units;
     }
     return text_.mid(start, pos_ - start);
@@ -41,7 +33,7 @@ QStringList break_continuation_lines(const QString& text, int limit) {
     QString line;
     int count = 0;
     for (int i = 0; i < text.size();) {
-        const LabelChar c = label_char_at(text, i);
+        const platform::SjisChar c = platform::sjis_char_at(text, i);
         count += c.bytes;
         if (count > limit) {
             lines << line;

@@ -7,14 +7,6 @@
 // any other two. Both composers break their blocks and continuation labels here.
 namespace compose {
 
-// The length in UTF-16 units of the character at `at` (a surrogate pair stays whole)
-// and its Shift-JIS bytes; a character CP932 lacks counts one.
-struct LabelChar {
-    int units;
-    int bytes;
-};
-LabelChar label_char_at(const QString& text, int at);
-
 // Breaks block text into rows. A row is full once it holds `full_at` bytes or more;
 // a row that is full at exactly `full_at` takes one more character when that
 // character is one byte wide, so a lone blank or letter never starts a row.

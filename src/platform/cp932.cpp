@@ -85,9 +85,18 @@ int sjis_char_length(char16_t c) {
     return n == 0 ? 1 : n;
 }
 
+SjisChar sjis_char_at(const QString& text, int at) {
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) return {2, 1};
+    return {1, sjis_char_length(text[at].unicode())};
+}
+
 int sjis_byte_length(const QString& text) {
     int total = 0;
-    for (QChar ch : text) total += sjis_char_length(ch.unicode());
+    for (int i = 0; i < text.size();) {
+        SjisChar ch = sjis_char_at(text, i);
+        total += ch.bytes;
+        i += ch.units;
+    }
     return total;
 }
 
@@ -95,8 +104,13 @@ QByteArray to_cp932(const QString& text) {
     const Table& t = table();
     QByteArray out;
     out.reserve(text.size() * 2);
-    for (QChar ch : text) {
-        char16_t c = map_variant(ch.unicode());
+    for (int i = 0; i < text.size(); ++i) {
+        char16_t c = map_variant(text[i].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out.append(static_cast<char>(0xA5));
+            ++i;
+            continue;
+        }
         switch (t.len[c]) {
             case 1: out.append(static_cast<char>(t.code[c])); break;
             case 2:

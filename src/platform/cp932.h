@@ -13,6 +13,15 @@ QString map_input_variants(const QString& text);
 // Bytes one UTF-16 unit takes in CP932: 1 for ASCII and half-width katakana,
 // 2 for other encodable characters, 1 for a character CP932 cannot encode.
 int sjis_char_length(char16_t c);
+
+// The character that starts at `at`: how many UTF-16 units it takes and how
+// many CP932 bytes it counts. A surrogate pair is one character CP932 cannot
+// encode, so one byte, like every other unencodable character.
+struct SjisChar {
+    int units;
+    int bytes;
+};
+SjisChar sjis_char_at(const QString& text, int at);
 int sjis_byte_length(const QString& text);
 
 // A character CP932 cannot encode becomes one half-width "･" (0xA5): it keeps the

@@ -18,14 +18,10 @@ struct TextChar {
 
 std::vector<TextChar> split_chars(const QString& text) {
     std::vector<TextChar> chars;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            // CP932 has no such character: it counts as one byte like every unencodable one.
-            chars.push_back({text.mid(i, 2), 1});
-            ++i;
-        } else {
-            chars.push_back({QString(text[i]), platform::sjis_char_length(text[i].unicode())});
-        }
+    for (int i = 0; i < text.size();) {
+        const platform::SjisChar c = platform::sjis_char_at(text, i);
+        chars.push_back({text.mid(i, c.units), c.bytes});
+        i += c.units;
     }
     return chars;
 }

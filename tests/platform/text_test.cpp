@@ -22,6 +22,7 @@ TEST(Cp932, EncodesWindowsFormsAndCountsBytes) {
         {QString(QChar(0x2212)) + QChar(0x301C), "\x81\x7C\x81\x60", 4},  // input-method variants
         {"①", "\x87\x40", 2},                                   // NEC special character
         {QString(QChar(0x0E01)), "\xA5", 1},                    // Thai: unencodable, one byte, never "?"
+        {QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a\xA5" "b", 3},  // a surrogate pair is one character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(to_cp932(c.text), c.bytes) << c.text.toStdString();
