@@ -13,6 +13,7 @@
 #include "render/label_job.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
+#include "support/label_scan.h"
 #include "support/cups_scheduler.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -74,24 +75,9 @@ void fill_product(render::LabelJob& job, const QString& format) {
     job.print_count = 1;
 }
 
-QString run_tool(const QString& program, const QStringList& args, int* exit_code = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exit_code) *exit_code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // Pages of the PDF as PNGs at the printer's resolution, kept under `name`.
 QStringList rasterise(const QString& pdf, int dpi, const QString& name) {
-    const QString prefix = picture_dir() + "/" + name;
-    for (const QString& old : QDir(picture_dir()).entryList({name + "-*.png"}))
-        QFile::remove(picture_dir() + "/" + old);
-    run_tool("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, prefix});
-    QStringList pages;
-    for (const QString& png : QDir(picture_dir()).entryList({name + "-*.png"}, QDir::Files, QDir::Name))
-        pages << picture_dir() + "/" + png;
-    return pages;
+    return rasterise_pdf(pdf, dpi, picture_dir(), name);
 }
 
 class PrintedLabel : public ::testing::Test {
@@ -152,7 +138,7 @@ TEST_F(PrintedLabel, BarcodesReadBack) {
         const QStringList pages = print_label(QString::fromLatin1(c.queue), c.dpi, QSizeF(45, 65), name);
         ASSERT_EQ(pages.size(), 2) << name.toStdString();  // the label and its continuation
         int exit_code = -1;
-        const QString read = run_tool("zbarimg", {"--nodbus", "-q", "--raw", pages[0]}, &exit_code);
+        const QString read = scan_barcode(pages[0], &exit_code);
         EXPECT_EQ(exit_code, 0) << name.toStdString();
         EXPECT_EQ(read, QString::fromLatin1(c.code)) << name.toStdString();
         EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();

@@ -16,6 +16,7 @@
 #include "render/label_text.h"
 #include "render/printer_canvas.h"
 #include "render/window_targets.h"
+#include "support/label_scan.h"
 #include "support/temp_dir.h"
 
 using namespace render;
@@ -72,19 +73,6 @@ struct PdfTargets : LabelTargets {
     PrinterCanvas page;
 };
 
-QString run_tool(const QString& program, const QStringList& args, int* exit_code = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    if (exit_code) *exit_code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-bool tools_present() {
-    return !QStandardPaths::findExecutable("pdftoppm").isEmpty() &&
-           !QStandardPaths::findExecutable("zbarimg").isEmpty();
-}
-
 const QString kOut = QStringLiteral("/tmp/render-out");
 
 }  // namespace
@@ -92,7 +80,7 @@ const QString kOut = QStringLiteral("/tmp/render-out");
 // Every code upright and turned, one per page, printed to PDF at the queue's
 // resolution, rasterised at the same resolution and read back by a scanner.
 TEST(RealOutput, PrintedBarcodesScanBack) {
-    if (!tools_present()) GTEST_SKIP() << "pdftoppm or zbarimg missing";
+    ASSERT_TRUE(scan_tools_present()) << "pdftoppm and zbarimg are needed";
     QDir().mkpath(kOut);
     const QStringList codes = {"4901234567894", "4569951116179", "0123456789012", "49123456", "45678905"};
     for (int dpi : {203, 300}) {
@@ -130,7 +118,7 @@ TEST(RealOutput, PrintedBarcodesScanBack) {
             image.copy(split, 0, image.width() - split, image.height()).save(turned);
             for (const QString& part : {upright, turned}) {
                 int code = 0;
-                const QString read = run_tool("zbarimg", {"--nodbus", "-q", "--raw", part}, &code);
+                const QString read = scan_barcode(part, &code);
                 EXPECT_EQ(read, codes[i]) << dpi << " dpi, " << part.toStdString() << ", exit " << code;
             }
             if (i == 0) image.save(kOut + QStringLiteral("/printed-%1dpi.png").arg(dpi));
