@@ -62,12 +62,12 @@ void MainMenu::launch() {
 }
 
 void MainMenu::open_child(QPointer<platform::Window>& slot, const std::function<platform::Window*()>& make) {
-    hide();
     if (!slot || !slot->is_open()) {
-        if (!make) return;
+        if (!make) return;  // never leave the user without a window
         slot = make();
         slot->set_opener(this);
     }
+    hide();
     slot->show();
     slot->raise();
     slot->activateWindow();
