@@ -30,7 +30,8 @@ QLabel* ConfirmMailbox::field(const QString& caller_key) { return fields().value
 
 Kakunin::Kakunin() {
     setWindowTitle(QStringLiteral("確認"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     // Modal to the application while its caller waits, so no handler of the
     // waiting window can run inside the wait.
     setWindowModality(Qt::ApplicationModal);
@@ -127,7 +128,8 @@ QString ConfirmDialogs::ask(const QString& caller_key, const ConfirmRequest& req
     dialog->set_request(caller_key, request);
     dialog->show();
     dialog->activateWindow();
-    QStringList awaited = request.question ? QStringList{kAnswerExecute, kAnswerCancel} : QStringList{kAnswerCancel};
+    QStringList awaited =
+        request.question ? QStringList{kAnswerExecute, kAnswerCancel} : QStringList{kAnswerCancel};
     QPointer<QLabel> guard(field);
     if (field) wait_for_answer(field, awaited);
     return guard ? guard->text() : kAnswerCancel;

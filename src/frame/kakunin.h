@@ -27,14 +27,14 @@ struct ConfirmRequest {
 // A window that borrows the dialog names its answer field under a caller key
 // ("s_touroku", "Settei"); the dialog writes "o" or "c" there.
 class ConfirmMailbox {
-public:
+  public:
     static void register_field(const QString& caller_key, QLabel* answer_field);
     static QLabel* field(const QString& caller_key);
 };
 
 class Kakunin : public platform::Window {
     Q_OBJECT
-public:
+  public:
     Kakunin();
     void set_request(const QString& caller_key, const ConfirmRequest& request);
 
@@ -45,12 +45,12 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     void answer(const QString& value);
     bool answered_ = false;
 };
@@ -61,7 +61,7 @@ void wait_for_answer(QLabel* field, const QStringList& awaited);
 // The whole caller side of the dialog: empties the caller's field, shows the
 // dialog and waits; returns "o" or "c". Tests answer through the seam below.
 class ConfirmDialogs {
-public:
+  public:
     virtual ~ConfirmDialogs() = default;
     virtual QString ask(const QString& caller_key, const ConfirmRequest& request);
 };

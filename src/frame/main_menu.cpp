@@ -27,11 +27,13 @@ QLabel* make_label(QWidget* parent, const QString& text, double points, bool bol
 MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_instance_running) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("食品内容表示ソフトウェア ぱるもか"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     set_client_twips(6180, 5880);
     platform::set_background(this, 192, 255, 192);
 
-    Label1 = make_label(this, QStringLiteral("バーコードラベルプリンター用 食品表示ソフトウェア"), 11.25, true, Qt::AlignLeft);
+    Label1 = make_label(this, QStringLiteral("バーコードラベルプリンター用 食品表示ソフトウェア"), 11.25,
+                        true, Qt::AlignLeft);
     place(Label1, 390, 300, 5475, 255);
     Label2 = make_label(this, QString(), 20.25, false, Qt::AlignHCenter);
     place(Label2, 300, 660, 5595, 465);
@@ -49,7 +51,8 @@ MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_in
     Command4 = make_button(QStringLiteral("各 種 設 定"), 3660);
     Command3 = make_button(QStringLiteral("ソフトウェアを終了する"), 4620);
 
-    connect(Command1, &QPushButton::clicked, this, [this] { open_child(registration_, screen_flow().registration); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { open_child(registration_, screen_flow().registration); });
     connect(Command2, &QPushButton::clicked, this, [this] { open_child(issuing_, screen_flow().issuing); });
     connect(Command4, &QPushButton::clicked, this, [this] { open_child(settings_, screen_flow().settings); });
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
@@ -88,22 +91,27 @@ void MainMenu::run_startup() {
     Label2->setText(kVersionText);
 
     switch (ensure_settings_file()) {
-        case EnsureSettings::Unchanged: break;
-        case EnsureSettings::Created: show_settings(); break;
+        case EnsureSettings::Unchanged:
+            break;
+        case EnsureSettings::Created:
+            show_settings();
+            break;
         case EnsureSettings::Completed:
-            platform::show_ok(this, QStringLiteral("Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"));
+            platform::show_ok(this,
+                              QStringLiteral("Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"));
             break;
         case EnsureSettings::CompleteFailed:
         case EnsureSettings::CreateFailed:
             platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を書き込めませんでした"));
             break;
-        case EnsureSettings::Unreadable: break;  // reported below, the program cannot go on
+        case EnsureSettings::Unreadable:
+            break;  // reported below, the program cannot go on
     }
 
     SettingsRead settings = read_settings();
     if (!settings.ok()) {
-        platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を読み込めませんでした") + platform::CR +
-                                    QStringLiteral("ソフトウェアを終了します"));
+        platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を読み込めませんでした") +
+                                    platform::CR + QStringLiteral("ソフトウェアを終了します"));
         platform::end_program(1);
         return;
     }

@@ -12,7 +12,7 @@ inline const QString kVersionText = QStringLiteral("ぱるもか Ver1.08d");
 
 class MainMenu : public platform::Window {
     Q_OBJECT
-public:
+  public:
     explicit MainMenu(bool another_instance_running);
 
     // Loads the menu (start-up runs) and shows it unless start-up sent the
@@ -30,12 +30,12 @@ public:
 
     platform::Window* settings_window() const { return settings_; }
 
-protected:
+  protected:
     void on_load() override { run_startup(); }
     void on_activate() override { run_startup(); }
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void open_child(QPointer<platform::Window>& slot, const std::function<platform::Window*()>& make);
     void show_settings();
 

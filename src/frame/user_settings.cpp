@@ -7,13 +7,14 @@
 namespace frame {
 
 QStringList UserSettings::items() const {
-    return {printer_name,   portrait_offset_x, portrait_offset_y,  collate_copies,    storage_place,
-            paper_number,   barcode_method,    landscape_offset_x, landscape_offset_y};
+    return {printer_name, portrait_offset_x, portrait_offset_y,  collate_copies,    storage_place,
+            paper_number, barcode_method,    landscape_offset_x, landscape_offset_y};
 }
 
 QString& UserSettings::item(int number) {
-    QString* fields[] = {&printer_name,   &portrait_offset_x, &portrait_offset_y,  &collate_copies,    &storage_place,
-                         &paper_number,   &barcode_method,    &landscape_offset_x, &landscape_offset_y};
+    QString* fields[] = {&printer_name,   &portrait_offset_x,  &portrait_offset_y,
+                         &collate_copies, &storage_place,      &paper_number,
+                         &barcode_method, &landscape_offset_x, &landscape_offset_y};
     return *fields[number - 1];
 }
 
@@ -62,12 +63,15 @@ QString completed_paper_number(const QString& item) {
 EnsureSettings ensure_settings_file(const QString& path) {
     SettingsRead r = read_settings(path);
     switch (r.status) {
-        case SettingsRead::Complete: return EnsureSettings::Unchanged;
-        case SettingsRead::Unreadable: return EnsureSettings::Unreadable;
+        case SettingsRead::Complete:
+            return EnsureSettings::Unchanged;
+        case SettingsRead::Unreadable:
+            return EnsureSettings::Unreadable;
         case SettingsRead::Missing:
             return write_settings(UserSettings::defaults(), path) ? EnsureSettings::Created
                                                                   : EnsureSettings::CreateFailed;
-        case SettingsRead::Short: break;
+        case SettingsRead::Short:
+            break;
     }
     const UserSettings defaults = UserSettings::defaults();
     UserSettings completed = r.values;

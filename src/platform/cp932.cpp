@@ -61,14 +61,22 @@ const Table& table() {
 
 char16_t map_variant(char16_t c) {
     switch (c) {
-        case 0x301C: return 0xFF5E;  // wave dash -> full-width tilde
-        case 0x2212: return 0xFF0D;  // minus sign -> full-width hyphen-minus
-        case 0x2016: return 0x2225;  // double vertical line -> parallel to
-        case 0x00A2: return 0xFFE0;
-        case 0x00A3: return 0xFFE1;
-        case 0x00AC: return 0xFFE2;
-        case 0x2014: return 0x2015;  // em dash -> horizontal bar
-        default: return c;
+        case 0x301C:
+            return 0xFF5E;  // wave dash -> full-width tilde
+        case 0x2212:
+            return 0xFF0D;  // minus sign -> full-width hyphen-minus
+        case 0x2016:
+            return 0x2225;  // double vertical line -> parallel to
+        case 0x00A2:
+            return 0xFFE0;
+        case 0x00A3:
+            return 0xFFE1;
+        case 0x00AC:
+            return 0xFFE2;
+        case 0x2014:
+            return 0x2015;  // em dash -> horizontal bar
+        default:
+            return c;
     }
 }
 
@@ -112,12 +120,16 @@ QByteArray to_cp932(const QString& text) {
             continue;
         }
         switch (t.len[c]) {
-            case 1: out.append(static_cast<char>(t.code[c])); break;
+            case 1:
+                out.append(static_cast<char>(t.code[c]));
+                break;
             case 2:
                 out.append(static_cast<char>(t.code[c] >> 8));
                 out.append(static_cast<char>(t.code[c] & 0xFF));
                 break;
-            default: out.append(static_cast<char>(0xA5)); break;
+            default:
+                out.append(static_cast<char>(0xA5));
+                break;
         }
     }
     return out;

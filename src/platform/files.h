@@ -13,7 +13,7 @@ bool file_exists(const QString& path);
 // The steps of a safe rewrite, one virtual call each, so a test can make any
 // step fail the way a full or pulled USB stick would.
 class FileOps {
-public:
+  public:
     virtual ~FileOps() = default;
     // The whole file; nothing when it cannot be opened or read.
     virtual std::optional<QByteArray> read(const QString& path);

@@ -11,13 +11,13 @@ namespace platform {
 // half-width blanks around it dropped; reading continues across lines. Asking
 // for an item past the last line fails, which is how a short file shows.
 class ItemReader {
-public:
+  public:
     explicit ItemReader(const QString& decoded_text);
     static ItemReader from_cp932(const QByteArray& bytes);
 
     std::optional<QString> next();
 
-private:
+  private:
     QString text_;
     int pos_ = 0;
     bool after_comma_ = false;

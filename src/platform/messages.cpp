@@ -16,7 +16,7 @@ QString for_display(const QString& text) {
 }
 
 class QtMessageBoxes : public MessageBoxes {
-public:
+  public:
     void ok(QWidget* parent, const QString& text, const QString& title) override {
         QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::NoButton, parent);
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

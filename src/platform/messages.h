@@ -10,7 +10,7 @@ inline const QString kProgramTitle = QStringLiteral("ぱるもか");
 
 // Every message box of the program goes through here, so tests can answer them.
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     virtual void ok(QWidget* parent, const QString& text, const QString& title) = 0;
     // true for "はい"

@@ -39,15 +39,18 @@ double leading_number(const QString& text) {
         if (exp_digits) s += e;
     }
     double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v)) v = v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    if (!std::isfinite(v))
+        v = v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     return v;
 }
 
 int32_t round_half_even(double value) {
     if (std::isnan(value)) return 0;
     double r = std::nearbyint(value);  // default rounding mode: to nearest, ties to even
-    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (r >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(r);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/program.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +8,7 @@ namespace platform {
 namespace {
 
 class RealEnder : public ProgramEnder {
-public:
+  public:
     void end(int code) override {
         std::fflush(nullptr);
         std::_Exit(code);

@@ -7,7 +7,7 @@ namespace platform {
 // written. Callers return right after the call; in tests the ender only records
 // the end and makes every waiting loop return.
 class ProgramEnder {
-public:
+  public:
     virtual ~ProgramEnder() = default;
     virtual void end(int code) = 0;
 };

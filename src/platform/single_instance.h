@@ -10,14 +10,14 @@ namespace platform {
 // Holds a name in the abstract socket namespace for as long as the program runs:
 // the kernel frees it when the process ends, so a crash leaves nothing stale.
 class SingleInstance {
-public:
+  public:
     explicit SingleInstance(const QString& name = default_name());
     ~SingleInstance();
     // false when another process already holds the name.
     bool acquired() const { return acquired_; }
     static QString default_name();
 
-private:
+  private:
     std::unique_ptr<QLocalServer> server_;
     bool acquired_ = false;
 };

@@ -1,8 +1,8 @@
 #include "platform/window.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFont>
 #include <QGuiApplication>

@@ -26,7 +26,7 @@ void set_text_colour(QWidget* w, int r, int g, int b);
 // activation from another of the program's own windows, the Enter chain.
 class Window : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Window(QWidget* parent = nullptr);
 
     void set_client_twips(int width, int height, bool fixed = true);
@@ -50,7 +50,7 @@ public:
     // Shown and not in the middle of closing.
     bool is_open() const { return isVisible() && !closing_; }
 
-protected:
+  protected:
     virtual void on_load() {}
     virtual void on_unload() {}
     virtual void on_activate() {}
@@ -60,7 +60,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void run_activation();
     void watch_enter(QWidget* control);
 

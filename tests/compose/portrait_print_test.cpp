@@ -13,8 +13,8 @@
 #include "render/label_job.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
-#include "support/label_scan.h"
 #include "support/cups_scheduler.h"
+#include "support/label_scan.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

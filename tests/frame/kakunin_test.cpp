@@ -1,11 +1,11 @@
+#include "frame/kakunin.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-
-#include "frame/kakunin.h"
 
 using namespace frame;
 
@@ -38,7 +38,9 @@ TEST(Kakunin, QuestionAndNoticeWriteTheirAnswersIntoTheCallersField) {
     field.setText("stale");  // two uses in a row: the first answer never ends the second wait
 
     Kakunin* seen = nullptr;
-    EXPECT_EQ(ask_and(kQuestion, [](Kakunin* k) { QTest::mouseClick(k->Command1, Qt::LeftButton); }, &seen), "o");
+    EXPECT_EQ(ask_and(
+                  kQuestion, [](Kakunin* k) { QTest::mouseClick(k->Command1, Qt::LeftButton); }, &seen),
+              "o");
     EXPECT_EQ(field.text(), "o");
     EXPECT_EQ(ask_and(kQuestion, [](Kakunin* k) { QTest::mouseClick(k->Command2, Qt::LeftButton); }), "c");
 

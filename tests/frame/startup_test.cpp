@@ -43,11 +43,14 @@ TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
         EXPECT_EQ(flow.settings_opened, 1);  // created once although two steps ask for it
         EXPECT_EQ(menu.Label2->text(), QString("ぱるもか Ver1.08d"));
 
-        EXPECT_EQ(wf.read("user.dat"),
-                  QByteArray("\xCC\xDF\xD8\xDD\xC0\xB0\x82\xF0\x82\xA8\x91\x49\x82\xD1\x89\xBA\x82\xB3\x82\xA2\r\n"
-                             "1740\r\n110\r\n\x82\xB5\x82\xC8\x82\xA2\r\n\x82\x74\x82\x72\x82\x61\x83\x81\x83\x82\x83\x8A\r\n"
-                             "0000\r\n\x83\x5C\x83\x74\x83\x67\x83\x45\x83\x46\x83\x41\x82\xC9\x82\xC4\x90\xB6\x90\xAC\r\n"
-                             "1740\r\n20\r\n"));
+        EXPECT_EQ(
+            wf.read("user.dat"),
+            QByteArray(
+                "\xCC\xDF\xD8\xDD\xC0\xB0\x82\xF0\x82\xA8\x91\x49\x82\xD1\x89\xBA\x82\xB3\x82\xA2\r\n"
+                "1740\r\n110\r\n\x82\xB5\x82\xC8\x82\xA2\r\n\x82\x74\x82\x72\x82\x61\x83\x81\x83\x82\x83\x8A"
+                "\r\n"
+                "0000\r\n\x83\x5C\x83\x74\x83\x67\x83\x45\x83\x46\x83\x41\x82\xC9\x82\xC4\x90\xB6\x90\xAC\r\n"
+                "1740\r\n20\r\n"));
         QByteArray presets = wf.read("文字列情報.tsv");
         QList<QByteArray> lines = platform::split_raw_lines(presets);
         ASSERT_EQ(lines.size(), 9);
@@ -84,7 +87,8 @@ TEST(Startup, ChosenPrinterShowsMenuAndShortFileGetsItsNoticeOnce) {
     WorkingFolder wf;
     ScriptedMessages messages;
     FlowFixture flow;
-    wf.write("user.dat", platform::line_writer({"Label-412v", "1800", "100", "しない", "ＵＳＢメモリ", "0", "x"}));
+    wf.write("user.dat",
+             platform::line_writer({"Label-412v", "1800", "100", "しない", "ＵＳＢメモリ", "0", "x"}));
     wf.write("文字列情報.tsv", "");
     MainMenu menu(false);
     menu.launch();

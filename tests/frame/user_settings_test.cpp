@@ -1,6 +1,7 @@
+#include "frame/user_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "frame/user_settings.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
@@ -12,12 +13,12 @@ namespace {
 
 QByteArray lines(const QStringList& items) { return platform::line_writer(items); }
 
-const QStringList kDefaults = {"ﾌﾟﾘﾝﾀｰをお選び下さい", "1740", "110", "しない", "ＵＳＢメモリ",
-                               "0000", "ソフトウェアにて生成", "1740", "20"};
+const QStringList kDefaults = {"ﾌﾟﾘﾝﾀｰをお選び下さい", "1740", "110", "しない", "ＵＳＢメモリ", "0000",
+                               "ソフトウェアにて生成", "1740", "20"};
 
 // A file system that refuses to read or to write, as a damaged or read-only stick would.
 class RefusingOps : public platform::FileOps {
-public:
+  public:
     bool refuse_read = false, refuse_write = false;
     std::optional<QByteArray> read(const QString& path) override {
         return refuse_read ? std::nullopt : FileOps::read(path);
@@ -30,8 +31,10 @@ public:
 }  // namespace
 
 TEST(EnsureSettingsFile, CreatesCompletesOrLeavesAlone) {
-    const QByteArray seven = lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0", "バーコードフォント使用"});
-    const QByteArray empty_line2 = lines({"P", "", "110", "しない", "ＵＳＢメモリ", "0000", "ソフトウェアにて生成", "1740", "20"});
+    const QByteArray seven =
+        lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0", "バーコードフォント使用"});
+    const QByteArray empty_line2 =
+        lines({"P", "", "110", "しない", "ＵＳＢメモリ", "0000", "ソフトウェアにて生成", "1740", "20"});
     struct Case {
         const char* name;
         std::optional<QByteArray> before;  // nothing: no file
@@ -41,11 +44,14 @@ TEST(EnsureSettingsFile, CreatesCompletesOrLeavesAlone) {
     } cases[] = {
         {"missing", std::nullopt, false, false, EnsureSettings::Created, lines(kDefaults)},
         {"seven lines", seven, false, false, EnsureSettings::Completed,
-         lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0000", "バーコードフォント使用", "1740", "20"})},
+         lines({"Label-T8", "1700", "100", "する", "ハードディスク", "0000", "バーコードフォント使用", "1740",
+                "20"})},
         {"empty line 2", empty_line2, false, false, EnsureSettings::Unchanged, empty_line2},
-        {"short with 514", lines({"P", "1", "2", "する", "ＵＳＢメモリ", "514"}), false, false, EnsureSettings::Completed,
+        {"short with 514", lines({"P", "1", "2", "する", "ＵＳＢメモリ", "514"}), false, false,
+         EnsureSettings::Completed,
          lines({"P", "1", "2", "する", "ＵＳＢメモリ", "514", "ソフトウェアにて生成", "1740", "20"})},
-        {"short, empty items", lines({"", "", ""}), false, false, EnsureSettings::Completed, lines(kDefaults)},
+        {"short, empty items", lines({"", "", ""}), false, false, EnsureSettings::Completed,
+         lines(kDefaults)},
         {"unreadable", seven, true, false, EnsureSettings::Unreadable, seven},
         {"missing, read-only folder", std::nullopt, false, true, EnsureSettings::CreateFailed, QByteArray()},
         {"short, read-only", seven, false, true, EnsureSettings::CompleteFailed, seven},

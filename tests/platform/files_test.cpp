@@ -1,6 +1,7 @@
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -8,7 +9,7 @@ using namespace platform;
 namespace {
 
 class FailingOps : public FileOps {
-public:
+  public:
     enum Step { None, Write, Rename } fail = None;
     bool write_new(const QString& path, const QByteArray& bytes) override {
         if (fail == Write) {

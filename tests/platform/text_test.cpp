@@ -1,9 +1,10 @@
+#include "platform/text.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/cp932.h"
 #include "platform/item_file.h"
 #include "platform/numbers.h"
-#include "platform/text.h"
 
 using namespace platform;
 
@@ -14,15 +15,19 @@ TEST(Cp932, EncodesWindowsFormsAndCountsBytes) {
         int length;
     } cases[] = {
         {"A1", "A1", 2},
-        {"\\~", "\\~", 2},                                      // 0x5C and 0x7E stay ASCII
-        {"ｱ", "\xB1", 1},                                       // half-width katakana, one byte
+        {"\\~", "\\~", 2},  // 0x5C and 0x7E stay ASCII
+        {"ｱ", "\xB1", 1},   // half-width katakana, one byte
         {"､", "\xA4", 1},
         {"あ", "\x82\xA0", 2},
         {"－～∥￠￡￢―", "\x81\x7C\x81\x60\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C", 14},
         {QString(QChar(0x2212)) + QChar(0x301C), "\x81\x7C\x81\x60", 4},  // input-method variants
-        {"①", "\x87\x40", 2},                                   // NEC special character
-        {QString(QChar(0x0E01)), "\xA5", 1},                    // Thai: unencodable, one byte, never "?"
-        {QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), "a\xA5" "b", 3},  // a surrogate pair is one character
+        {"①", "\x87\x40", 2},                                             // NEC special character
+        {QString(QChar(0x0E01)), "\xA5", 1},  // Thai: unencodable, one byte, never "?"
+        {QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         "a\xA5"
+         "b",
+         3},  // a surrogate pair is one character
     };
     for (const Case& c : cases) {
         EXPECT_EQ(to_cp932(c.text), c.bytes) << c.text.toStdString();
@@ -37,10 +42,20 @@ TEST(Numbers, LeadingNumberAndHalfEven) {
         double value;
         int whole;
     } cases[] = {
-        {"12ab", 12, 12}, {"ab", 0, 0},       {" 2.5", 2.5, 2},     {"3.5", 3.5, 4},
-        {"-1.5", -1.5, -2}, {"1e3", 1000, 1000}, {"", 0, 0},         {"0.5", 0.5, 0},
-        {"+7", 7, 7},     {"1740 ", 1740, 1740}, {"9E99", 9e99, 2147483647}, {"-9e99", -9e99, -2147483647 - 1},
-        {"1e", 1, 1},     {".5", 0.5, 0},
+        {"12ab", 12, 12},
+        {"ab", 0, 0},
+        {" 2.5", 2.5, 2},
+        {"3.5", 3.5, 4},
+        {"-1.5", -1.5, -2},
+        {"1e3", 1000, 1000},
+        {"", 0, 0},
+        {"0.5", 0.5, 0},
+        {"+7", 7, 7},
+        {"1740 ", 1740, 1740},
+        {"9E99", 9e99, 2147483647},
+        {"-9e99", -9e99, -2147483647 - 1},
+        {"1e", 1, 1},
+        {".5", 0.5, 0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(leading_number(QString::fromUtf8(c.text)), c.value) << c.text;
@@ -60,7 +75,8 @@ TEST(ItemReader, ItemsAcrossLinesCommasAndBlanks) {
 }
 
 TEST(LineWriter, Cp932WithCrLf) {
-    EXPECT_EQ(line_writer({"ﾌﾟﾘﾝﾀｰ", "", "する"}), QByteArray("\xCC\xDF\xD8\xDD\xC0\xB0\r\n\r\n\x82\xB7\x82\xE9\r\n"));
+    EXPECT_EQ(line_writer({"ﾌﾟﾘﾝﾀｰ", "", "する"}),
+              QByteArray("\xCC\xDF\xD8\xDD\xC0\xB0\r\n\r\n\x82\xB7\x82\xE9\r\n"));
     EXPECT_EQ(split_raw_lines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
 }
 

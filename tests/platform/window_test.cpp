@@ -1,3 +1,5 @@
+#include "platform/window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -5,16 +7,15 @@
 #include <QTest>
 
 #include "platform/single_instance.h"
-#include "platform/window.h"
 
 using namespace platform;
 
 namespace {
 class CountingWindow : public Window {
-public:
+  public:
     int loads = 0, activations = 0, unloads = 0;
 
-protected:
+  protected:
     void on_load() override { ++loads; }
     void on_activate() override { ++activations; }
     void on_unload() override { ++unloads; }

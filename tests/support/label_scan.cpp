@@ -23,7 +23,8 @@ QStringList rasterise_pdf(const QString& pdf, int dpi, const QString& folder, co
     for (const QString& old : dir.entryList({name + "-*.png"})) QFile::remove(dir.filePath(old));
     run_tool("pdftoppm", {"-r", QString::number(dpi), "-png", pdf, dir.filePath(name)});
     QStringList pages;
-    for (const QString& png : dir.entryList({name + "-*.png"}, QDir::Files, QDir::Name)) pages << dir.filePath(png);
+    for (const QString& png : dir.entryList({name + "-*.png"}, QDir::Files, QDir::Name))
+        pages << dir.filePath(png);
     return pages;
 }
 

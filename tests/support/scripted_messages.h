@@ -10,7 +10,7 @@
 // Answers the program's message boxes in tests and keeps what they said.
 // Installed for its lifetime; Yes/No answers come from the queue ("はい" when empty).
 class ScriptedMessages : public platform::MessageBoxes {
-public:
+  public:
     ScriptedMessages();
     ~ScriptedMessages() override;
     void ok(QWidget* parent, const QString& text, const QString& title) override;
@@ -23,7 +23,7 @@ public:
 
 // Records the end of the program instead of ending the test binary.
 class RecordingEnder : public platform::ProgramEnder {
-public:
+  public:
     RecordingEnder();
     ~RecordingEnder() override;
     void end(int code) override {

@@ -7,7 +7,7 @@
 // A fresh working folder for one test: the program's data files are named
 // relative to the current folder, so the test moves into it and back.
 class WorkingFolder {
-public:
+  public:
     WorkingFolder();
     ~WorkingFolder();
     QString path(const QString& name) const;
@@ -15,7 +15,7 @@ public:
     QByteArray read(const QString& name) const;
     bool exists(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir dir_;
     QString old_;
 };
