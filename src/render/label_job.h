@@ -116,7 +116,7 @@ struct LabelJob {
     QString prepared_block_text;
     int32_t line_index = 0;
     int32_t model_2130 = 0;
-    // The printer's device context of the Windows program is the run's PrinterCanvas here.
+    // Turned digits go to the run's PrinterCanvas; there is no separate device-context handle.
     int16_t from_editor = 0;
 
     bool printing() const { return print_mode != 0; }
