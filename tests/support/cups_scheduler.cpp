@@ -49,8 +49,8 @@ void install_guards() {
 }
 
 QString cups_dir() {
-    // tests/support/ -> the repository's cups/ folder
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../cups"));
+    // From the build system, not __FILE__: a compiler cache may make that path relative.
+    return QStringLiteral(PARUMOKA_CUPS_DIR);
 }
 
 int free_port() {
