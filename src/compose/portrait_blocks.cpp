@@ -1,5 +1,7 @@
 #include "compose/portrait_blocks.h"
 
+#include <algorithm>
+
 #include "compose/block_text.h"
 #include "compose/row_breaker.h"
 #include "platform/numbers.h"
@@ -29,7 +31,8 @@ bool portrait_line_limit_passed(const render::LabelJob& job, render::LabelFormat
     return job.line_index > (job.model_2130 == 1 ? 9 : 10);
 }
 
-void frame_portrait_block(PortraitRun& run, QString& text, int32_t level, int32_t head_tag_level) {
+void frame_portrait_block(PortraitRun& run, QString& text, int32_t level, int32_t head_tag_level,
+                          const QString& follow_on) {
     render::LabelJob& job = run.job();
     const QString passed = text;
     text.clear();
@@ -64,7 +67,15 @@ void frame_portrait_block(PortraitRun& run, QString& text, int32_t level, int32_
         ++count;
         if (m2130 && job.line_index + count > kFrameRowLimit2130 && !rows.at_end()) break;
     }
-    if (wide) ++count;
+    // A tag with no text after it prints nothing, so it gets no wide row either.
+    if (wide && !printed.isEmpty()) ++count;
+    // The expiry line starts on the title's last row (on a row of its own when the
+    // title prints none) and may run on: the box holds it as well.
+    if (!follow_on.isEmpty()) {
+        const int32_t follow_rows =
+            int32_t(break_rows(apply_head_tags(follow_on, render::kHeadTagBold, {}).text, kFrameWrap).size());
+        count = count == 0 ? follow_rows : std::max(count, count - 1 + follow_rows);
+    }
 
     const int32_t bottom = top + count * job.row_height;
     if (ruled && !(m2130 && bottom >= kDrawingLimit2130)) {
@@ -87,6 +98,7 @@ void print_portrait_block_lines(PortraitRun& run, QString& text, int32_t level) 
     const int32_t x = job.portrait_origin_x + 20;
 
     RowBreaker rows(block.text, tall ? 30 : 36);
+    render::UnderlineCarry underline;
     while (!rows.at_end()) {
         if (portrait_line_limit_passed(job, run.format)) {
             run.run.targets.show_message(kLineLimitMessage);
@@ -96,7 +108,7 @@ void print_portrait_block_lines(PortraitRun& run, QString& text, int32_t level) 
         const QString row = rows.next_row();
         const int32_t y = job.portrait_origin_y + (wide ? 22 : 2) + job.line_index * pitch;
         render::print_label_text(run.run, float(x), float(y), row, render::kLabelFace, bold ? 1 : 0, 0,
-                                 points);
+                                 points, &underline);
         run.last_text_points = points;
         run.last_text_bold = bold;
         ++job.line_index;

@@ -11,8 +11,10 @@ namespace compose {
 // cell unless `level` is no_frame_level, moves row_offset down by its rows and
 // leaves the text to print in prepared_block_text (separator blanked when ruled).
 // The box measures the text as the block printer will print it, with the head
-// tags of `head_tag_level`. Consumes `text`.
-void frame_portrait_block(PortraitRun& run, QString& text, int32_t level, int32_t head_tag_level);
+// tags of `head_tag_level`; `follow_on` is a line printed right after the block
+// from its last row (the expiry line), which the box holds too. Consumes `text`.
+void frame_portrait_block(PortraitRun& run, QString& text, int32_t level, int32_t head_tag_level,
+                          const QString& follow_on = {});
 
 // Prints a block's lines from line_index on, honouring the head tags of `level`;
 // stops with the line-limit message where the label is full. `text` is left with

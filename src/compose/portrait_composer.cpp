@@ -49,7 +49,14 @@ class PortraitBlocks : public BlockVisitor {
 
     void block(const render::LabelBlock& block, const QString& text) override {
         render::LabelJob& job = r_.job();
-        if (block.number == 5) expiry_title_start_ = job.line_index;
+        QString follow_on;
+        if (block.number == 5) {
+            expiry_title_start_ = job.line_index;
+            // Made before the title is framed, so that the title's box holds it.
+            expiry_ = make_expiry_line(job.label_fields, r_.run_datetime);
+            if (expiry_.days_out_of_range) r_.run.targets.show_message(kExpiryDaysOutOfRangeMessage);
+            follow_on = expiry_.text;
+        }
         QString copy = text;
         if (r_.tall()) {
             const int32_t top = job.portrait_origin_y + job.row_offset;
@@ -57,7 +64,7 @@ class PortraitBlocks : public BlockVisitor {
                                                                block.ruled_position) &&
                                (block.number <= 2 ? top >= 0 : top > 0);
             frame_portrait_block(r_, copy, ruled ? block.head_tag_level : render::no_frame_level,
-                                 block.head_tag_level);
+                                 block.head_tag_level, follow_on);
             copy = job.prepared_block_text;
         }
         print_portrait_block_lines(r_, copy, block.head_tag_level);
@@ -68,15 +75,14 @@ class PortraitBlocks : public BlockVisitor {
         // The date joins the title's last line, but only a line the title printed:
         // an empty title, or one the line limit stopped, leaves the line above alone.
         if (job.line_index > expiry_title_start_) --job.line_index;
-        const ExpiryLine line = make_expiry_line(job.label_fields, r_.run_datetime);
-        if (line.days_out_of_range) r_.run.targets.show_message(kExpiryDaysOutOfRangeMessage);
-        QString text = line.text;
+        QString text = expiry_.text;
         print_portrait_block_lines(r_, text, render::kHeadTagBold);
     }
 
   private:
     PortraitRun& r_;
     int32_t expiry_title_start_ = 0;
+    ExpiryLine expiry_;
 };
 
 }  // namespace
@@ -139,10 +145,16 @@ void finish_portrait_label(PortraitRun& r) {
                                          r.tall() ? 30 : 36)
               : QStringList();
     const int32_t pitch = r.tall() ? job.line_pitch : job.pitch_28x38;
-    const auto write_lines = [&](auto writer) {
+    const auto write_lines = [&](bool page2) {
         for (int k = 0; k < lines.size(); ++k) {
-            writer(r.run, float(job.portrait_origin_x + 2), float(job.portrait_origin_y + 2 + k * pitch),
-                   lines[k], render::kLabelFace, 0, 0, r.label_font_size);
+            const float x = float(job.portrait_origin_x + 2);
+            const float y = float(job.portrait_origin_y + 2 + k * pitch);
+            if (page2) {
+                render::print_label_text_page2(r.run, x, y, lines[k], render::kLabelFace, 0, 0,
+                                               r.label_font_size);
+            } else {
+                render::print_label_text(r.run, x, y, lines[k], render::kLabelFace, 0, 0, r.label_font_size);
+            }
         }
     };
 
@@ -150,14 +162,14 @@ void finish_portrait_label(PortraitRun& r) {
         if (render::PreviewTarget* preview = render::preview_target(r.run)) {
             preview->clear_view(1);
             preview->copy_page_to_view(1);
-            if (split) write_lines(render::print_label_text_page2);
+            if (split) write_lines(true);
             preview->clear_view(2);
             preview->copy_page_to_view(2);
             preview->set_continuation_notice(split);
         }
     } else if (split) {
         if (render::LabelCanvas* canvas = render::page1_canvas(r.run)) canvas->new_page();
-        write_lines(render::print_label_text);
+        write_lines(false);
     }
     job.portrait_origin_x = r.saved_origin_x;
     job.portrait_origin_y = r.saved_origin_y;

@@ -73,11 +73,14 @@ double label_text_advance(int32_t char_pitch, int32_t size, int column) {
 }
 
 void print_label_text(LabelRun& run, float x, float y, const QString& text, const QString& font_name,
-                      int bold, int italic, int32_t size) {
+                      int bold, int italic, int32_t size, UnderlineCarry* carry) {
     const std::vector<TextChar> tagged = split_chars(text);
-    const std::vector<int64_t> positions = underline_positions(tagged);
+    std::vector<int64_t> positions = underline_positions(tagged);
     const std::vector<TextChar> chars =
         positions.empty() ? tagged : split_chars(without_underline_tags(text));
+    const bool start_underlined = carry && carry->on;
+    // Tags left over from the text before switch at the first characters here.
+    if (carry && carry->pending > 0) positions.insert(positions.begin(), size_t(carry->pending), 1);
 
     LabelCanvas* canvas = page1_canvas(run);
     if (!canvas) return;
@@ -90,9 +93,9 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
             return;
         }
         canvas->set_font_transparent(true);
-        canvas->set_font(font_name, size, bold != 0, italic != 0, false);
+        canvas->set_font(font_name, size, bold != 0, italic != 0, start_underlined);
     } else {
-        canvas->set_font(font_name, size * 2, bold != 0, italic != 0, false);
+        canvas->set_font(font_name, size * 2, bold != 0, italic != 0, start_underlined);
         canvas->set_font_transparent(true);
     }
 
@@ -118,6 +121,10 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
         // Blanks in 14-point text are narrowed so emphasised lines keep their width.
         if (size == 14 && c.text == u" ") left -= 50;
         column += c.bytes;
+    }
+    if (carry) {
+        carry->on = canvas->underline();
+        carry->pending = int(positions.size() - next_tag);
     }
 }
 

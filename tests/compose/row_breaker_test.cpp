@@ -58,6 +58,22 @@ TEST(RowBreaker, SurrogatePairStaysWhole) {
     EXPECT_EQ(rows[0], ones(29) + emoji + "b");
 }
 
+// An underline tag never ends a row halfway: its pieces would print as text.
+TEST(RowBreaker, UnderlineTagsStayWhole) {
+    struct Case {
+        const char* name;
+        QString text;
+        QStringList rows;
+    } cases[] = {
+        {"opening tag across the end", ones(29) + "<u>卵</u>", {ones(29) + "<u>", "卵</u>"}},
+        {"closing tag across the end", ones(27) + "</u>bc", {ones(27) + "</u>", "bc"}},
+        {"a full row takes no tag as its hang", ones(30) + "<u>x", {ones(30), "<u>x"}},
+        {"tags still count", "<u>" + ones(27) + "</u>bc", {"<u>" + ones(27), "</u>bc"}},
+        {"upper case is text", ones(29) + "<U>x", {ones(29) + "<U", ">x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(compose::break_rows(c.text, 30), c.rows) << c.name;
+}
+
 TEST(ContinuationLines, CountCarriesTheOverflow) {
     struct Case {
         const char* name;

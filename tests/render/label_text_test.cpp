@@ -134,6 +134,28 @@ TEST(PrintLabelText, ManyTagsKeepSwitching) {
     }
 }
 
+// A block's rows are written one call each; the underline goes on across them.
+TEST(PrintLabelText, CarriedUnderlineContinuesOnTheNextText) {
+    struct Case {
+        const char* name;
+        QString first, second;
+        QStringList expected;  // both texts, the second one 200 lower
+    } cases[] = {
+        {"on across the end", "a<u>b", "c</u>d", {"a@0,0", "b@74,0_", "c@0,200_", "d@74,200"}},
+        {"tag after the last character", "a<u>", "bc", {"a@0,0", "b@0,200_", "c@74,200_"}},
+        {"two pending tags switch one per character", "a<u></u>", "bc", {"a@0,0", "b@0,200_", "c@74,200"}},
+        {"closing tag first turns it off", "<u>a", "</u>b", {"a@0,0_", "b@0,200"}},
+    };
+    for (const auto& c : cases) {
+        RecordedRun r;
+        LabelRun run = r.run();
+        UnderlineCarry carry;
+        print_label_text(run, 0, 0, c.first, kLabelFace, 0, 0, 8, &carry);
+        print_label_text(run, 0, 200, c.second, kLabelFace, 0, 0, 8, &carry);
+        EXPECT_EQ(describe(drawn_text(r.targets, "Pr_view/1")), c.expected) << c.name;
+    }
+}
+
 TEST(PrintLabelTextPage2, PlainPitchNoMarkupNoBlankRule) {
     RecordedRun r;
     LabelRun run = r.run();
