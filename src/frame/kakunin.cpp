@@ -18,8 +18,6 @@ QHash<QString, QPointer<QLabel>>& fields() {
 ConfirmDialogs real_dialogs;
 ConfirmDialogs* current_dialogs = nullptr;
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-
 }  // namespace
 
 void ConfirmMailbox::register_field(const QString& caller_key, QLabel* answer_field) {
@@ -36,12 +34,10 @@ Kakunin::Kakunin() {
     // waiting window can run inside the wait.
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(5040, 1860);
-    platform::set_background(this, 255, 224, 192);
+    platform::set_background(this, QColor(255, 224, 192));
     auto make_line = [this](int top) {
-        auto* l = new QLabel(this);
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        l->setFont(platform::window_font(kGothic, 14.25, true));
-        l->setAttribute(Qt::WA_TranslucentBackground);
+        auto* l =
+            platform::make_label(this, QString(), platform::gothic(14.25), Qt::AlignHCenter | Qt::AlignTop);
         place(l, 180, top, 4695, 315);
         return l;
     };
@@ -51,9 +47,8 @@ Kakunin::Kakunin() {
     Label4 = new QLabel(this);
     place(Label4, 180, 1380, 1000, 200);
     Label4->hide();
-    Command1 = new QPushButton(QStringLiteral("実行"), this);
-    Command2 = new QPushButton(QStringLiteral("中止"), this);
-    for (QPushButton* b : {Command1, Command2}) b->setFont(platform::window_font(kGothic, 12, true));
+    Command1 = platform::make_button(this, QStringLiteral("実行"), platform::gothic(12));
+    Command2 = platform::make_button(this, QStringLiteral("中止"), platform::gothic(12));
     place(Command1, 1680, 1260, 1575, 435);
     place(Command2, 3300, 1260, 1575, 435);
     connect(Command1, &QPushButton::clicked, this, [this] { answer(kAnswerExecute); });

@@ -12,14 +12,9 @@
 namespace frame {
 namespace {
 
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
-
 QLabel* make_label(QWidget* parent, const QString& text, double points, bool bold, Qt::Alignment align) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(platform::window_font(kPGothic, points, bold));
-    l->setAlignment(align | Qt::AlignTop);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    return l;
+    return platform::make_label(parent, text, platform::window_font(platform::kPGothic, points, bold),
+                                align | Qt::AlignTop);
 }
 
 }  // namespace
@@ -30,7 +25,6 @@ MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_in
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     set_client_twips(6180, 5880);
-    platform::set_background(this, 192, 255, 192);
 
     Label1 = make_label(this, QStringLiteral("バーコードラベルプリンター用 食品表示ソフトウェア"), 11.25,
                         true, Qt::AlignLeft);
@@ -41,8 +35,8 @@ MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_in
     place(Label4, 420, 1140, 5415, 465);
 
     auto make_button = [this](const QString& caption, int top) {
-        auto* b = new QPushButton(caption, this);
-        b->setFont(platform::window_font(kPGothic, 14.25, true));
+        auto* b =
+            platform::make_button(this, caption, platform::window_font(platform::kPGothic, 14.25, true));
         place(b, 360, top, 5475, 795);
         return b;
     };

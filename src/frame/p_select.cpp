@@ -17,8 +17,6 @@ QPointer<P_Select>& current_question() {
     return q;
 }
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-
 }  // namespace
 
 P_Select::P_Select(QLabel* answer_field, QWidget* opener) : answer_field_(answer_field), opener_(opener) {
@@ -26,14 +24,12 @@ P_Select::P_Select(QLabel* answer_field, QWidget* opener) : answer_field_(answer
     // The settings window waits for this answer; nothing else may run meanwhile.
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(5055, 2805, false);
-    platform::set_background(this, 255, 192, 128);
-    const QFont font = platform::window_font(kGothic, 14.25, true);
-    Label1 = new QLabel(QStringLiteral("プリンターの背面ラベルに記載さ"), this);
-    Label2 = new QLabel(QStringLiteral("れている「型番」をご選択下さい"), this);
-    Command1 = new QPushButton(QStringLiteral("Ｔ１２ または Ｒ１２"), this);
-    Command2 = new QPushButton(QStringLiteral("Ｔ４１２ または Ｒ４１２"), this);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, Command1, Command2}) w->setFont(font);
-    for (QLabel* l : {Label1, Label2}) l->setAttribute(Qt::WA_TranslucentBackground);
+    platform::set_background(this, QColor(255, 192, 128));
+    const QFont font = platform::gothic(14.25);
+    Label1 = platform::make_label(this, QStringLiteral("プリンターの背面ラベルに記載さ"), font);
+    Label2 = platform::make_label(this, QStringLiteral("れている「型番」をご選択下さい"), font);
+    Command1 = platform::make_button(this, QStringLiteral("Ｔ１２ または Ｒ１２"), font);
+    Command2 = platform::make_button(this, QStringLiteral("Ｔ４１２ または Ｒ４１２"), font);
     place(Label1, 150, 150, 4785, 345);
     place(Label2, 150, 510, 4785, 345);
     place(Command1, 360, 1080, 4305, 555);

@@ -8,13 +8,10 @@ namespace frame {
 PlaceholderWindow::PlaceholderWindow(const QString& caption) {
     setWindowTitle(caption);
     set_client_twips(6180, 2400);
-    platform::set_background(this, 192, 255, 192);
-    auto* text = new QLabel(QStringLiteral("この画面はまだ用意されていません"), this);
-    text->setFont(platform::window_font(QStringLiteral("ＭＳ ゴシック"), 12, true));
-    text->setAlignment(Qt::AlignCenter);
+    auto* text = platform::make_label(this, QStringLiteral("この画面はまだ用意されていません"),
+                                      platform::gothic(12), Qt::AlignCenter);
     place(text, 120, 400, 5940, 600);
-    auto* back = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    back->setFont(platform::window_font(QStringLiteral("ＭＳ ゴシック"), 12, true));
+    auto* back = platform::make_button(this, QStringLiteral("メインメニューに戻る"), platform::gothic(12));
     place(back, 1740, 1500, 2700, 435);
     connect(back, &QPushButton::clicked, this, &QWidget::close);
 }

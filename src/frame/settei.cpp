@@ -16,25 +16,21 @@
 namespace frame {
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 const QString kSkip = QStringLiteral("skip");
 const QString kCallerKey = QStringLiteral("Settei");
 
-QFont gothic(double points = 12, bool bold = true) { return platform::window_font(kGothic, points, bold); }
+QFont gothic(double points = 12, bool bold = true) { return platform::gothic(points, bold); }
 
 QLabel* make_label(QWidget* parent, const QString& text, double points = 12, bool bold = true) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(gothic(points, bold));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setAttribute(Qt::WA_TranslucentBackground);
-    return l;
+    return platform::make_label(parent, text, gothic(points, bold));
 }
 
 QComboBox* make_list(QWidget* parent, const QStringList& items) {
-    auto* c = new QComboBox(parent);
-    c->setFont(gothic());
-    c->addItems(items);
-    return c;
+    return platform::make_combo(parent, gothic(), items);
+}
+
+QPushButton* make_button(QWidget* parent, const QString& caption, double points = 12) {
+    return platform::make_button(parent, caption, gothic(points));
 }
 
 // A list-only box shows what every reader makes of the stored item: the
@@ -59,23 +55,15 @@ bool storage_place_changed(const QString& loaded, const QString& chosen) {
 Settei::Settei() {
     setWindowTitle(QStringLiteral("印刷設定"));
     set_client_twips(6345, 6255, false);
-    platform::set_background(this, 192, 255, 192);
 
-    Label2 = new QLabel(QStringLiteral("各 種 設 定"), this);
-    Label2->setFont(gothic(18));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setFrameShape(QFrame::Box);
-    platform::set_background(Label2, 255, 255, 192);
+    Label2 = platform::make_banner(this, QStringLiteral("各 種 設 定"), gothic(18),
+                                   platform::bgr(platform::kTitleYellow));
     place(Label2, 120, 120, 6075, 435);
 
     Label3 = make_label(this, QStringLiteral("使用プリンタ"));
     place(Label3, 900, 810, 1575, 315);
-    Combo1 = new QComboBox(this);
-    Combo1->setEditable(true);
     // A typed name is a name, not a new list entry, and nothing completes it.
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    Combo1->setCompleter(nullptr);
-    Combo1->setFont(gothic());
+    Combo1 = platform::make_combo(this, gothic(), {}, true);
     place(Combo1, 2460, 750, 3495, 360);
 
     Label13 = make_label(this, QStringLiteral("使用用紙番号"));
@@ -84,16 +72,14 @@ Settei::Settei() {
     Label14->setAlignment(Qt::AlignCenter);
     Label14->setFrameShape(QFrame::Box);
     place(Label14, 2460, 1200, 675, 315);
-    Command4 = new QPushButton(QStringLiteral("登録用紙の一覧を表示"), this);
-    Command4->setFont(gothic(9.75));
+    Command4 = make_button(this, QStringLiteral("登録用紙の一覧を表示"), 9.75);
     place(Command4, 3120, 1200, 2835, 345);
 
     auto offset_row = [this](QLabel*& caption, const QString& text, QLineEdit*& box, QLabel*& hint, int top,
                              int hint_width) {
         caption = make_label(this, text);
         place(caption, 210, top + 60, 2265, 255);
-        box = new QLineEdit(this);
-        box->setFont(gothic());
+        box = platform::make_line_edit(this, gothic());
         place(box, 2460, top, 1065, 315);
         hint = make_label(this, QString(), 9, false);
         place(hint, 3570, top + 90, hint_width, 225);
@@ -119,14 +105,11 @@ Settei::Settei() {
 
     Label12 = make_label(this, QStringLiteral("補助機能"));
     place(Label12, 1380, 4710, 1095, 285);
-    Command3 = new QPushButton(QStringLiteral("商品情報のバックアップ"), this);
-    Command3->setFont(gothic());
+    Command3 = make_button(this, QStringLiteral("商品情報のバックアップ"));
     place(Command3, 2490, 4680, 3045, 345);
-    Command1 = new QPushButton(QStringLiteral("設定を保存する"), this);
-    Command1->setFont(gothic());
+    Command1 = make_button(this, QStringLiteral("設定を保存する"));
     place(Command1, 1410, 5640, 1995, 435);
-    Command2 = new QPushButton(QStringLiteral("メインメニューに戻る"), this);
-    Command2->setFont(gothic());
+    Command2 = make_button(this, QStringLiteral("メインメニューに戻る"));
     place(Command2, 3480, 5640, 2715, 435);
 
     Label4 = new QLabel(this);

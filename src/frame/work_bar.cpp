@@ -27,10 +27,8 @@ WorkBar::WorkBar() {
     setWindowTitle(QStringLiteral("用紙検索中"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     set_client_twips(3885, 765);
-    platform::set_background(this, 192, 255, 192);
-    Label1 = new QLabel(QStringLiteral("用紙検索中 暫くお待ち下さい"), this);
-    Label1->setFont(platform::window_font(QStringLiteral("ＭＳ ゴシック"), 12, true));
-    platform::set_background(Label1, 192, 255, 192);
+    Label1 = platform::make_label(this, QStringLiteral("用紙検索中 暫くお待ち下さい"), platform::gothic(12));
+    platform::set_background(Label1, platform::bgr(platform::kWindowGreen));
     place(Label1, 180, 120, 3525, 285);
     Picture1 = new ProgressBox(this);
     place(Picture1, 360, 450, 3075, 195);

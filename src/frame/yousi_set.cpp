@@ -11,7 +11,6 @@
 namespace frame {
 namespace {
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 constexpr double kTwipsPerMm = 56.7;
 // The bar box is 3 twips per step of 1024 steps wide.
 constexpr int kBarSteps = 1024;
@@ -60,19 +59,14 @@ Yousi_Set::Yousi_Set(const QString& printer_name, PaperNumberHandoff handoff)
     // The settings window stays disabled until this answers.
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(6765, 3165, false);
-    platform::set_background(this, 192, 255, 192);
-    Label3 = new QLabel(this);
-    Label3->setFont(platform::window_font(kGothic, 12, true));
-    Label3->setAttribute(Qt::WA_TranslucentBackground);
+    Label3 = platform::make_label(this, QString(), platform::gothic(12));
     place(Label3, 150, 180, 6495, 285);
     List1 = new QListWidget(this);
-    List1->setFont(platform::window_font(kGothic, 14.25, true));
+    List1->setFont(platform::gothic(14.25));
     place(List1, 120, 480, 6495, 2055);
-    Command3 = new QPushButton(QStringLiteral("用紙の指定を解除する"), this);
-    Command1 = new QPushButton(QStringLiteral("選択"), this);
-    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    for (QPushButton* b : {Command3, Command1, Command2})
-        b->setFont(platform::window_font(kGothic, 12, true));
+    Command3 = platform::make_button(this, QStringLiteral("用紙の指定を解除する"), platform::gothic(12));
+    Command1 = platform::make_button(this, QStringLiteral("選択"), platform::gothic(12));
+    Command2 = platform::make_button(this, QStringLiteral("キャンセル"), platform::gothic(12));
     place(Command3, 120, 2610, 2925, 405);
     place(Command1, 3090, 2610, 1755, 405);
     place(Command2, 4890, 2610, 1755, 405);

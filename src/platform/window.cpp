@@ -25,30 +25,10 @@ QPointer<Window> last_active;
 
 int px(int twips) { return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel))); }
 
-QFont window_font(const QString& face, double points, bool bold, bool italic) {
-    QFont f(face);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
+Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    set_background(this, bgr(kWindowGreen));
 }
-
-void set_background(QWidget* w, int r, int g, int b) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, QColor(r, g, b));
-    p.setColor(QPalette::Button, QColor(r, g, b));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void set_text_colour(QWidget* w, int r, int g, int b) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, QColor(r, g, b));
-    p.setColor(QPalette::Text, QColor(r, g, b));
-    w->setPalette(p);
-}
-
-Window::Window(QWidget* parent) : QWidget(parent, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
 
 void Window::set_client_twips(int width, int height, bool fixed) {
     if (fixed)

@@ -5,8 +5,7 @@
 #include <functional>
 #include <vector>
 
-class QFont;
-class QLabel;
+#include "platform/widgets.h"
 
 namespace platform {
 
@@ -14,16 +13,9 @@ namespace platform {
 inline constexpr int kTwipsPerPixel = 15;
 int px(int twips);
 
-// A font as the windows name it: face, points, bold; the Windows faces map
-// onto the IPA fonts through the shipped fontconfig file.
-QFont window_font(const QString& face, double points, bool bold = false, bool italic = false);
-
-// Colours are given as red, green, blue.
-void set_background(QWidget* w, int r, int g, int b);
-void set_text_colour(QWidget* w, int r, int g, int b);
-
-// The base of every window: load on first show (centred), unload on close,
-// activation from another of the program's own windows, the Enter chain.
+// The base of every window: the windows' own back colour (kWindowGreen; a
+// window of another colour sets its own), load on first show (centred),
+// unload on close, activation from another of the program's own windows, the Enter chain.
 class Window : public QWidget {
     Q_OBJECT
   public:

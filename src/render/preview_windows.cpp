@@ -19,7 +19,6 @@ namespace {
 const QString kCaption = QStringLiteral("印刷出力の確認");
 const QString kShowPage2 = QStringLiteral("２枚目を見る");
 const QString kShowPage1 = QStringLiteral("１枚目を見る");
-const QString kPFace = QStringLiteral("ＭＳ Ｐゴシック");
 
 }  // namespace
 
@@ -92,21 +91,19 @@ PreviewWindowBase::PreviewWindowBase(platform::PrinterSession& printer, QString 
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    platform::set_background(this, 192, 255, 192);
 
-    Label1 = new QLabel(QStringLiteral("印刷プレビュー"), this);
-    Label1->setFont(platform::window_font(kPFace, 12, true, true));
+    Label1 = platform::make_label(this, QStringLiteral("印刷プレビュー"),
+                                  platform::window_font(platform::kPGothic, 12, true, true));
     picFrame = new QFrame(this);
     picFrame->setFrameShape(QFrame::Box);
     picDraw = new PreviewView(picFrame);
     picFrame2 = new QFrame(this);
     picFrame2->setFrameShape(QFrame::Box);
     picDraw2 = new PreviewView(picFrame2);
-    Command2 = new QPushButton(QStringLiteral("閉じる"), this);
-    Command2->setFont(platform::window_font(kPFace, 12, true));
-    Label2 = new QLabel(QStringLiteral("※原材料名拡張表示あり"), this);
-    Label2->setFont(platform::window_font(QStringLiteral("ＭＳ ゴシック"), 14.25, true));
-    platform::set_text_colour(Label2, 0, 0, 255);
+    Command2 = platform::make_button(this, QStringLiteral("閉じる"),
+                                     platform::window_font(platform::kPGothic, 12, true));
+    Label2 = platform::make_label(this, QStringLiteral("※原材料名拡張表示あり"), platform::gothic(14.25));
+    platform::set_text_colour(Label2, QColor(0, 0, 255));
     Label2->hide();
     connect(Command2, &QPushButton::clicked, this, &PreviewWindowBase::close_preview);
 }
@@ -189,8 +186,7 @@ Pr_view_Yoko::Pr_view_Yoko(platform::PrinterSession& printer, QString settings_p
     place(picFrame, 240, 390, 8295, 5535);
     place(picFrame2, 240, 390, 8295, 5535);
     picFrame2->hide();
-    Command1 = new QPushButton(kShowPage2, this);
-    Command1->setFont(platform::window_font(kPFace, 12, true));
+    Command1 = platform::make_button(this, kShowPage2, platform::window_font(platform::kPGothic, 12, true));
     place(Command1, 5100, 6060, 1665, 435);
     place(Command2, 6840, 6060, 1695, 435);
     place(Label2, 1470, 6120, 3525, 345);

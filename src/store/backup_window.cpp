@@ -6,41 +6,29 @@
 #include "store/product_store.h"
 
 namespace store {
-namespace {
-
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-
-}  // namespace
-
 Backup::Backup() {
     setWindowTitle(QStringLiteral("商品情報バックアップ"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     set_client_twips(8850, 5835);
-    platform::set_background(this, 192, 255, 192);
 
-    Label2 = new QLabel(QStringLiteral("商品情報バックアップ"), this);
-    Label2->setFont(platform::window_font(kGothic, 18, true));
-    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label2->setFrameShape(QFrame::Box);
-    platform::set_background(Label2, 255, 255, 192);
+    Label2 = platform::make_banner(this, QStringLiteral("商品情報バックアップ"), platform::gothic(18),
+                                   platform::bgr(platform::kTitleYellow));
     place(Label2, 240, 150, 8385, 435);
 
     List1 = new QListWidget(this);
-    List1->setFont(platform::window_font(kGothic, 14.25, true));
+    List1->setFont(platform::gothic(14.25));
     place(List1, 240, 750, 8385, 2910);
 
     auto make_button = [this](const QString& caption, int left, int top, int width) {
-        auto* b = new QPushButton(caption, this);
-        b->setFont(platform::window_font(kGothic, 12, true));
+        auto* b = platform::make_button(this, caption, platform::gothic(12));
         place(b, left, top, width, 375);
         return b;
     };
     Command3 = make_button(QStringLiteral("選択した項目を削除する"), 270, 3720, 2985);
     Command4 = make_button(QStringLiteral("選択した項目の商品情報を復元する"), 3300, 3720, 5355);
 
-    Text1 = new QLineEdit(this);
-    Text1->setFont(platform::window_font(kGothic, 14.25, true));
+    Text1 = platform::make_line_edit(this, platform::gothic(14.25));
     place(Text1, 270, 4260, 8355, 375);
 
     Command2 =

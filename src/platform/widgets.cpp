@@ -1,0 +1,153 @@
+#include "platform/widgets.h"
+
+#include <qdrawutil.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
+
+namespace platform {
+namespace {
+
+// Buttons in their own back colour with a raised edge and a dotted focus
+// frame, as the Windows program's buttons look; the desktop style's gradient
+// would turn every window-coloured button white at the top.
+class ButtonStyle : public QProxyStyle {
+  public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const bool focused = button->state & State_HasFocus;
+        const bool sunken = button->state & (State_Sunken | State_On);
+        QRect edge = button->rect;
+        painter->fillRect(edge, button->palette.button());
+        // The button that Enter presses carries a black frame, as on Windows.
+        if (focused) {
+            painter->setPen(Qt::black);
+            painter->drawRect(edge.adjusted(0, 0, -1, -1));
+            edge.adjust(1, 1, -1, -1);
+        }
+        if (sunken) {
+            painter->setPen(button->palette.dark().color());
+            painter->drawRect(edge.adjusted(0, 0, -1, -1));
+        } else {
+            qDrawWinButton(painter, edge, button->palette, false, nullptr);
+        }
+        QStyleOptionButton label = *button;
+        label.rect = edge.adjusted(2, 2, -2, -2);
+        if (sunken) label.rect.translate(1, 1);
+        label.state &= ~State_Sunken;
+        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        if (focused) {
+            QPen dots(button->palette.buttonText().color(), 1, Qt::DotLine);
+            painter->setPen(dots);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(edge.adjusted(3, 3, -4, -4));
+        }
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        // The label is moved by the sunken drawing above, not again by the base style.
+        if (metric == PM_ButtonShiftHorizontal || metric == PM_ButtonShiftVertical) return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* button_style() {
+    // Made on first use, once the application and its style exist; it lives
+    // as long as the program, as the buttons that use it may.
+    static ButtonStyle* style = new ButtonStyle;
+    return style;
+}
+
+}  // namespace
+
+QColor bgr(std::uint32_t bbggrr) {
+    return QColor(static_cast<int>(bbggrr & 0xFF), static_cast<int>((bbggrr >> 8) & 0xFF),
+                  static_cast<int>((bbggrr >> 16) & 0xFF));
+}
+
+QFont window_font(const QString& face, double points, bool bold, bool italic) {
+    QFont f(face);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QFont gothic(double points, bool bold) { return window_font(kGothic, points, bold); }
+
+void set_background(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void set_text_colour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+QColor text_colour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setAlignment(align);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+QLabel* make_banner(QWidget* parent, const QString& text, const QFont& font, const QColor& back,
+                    Qt::Alignment align) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setAlignment(align);
+    l->setFrameShape(QFrame::Box);
+    set_background(l, back);
+    return l;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& caption, const QFont& font) {
+    auto* b = new QPushButton(caption, parent);
+    b->setFont(font);
+    b->setStyle(button_style());
+    // Enter is handled by the window (Window::keyPressEvent), not by a dialog's default button.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* make_line_edit(QWidget* parent, const QFont& font) {
+    auto* e = new QLineEdit(parent);
+    e->setFont(font);
+    return e;
+}
+
+QComboBox* make_combo(QWidget* parent, const QFont& font, const QStringList& items, bool editable) {
+    auto* c = new QComboBox(parent);
+    c->setFont(font);
+    if (editable) {
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+    }
+    // Filling an empty editable box would take over its text: fill first, then clear it.
+    c->addItems(items);
+    if (editable) c->setEditText(QString());
+    return c;
+}
+
+}  // namespace platform

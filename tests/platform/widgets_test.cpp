@@ -1,0 +1,64 @@
+#include "platform/widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+
+#include "platform/window.h"
+
+using namespace platform;
+
+TEST(Widgets, ColoursAreWrittenBlueGreenRed) {
+    const struct {
+        std::uint32_t bbggrr;
+        QColor rgb;
+    } cases[] = {
+        {0xFF0000, QColor(0, 0, 255)},
+        {0xFF, QColor(255, 0, 0)},
+        {0xFF8080, QColor(128, 128, 255)},
+        {0xC0FFC0, QColor(192, 255, 192)},
+        {0xC0C0FF, QColor(255, 192, 192)},
+        {0xCCCCCC, QColor(204, 204, 204)},
+        {0, QColor(0, 0, 0)},
+        {0xFFFFFF, QColor(255, 255, 255)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bgr(c.bbggrr), c.rgb) << std::hex << c.bbggrr;
+}
+
+TEST(Widgets, ButtonsAreFlatInTheirColourWithAFocusFrame) {
+    Window w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.set_client_twips(3000, 1500);
+    QPushButton* plain = make_button(&w, QString(), gothic(12));
+    QPushButton* own = make_button(&w, QString(), gothic(12));
+    set_background(own, bgr(0xFFC0C0));
+    Window::place(plain, 150, 150, 1200, 600);
+    Window::place(own, 1500, 150, 1200, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    const QColor green = bgr(kWindowGreen);
+    const auto inside = [](QPushButton* b) {
+        const QImage img = b->grab().toImage();
+        // rows near the top and the bottom edge: a gradient would differ between them
+        return std::pair{img.pixelColor(img.width() / 2, 4),
+                         img.pixelColor(img.width() / 2, img.height() - 5)};
+    };
+    EXPECT_EQ(inside(plain).first, green);
+    EXPECT_EQ(inside(plain).second, green);
+    EXPECT_EQ(inside(own).first, QColor(192, 192, 255));
+    EXPECT_EQ(inside(own).second, QColor(192, 192, 255));
+
+    const auto left_edge = [](QPushButton* b) {
+        const QImage img = b->grab().toImage();
+        return img.pixelColor(0, img.height() / 2);
+    };
+    own->setFocus();
+    EXPECT_NE(left_edge(plain), QColor(Qt::black));
+    EXPECT_EQ(left_edge(own), QColor(Qt::black));
+    plain->setFocus();
+    EXPECT_EQ(left_edge(plain), QColor(Qt::black));
+    EXPECT_NE(left_edge(own), QColor(Qt::black));
+}
