@@ -1,5 +1,7 @@
 #include "frame/user_settings.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/item_file.h"
 #include "platform/numbers.h"
@@ -20,10 +22,18 @@ QString& UserSettings::item(int number) {
 
 const QString& UserSettings::item(int number) const { return const_cast<UserSettings*>(this)->item(number); }
 
-int32_t UserSettings::portrait_x() const { return platform::whole_number(portrait_offset_x); }
-int32_t UserSettings::portrait_y() const { return platform::whole_number(portrait_offset_y); }
-int32_t UserSettings::landscape_x() const { return platform::whole_number(landscape_offset_x); }
-int32_t UserSettings::landscape_y() const { return platform::whole_number(landscape_offset_y); }
+namespace {
+
+int32_t label_offset(const QString& item) {
+    return std::clamp(platform::whole_number(item), -UserSettings::kOffsetLimit, UserSettings::kOffsetLimit);
+}
+
+}  // namespace
+
+int32_t UserSettings::portrait_x() const { return label_offset(portrait_offset_x); }
+int32_t UserSettings::portrait_y() const { return label_offset(portrait_offset_y); }
+int32_t UserSettings::landscape_x() const { return label_offset(landscape_offset_x); }
+int32_t UserSettings::landscape_y() const { return label_offset(landscape_offset_y); }
 
 SettingsRead read_settings(const QString& path) {
     SettingsRead r;

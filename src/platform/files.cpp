@@ -1,10 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -16,13 +19,56 @@ FileOps* current_ops = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
+
 void sync_folder_of(const QString& path) {
-    QByteArray dir = native(QFileInfo(path).absolutePath());
-    int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    QByteArray dir = native(folder_of(path));
+    int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+bool write_all(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// What is at the name of the file a rewrite replaces: nothing, a regular file
+// the user may write (with its permission bits), or something to refuse.
+struct Target {
+    bool refuse = false;
+    std::optional<mode_t> mode;
+};
+
+Target target_of(const QString& path) {
+    struct stat st;
+    const QByteArray name = native(path);
+    if (::lstat(name.constData(), &st) != 0) return {errno != ENOENT, std::nullopt};
+    // Renaming over a link would leave its target with the old data while the
+    // link itself turned into a copy; a read-only file is the user's choice.
+    if (!S_ISREG(st.st_mode)) return {true, std::nullopt};
+    const bool read_only =
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+    return {read_only, st.st_mode & 07777};
+}
+
+// Only on the temporary file just created: opened without following a link.
+bool set_mode(const QString& path, mode_t mode) {
+    int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -30,10 +76,28 @@ void sync_folder_of(const QString& path) {
 std::optional<QByteArray> read_file(const QString& path) { return file_ops().read(path); }
 
 std::optional<QByteArray> FileOps::read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    // Without O_NONBLOCK, opening a pipe that nobody writes waits forever.
+    int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -43,21 +107,10 @@ bool file_exists(const QString& path) {
 }
 
 bool FileOps::write_new(const QString& path, const QByteArray& bytes) {
-    int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    bool ok = ::fsync(fd) == 0;
+    bool ok = write_all(fd, bytes);
+    ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     return ok;
 }
@@ -70,21 +123,76 @@ bool FileOps::rename_over(const QString& from, const QString& to) {
 
 bool FileOps::remove(const QString& path) { return ::unlink(native(path).constData()) == 0; }
 
+std::optional<uint64_t> FileOps::folder_device(const QString& folder) {
+    struct stat st;
+    const QByteArray name = native(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_dev);
+}
+
 FileOps& file_ops() { return current_ops ? *current_ops : real_ops; }
 
 void set_file_ops(FileOps* ops) { current_ops = ops; }
 
-bool replace_file(const QString& path, const QString& tmp_path, const QByteArray& bytes) {
+FolderVolume FolderVolume::of(const QString& folder) {
+    FolderVolume v;
+    v.folder_ = folder;
+    v.device_ = file_ops().folder_device(folder);
+    v.checked_ = true;
+    return v;
+}
+
+bool FolderVolume::unchanged() const {
+    if (!checked_) return true;
+    const auto now = file_ops().folder_device(folder_);
+    return device_ && now && *now == *device_;
+}
+
+bool keep_stale_temp_aside(const QString& tmp_path) {
+    struct stat st;
+    if (::lstat(native(tmp_path).constData(), &st) != 0) return errno == ENOENT;
     FileOps& ops = file_ops();
-    if (!ops.write_new(tmp_path, bytes)) {
+    // Only the newest cut-off rewrite is worth keeping; numbering every one
+    // would fill the stick with copies nobody looks at.
+    if (!ops.rename_over(tmp_path, tmp_path + QStringLiteral(".1"))) return false;
+    const QFileInfo tmp(tmp_path);
+    const QString prefix = tmp.fileName() + u'.';
+    QDir dir(tmp.absolutePath());
+    const QStringList names =
+        dir.entryList({prefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString number = name.mid(prefix.size());
+        if (number == QStringLiteral("1") || number.isEmpty() ||
+            !std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }))
+            continue;
+        ops.remove(dir.filePath(name));
+    }
+    return true;
+}
+
+WriteResult replace_file_on(const FolderVolume& volume, const QString& path, const QString& tmp_path,
+                            const QByteArray& bytes) {
+    FileOps& ops = file_ops();
+    if (!volume.unchanged()) return WriteResult::VolumeMissing;
+    const Target target = target_of(path);
+    if (target.refuse || !keep_stale_temp_aside(tmp_path)) return WriteResult::Failed;
+    if (!ops.write_new(tmp_path, bytes) || (target.mode && !set_mode(tmp_path, *target.mode))) {
         ops.remove(tmp_path);
-        return false;
+        return WriteResult::Failed;
+    }
+    if (!volume.unchanged()) {
+        ops.remove(tmp_path);
+        return WriteResult::VolumeMissing;
     }
     if (!ops.rename_over(tmp_path, path)) {
         ops.remove(tmp_path);
-        return false;
+        return WriteResult::Failed;
     }
-    return true;
+    return WriteResult::Written;
+}
+
+bool replace_file(const QString& path, const QString& tmp_path, const QByteArray& bytes) {
+    return replace_file_on(FolderVolume(), path, tmp_path, bytes) == WriteResult::Written;
 }
 
 bool write_file(const QString& path, const QByteArray& bytes) { return file_ops().write_new(path, bytes); }

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 namespace platform {
 
-// The whole file, or nothing when it does not exist or cannot be read.
+// The whole file, or nothing when it does not exist, cannot be read or is no
+// regular file (a pipe or a device in its place is refused, never waited on).
 std::optional<QByteArray> read_file(const QString& path);
 bool file_exists(const QString& path);
 
@@ -15,24 +17,60 @@ bool file_exists(const QString& path);
 class FileOps {
   public:
     virtual ~FileOps() = default;
-    // The whole file; nothing when it cannot be opened or read.
+    // The whole file; nothing when it cannot be opened or read, or is no regular file.
     virtual std::optional<QByteArray> read(const QString& path);
-    // Writes and flushes the bytes to disk as a new file at path (replacing one there).
+    // Writes and flushes the bytes to disk as a new file at path. Fails when
+    // anything is there already, a link included, so a name planted by
+    // someone else never redirects the write.
     virtual bool write_new(const QString& path, const QByteArray& bytes);
     virtual bool rename_over(const QString& from, const QString& to);
     virtual bool remove(const QString& path);
+    // The device the folder ("" is the working folder) lies on; nothing when it is gone.
+    virtual std::optional<uint64_t> folder_device(const QString& folder);
 };
 
 FileOps& file_ops();
 // Tests put a failing double here; nullptr restores the real one.
 void set_file_ops(FileOps* ops);
 
+// The volume a window's storage folder was on when the window found it. When
+// a stick is pulled, its mount point folder can stay behind on the system
+// disk: a write there would look like success and land on the wrong disk.
+class FolderVolume {
+  public:
+    FolderVolume() = default;  // checks nothing
+    static FolderVolume of(const QString& folder);
+    // False once the folder is on another device than when it was found, or gone.
+    bool unchanged() const;
+
+  private:
+    QString folder_;
+    std::optional<uint64_t> device_;
+    bool checked_ = false;
+};
+
+enum class WriteResult {
+    Written,
+    Failed,        // nothing replaced: the old file is as it was
+    VolumeMissing  // the folder's volume is gone (the stick was pulled): nothing written
+};
+
 // Writes the bytes to tmp_path, flushes them to disk and renames the temporary
-// file over path. On any failure the old file at path is left as it was, the
-// temporary file is removed and false is returned.
+// file over path. A temporary file still there from a cut-off rewrite is kept
+// aside first. The new file keeps the old one's permission bits; a read-only
+// file, a link or anything but a regular file at path is refused. On any
+// failure the old file at path is left as it was and the temporary file removed.
+WriteResult replace_file_on(const FolderVolume& volume, const QString& path, const QString& tmp_path,
+                            const QByteArray& bytes);
 bool replace_file(const QString& path, const QString& tmp_path, const QByteArray& bytes);
 
-// Writes a file that did not exist before (or overwrites one) directly, checked.
+// A temporary file that is still there holds the new content of a rewrite
+// that was cut off before its rename: it becomes tmp_path + ".1" (replacing an
+// older one) instead of being overwritten, and older numbered ones go. False
+// when it cannot be moved.
+bool keep_stale_temp_aside(const QString& tmp_path);
+
+// Writes a file that did not exist before, checked; fails when anything is at path.
 bool write_file(const QString& path, const QByteArray& bytes);
 
 }  // namespace platform

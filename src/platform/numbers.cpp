@@ -1,11 +1,23 @@
 #include "platform/numbers.h"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
 namespace platform {
+namespace {
+
+// The files are written with "." whatever the desktop's language is: strtod
+// alone would read "1.5" as 1 under a German LC_NUMERIC.
+double c_strtod(const std::string& s) {
+    static const locale_t c_locale = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return ::strtod_l(s.c_str(), nullptr, c_locale);
+}
+
+}  // namespace
 
 double leading_number(const QString& text) {
     int i = 0;
@@ -38,7 +50,7 @@ double leading_number(const QString& text) {
         }
         if (exp_digits) s += e;
     }
-    double v = std::strtod(s.c_str(), nullptr);
+    double v = c_strtod(s);
     if (!std::isfinite(v))
         v = v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
     return v;

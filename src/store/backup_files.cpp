@@ -72,12 +72,20 @@ QList<BackupEntry> list_backup_files(const QString& folder) {
 }
 
 BackupResult write_backup(const QString& folder, const ProductFiles& files, const QString& safe_name) {
+    if (!files.volume.unchanged()) return BackupResult::DriveMissing;
     auto bytes = platform::read_file(files.path);
     if (!bytes) return BackupResult::ProductMissing;
     const QByteArray copy = join_lines(platform::split_raw_lines(*bytes));
-    return platform::replace_file(folder + safe_name + kBackupSuffix, folder + kBackupTmpFileName, copy)
-               ? BackupResult::Done
-               : BackupResult::NotWritten;
+    switch (platform::replace_file_on(files.volume, folder + safe_name + kBackupSuffix,
+                                      folder + kBackupTmpFileName, copy)) {
+        case platform::WriteResult::Written:
+            return BackupResult::Done;
+        case platform::WriteResult::Failed:
+            break;
+        case platform::WriteResult::VolumeMissing:
+            return BackupResult::DriveMissing;
+    }
+    return BackupResult::NotWritten;
 }
 
 bool remove_backup(const QString& folder, const BackupEntry& entry) {
@@ -86,6 +94,7 @@ bool remove_backup(const QString& folder, const BackupEntry& entry) {
 
 RestoreResult restore_from_backup(const QString& folder, const ProductFiles& files,
                                   const BackupEntry& entry) {
+    if (!files.volume.unchanged()) return RestoreResult::DriveMissing;
     const QString path = folder + entry.file_name;
     if (!QFileInfo(path).isFile()) return RestoreResult::NotReadable;
     auto bytes = platform::read_file(path);
@@ -93,9 +102,16 @@ RestoreResult restore_from_backup(const QString& folder, const ProductFiles& fil
     // The current header begins "1.08", the older layout's first line "0000";
     // anything else would leave the shop with no products at all.
     if (!bytes->startsWith("1.08") && !bytes->startsWith("0000")) return RestoreResult::NotProductFile;
-    return write_product_file(files, platform::split_raw_lines(*bytes)) == FileResult::Ok
-               ? RestoreResult::Done
-               : RestoreResult::NotWritten;
+    switch (write_product_file(files, platform::split_raw_lines(*bytes))) {
+        case FileResult::Ok:
+            return RestoreResult::Done;
+        case FileResult::DriveMissing:
+            return RestoreResult::DriveMissing;
+        case FileResult::NotReadable:
+        case FileResult::NotWritten:
+            break;
+    }
+    return RestoreResult::NotWritten;
 }
 
 }  // namespace store

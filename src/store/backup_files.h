@@ -31,8 +31,10 @@ enum class BackupResult {
     Done,
     ProductMissing,  // the product file could not be read: nothing written
     NotWritten,      // the backup could not be written: an older one of that name is kept
+    DriveMissing,    // the stick the window found is gone: nothing written
 };
-// Copies the product file line by line into folder + name + ".bak".
+// Copies the product file line by line into folder + name + ".bak"; folder is
+// the one files lie in.
 BackupResult write_backup(const QString& folder, const ProductFiles& files, const QString& safe_name);
 
 bool remove_backup(const QString& folder, const BackupEntry& entry);
@@ -42,6 +44,7 @@ enum class RestoreResult {
     NotReadable,     // the backup could not be read
     NotProductFile,  // its first line is no product file header, current or old
     NotWritten,      // the product file could not be replaced
+    DriveMissing,    // the stick the window found is gone: nothing replaced
 };
 // Reads and checks the backup first; the product file is only ever replaced
 // whole, through its temporary file, so a failure leaves it as it was.

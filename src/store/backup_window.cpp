@@ -87,6 +87,9 @@ void Backup::back_up_product_file() {
         case BackupResult::NotWritten:
             platform::show_ok(this, QStringLiteral("バックアップデータを作成できませんでした"));
             break;
+        case BackupResult::DriveMissing:
+            platform::show_ok(this, no_removable_drive_message());
+            break;
     }
     list_backup_files();
 }
@@ -135,6 +138,9 @@ void Backup::restore_product_file() {
             return;
         case RestoreResult::NotWritten:
             platform::show_ok(this, QStringLiteral("商品情報を復元できませんでした") + unchanged);
+            return;
+        case RestoreResult::DriveMissing:
+            platform::show_ok(this, no_removable_drive_message() + unchanged);
             return;
     }
     platform::show_ok(this, QStringLiteral("商品情報を復元しました"));

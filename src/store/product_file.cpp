@@ -1,6 +1,5 @@
 #include "store/product_file.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -206,26 +205,21 @@ QByteArray join_lines(const QList<QByteArray>& lines) {
     return out;
 }
 
-bool keep_stale_temp_aside(const QString& tmp_path) {
-    QFileInfo tmp(tmp_path);
-    if (!tmp.exists() && !tmp.isSymLink()) return true;
-    for (int n = 1; n < 10000; ++n) {
-        QString aside = tmp_path + u'.' + QString::number(n);
-        QFileInfo info(aside);
-        if (info.exists() || info.isSymLink()) continue;
-        return platform::file_ops().rename_over(tmp_path, aside);
-    }
-    return false;
-}
-
 FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines) {
-    if (!keep_stale_temp_aside(files.tmp_path)) return FileResult::NotWritten;
-    return platform::replace_file(files.path, files.tmp_path, join_lines(lines)) ? FileResult::Ok
-                                                                                 : FileResult::NotWritten;
+    switch (platform::replace_file_on(files.volume, files.path, files.tmp_path, join_lines(lines))) {
+        case platform::WriteResult::Written:
+            return FileResult::Ok;
+        case platform::WriteResult::Failed:
+            break;
+        case platform::WriteResult::VolumeMissing:
+            return FileResult::DriveMissing;
+    }
+    return FileResult::NotWritten;
 }
 
 FileResult rewrite_product_file(const ProductFiles& files,
                                 const std::function<QList<QByteArray>(const QList<QByteArray>&)>& rebuild) {
+    if (!files.volume.unchanged()) return FileResult::DriveMissing;
     auto bytes = platform::read_file(files.path);
     if (!bytes) return FileResult::NotReadable;
     return write_product_file(files, rebuild(platform::split_raw_lines(*bytes)));

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/files.h"
+
 namespace store {
 
 inline const QString kProductFileName = QStringLiteral("商品情報.tsv");
@@ -24,11 +26,15 @@ std::optional<QString> storage_folder(const QString& storage_place, const std::o
 QString product_path(const QString& folder);
 QString product_tmp_path(const QString& folder);
 
-// The two names a window computes when it loads and keeps while it is open.
+// The two names a window computes when it loads and keeps while it is open,
+// and the volume their folder was on then: every write checks that it still is.
 struct ProductFiles {
     QString path;
     QString tmp_path;
-    static ProductFiles in(const QString& folder) { return {product_path(folder), product_tmp_path(folder)}; }
+    platform::FolderVolume volume;
+    static ProductFiles in(const QString& folder) {
+        return {product_path(folder), product_tmp_path(folder), platform::FolderVolume::of(folder)};
+    }
 };
 
 // Line 1 of the product file; "1.08" is the format version and never equals a
@@ -101,8 +107,9 @@ QString four_digits(int number);
 
 enum class FileResult {
     Ok,
-    NotReadable,  // the product file could not be read: nothing was written
-    NotWritten,   // the new file could not be written: the old one is as it was
+    NotReadable,   // the product file could not be read: nothing was written
+    NotWritten,    // the new file could not be written: the old one is as it was
+    DriveMissing,  // the stick the window found is gone: nothing was written
 };
 
 // Replaces the product file by new lines built from its old raw lines. Lines
@@ -113,11 +120,6 @@ FileResult rewrite_product_file(const ProductFiles& files,
                                 const std::function<QList<QByteArray>(const QList<QByteArray>&)>& rebuild);
 // The same for content that does not come from the old file (creation, restore).
 FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines);
-
-// A temporary file that is still there holds the new content of a rewrite that
-// was cut off before its rename: it is moved aside to "商品情報.tmp.1" (or the
-// first free number) instead of being overwritten. False when it cannot be.
-bool keep_stale_temp_aside(const QString& tmp_path);
 
 QByteArray join_lines(const QList<QByteArray>& lines);
 

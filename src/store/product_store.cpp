@@ -14,6 +14,8 @@ namespace {
 
 QByteArray sjis(const QString& text) { return platform::to_cp932(text); }
 
+QString unchanged_notice() { return QStringLiteral("商品情報は変更されていません"); }
+
 struct Merge {
     QList<QByteArray> lines;
     bool overwrote = false;
@@ -219,14 +221,22 @@ ProductFileState ensure_product_file(const ProductFiles& files) {
         if (!bytes) return ProductFileState::NotReadable;
         if (!bytes->isEmpty()) return ProductFileState::Ready;
     }
-    return write_product_file(files, {sjis(ProductFileHeader)}) == FileResult::Ok
-               ? ProductFileState::Created
-               : ProductFileState::NotWritten;
+    switch (write_product_file(files, {sjis(ProductFileHeader)})) {
+        case FileResult::Ok:
+            return ProductFileState::Created;
+        case FileResult::DriveMissing:
+            return ProductFileState::DriveMissing;
+        case FileResult::NotReadable:
+        case FileResult::NotWritten:
+            break;
+    }
+    return ProductFileState::NotWritten;
 }
 
-bool is_legacy_product_file(const QString& product_path) {
+ProductFileLayout product_file_layout(const QString& product_path) {
     auto bytes = platform::read_file(product_path);
-    return bytes && bytes->startsWith("0000");
+    if (!bytes) return ProductFileLayout::NotReadable;
+    return bytes->startsWith("0000") ? ProductFileLayout::Legacy : ProductFileLayout::Current;
 }
 
 std::optional<QByteArray> upgrade_legacy_line(const QByteArray& old_line) {
@@ -280,8 +290,19 @@ bool open_product_file(const ProductFiles& files, QWidget* parent) {
         case ProductFileState::NotWritten:
             report_file_failure(parent, FileResult::NotWritten);
             return false;
+        case ProductFileState::DriveMissing:
+            report_file_failure(parent, FileResult::DriveMissing);
+            return false;
     }
-    if (!is_legacy_product_file(files.path)) return true;
+    switch (product_file_layout(files.path)) {
+        case ProductFileLayout::Current:
+            return true;
+        case ProductFileLayout::NotReadable:
+            report_file_failure(parent, FileResult::NotReadable);
+            return false;
+        case ProductFileLayout::Legacy:
+            break;
+    }
     FileResult r = upgrade_legacy_product_file(files, parent);
     if (r == FileResult::Ok) return true;
     report_file_failure(parent, r);
@@ -295,10 +316,12 @@ QString file_failure_message(FileResult result) {
         case FileResult::NotReadable:
             return QStringLiteral("商品情報ファイル(商品情報.tsv)を読み込めませんでした");
         case FileResult::NotWritten:
+            return QStringLiteral("商品情報ファイル(商品情報.tsv)に書き込めませんでした") + platform::CR +
+                   unchanged_notice();
+        case FileResult::DriveMissing:
             break;
     }
-    return QStringLiteral("商品情報ファイル(商品情報.tsv)に書き込めませんでした") + platform::CR +
-           QStringLiteral("商品情報は変更されていません");
+    return no_removable_drive_message() + platform::CR + unchanged_notice();
 }
 
 void report_file_failure(QWidget* parent, FileResult result) {

@@ -56,15 +56,19 @@ bool confirm_product_deletion(const QString& key);
 
 // What opening the product file found, as the registration window's load needs it.
 enum class ProductFileState {
-    Ready,        // it exists with content
-    Created,      // it did not exist (or was empty): now it holds the header
-    NotReadable,  // it exists but cannot be read: left alone, never truncated
-    NotWritten,   // it was missing or empty and could not be written
+    Ready,         // it exists with content
+    Created,       // it did not exist (or was empty): now it holds the header
+    NotReadable,   // it exists but cannot be read: left alone, never truncated
+    NotWritten,    // it was missing or empty and could not be written
+    DriveMissing,  // the stick the window found is gone
 };
 ProductFileState ensure_product_file(const ProductFiles& files);
 
-// The first line of the older layout begins "0000".
-bool is_legacy_product_file(const QString& product_path);
+// The first line of the older layout begins "0000". A file that cannot be
+// read is neither: opening it on a guess would let a later upgrade mangle
+// records saved meanwhile.
+enum class ProductFileLayout { Current, Legacy, NotReadable };
+ProductFileLayout product_file_layout(const QString& product_path);
 // The old lines rebuilt into the current layout (the exact field table of the
 // older program's upgrade); lines too short to be a product are dropped.
 QList<QByteArray> upgrade_legacy_lines(const QList<QByteArray>& old_lines);

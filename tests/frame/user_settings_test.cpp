@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
@@ -71,6 +75,16 @@ TEST(EnsureSettingsFile, CreatesCompletesOrLeavesAlone) {
     }
 }
 
+TEST(WriteSettings, APlantedTemporaryLinkIsSetAsideNotWrittenThrough) {
+    WorkingFolder wf;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    ASSERT_TRUE(QFile::link(victim, wf.path("user.dat.tmp")));
+    EXPECT_TRUE(write_settings(UserSettings::defaults()));
+    EXPECT_EQ(wf.read("user.dat"), lines(kDefaults));
+    EXPECT_FALSE(QFileInfo::exists(victim));
+}
+
 TEST(UserSettings, ReadersApplyTheExactTests) {
     WorkingFolder wf;
     // A comma in item 2 shifts every later item by one: the old item 8 is read as item 9.
@@ -86,9 +100,12 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     s.collate_copies = "はい";  // outside the list: counts as "しない"
     s.storage_place = "";
     s.portrait_offset_x = "99999999999";
+    s.portrait_offset_y = "-9E99";
     s.landscape_offset_y = " 2.5";
     EXPECT_FALSE(s.collates());
     EXPECT_FALSE(s.on_hard_disk());
-    EXPECT_EQ(s.portrait_x(), 2147483647);
+    // Bounded where a label's positions are added up, not only at 32 bits.
+    EXPECT_EQ(s.portrait_x(), UserSettings::kOffsetLimit);
+    EXPECT_EQ(s.portrait_y(), -UserSettings::kOffsetLimit);
     EXPECT_EQ(s.landscape_y(), 2);
 }

@@ -1,7 +1,14 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "support/pulled_stick.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -42,4 +49,106 @@ TEST(ReplaceFile, FailureAtAnyStepKeepsTheOldFile) {
     EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "new\r\n"));
     EXPECT_EQ(wf.read("data.tsv"), QByteArray("new\r\n"));
     EXPECT_FALSE(wf.exists("data.tmp"));
+}
+
+namespace {
+
+QByteArray name_of(const WorkingFolder& wf, const QString& name) { return QFile::encodeName(wf.path(name)); }
+
+}  // namespace
+
+// Someone who prepared the stick may have left links or pipes under the names
+// a rewrite uses; nothing outside the folder is written and nothing waits.
+TEST(ReplaceFile, PlantedLinksAndPipesNeverRedirectOrBlockAWrite) {
+    WorkingFolder wf;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    wf.write("data.tsv", "old\r\n");
+    ASSERT_TRUE(QFile::link(victim, wf.path("data.tmp")));
+    EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "new\r\n"));
+    EXPECT_EQ(wf.read("data.tsv"), "new\r\n");
+    EXPECT_TRUE(QFileInfo(wf.path("data.tmp.1")).isSymLink());  // moved aside like any stale temporary
+
+    // A link planted between that check and the write is refused, not followed.
+    ASSERT_TRUE(QFile::link(victim, wf.path("late.tmp")));
+    EXPECT_FALSE(file_ops().write_new("late.tmp", "new"));
+    EXPECT_FALSE(write_file("late.tmp", "new"));
+    // The same for a link to a file that does not exist yet.
+    ASSERT_TRUE(QFile::link(outside.filePath("created"), wf.path("dangling")));
+    EXPECT_FALSE(write_file("dangling", "new"));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("created")));
+
+    ASSERT_EQ(::mkfifo(name_of(wf, "pipe.tsv").constData(), 0644), 0);
+    EXPECT_EQ(read_file("pipe.tsv"), std::nullopt);
+    EXPECT_FALSE(replace_file("pipe.tsv", "pipe.tmp", "new"));
+    ASSERT_EQ(::mkfifo(name_of(wf, "data.tmp").constData(), 0644), 0);
+    EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "newer\r\n"));
+    EXPECT_EQ(wf.read("data.tsv"), "newer\r\n");
+    QDir().mkdir(wf.path("folder.tsv"));
+    EXPECT_EQ(read_file("folder.tsv"), std::nullopt);
+    EXPECT_FALSE(replace_file("folder.tsv", "folder.tmp", "new"));
+
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "precious");
+}
+
+TEST(ReplaceFile, KeepsTheFilesNatureOrRefuses) {
+    WorkingFolder wf;
+    wf.write("data.tsv", "old\r\n");
+    ::chmod(name_of(wf, "data.tsv").constData(), 0640);
+    EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "new\r\n"));
+    struct stat st;
+    ASSERT_EQ(::stat(name_of(wf, "data.tsv").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ::chmod(name_of(wf, "data.tsv").constData(), 0444);
+    EXPECT_FALSE(replace_file("data.tsv", "data.tmp", "newer\r\n"));
+    EXPECT_EQ(wf.read("data.tsv"), "new\r\n");
+    ASSERT_EQ(::stat(name_of(wf, "data.tsv").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    // Renaming over a link would leave its target stale behind a regular file.
+    wf.write("real.tsv", "old\r\n");
+    ASSERT_TRUE(QFile::link(wf.path("real.tsv"), wf.path("link.tsv")));
+    EXPECT_FALSE(replace_file("link.tsv", "link.tmp", "new\r\n"));
+    EXPECT_TRUE(QFileInfo(wf.path("link.tsv")).isSymLink());
+    EXPECT_EQ(wf.read("real.tsv"), "old\r\n");
+    EXPECT_FALSE(wf.exists("link.tmp"));
+}
+
+TEST(ReplaceFile, StaleTemporariesLeaveOnlyTheNewest) {
+    WorkingFolder wf;
+    wf.write("data.tsv", "old\r\n");
+    for (int n = 2; n <= 30; ++n) wf.write("data.tmp." + QString::number(n), "older");
+    wf.write("data.tmp.x", "not ours");
+    for (const char* cut : {"cut 1", "cut 2"}) {
+        wf.write("data.tmp", cut);
+        EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "new\r\n"));
+    }
+    EXPECT_EQ(wf.read("data.tmp.1"), "cut 2");
+    EXPECT_EQ(QDir(wf.path("")).entryList({"data.tmp*"}, QDir::Files),
+              (QStringList{"data.tmp.1", "data.tmp.x"}));
+}
+
+TEST(ReplaceFile, APulledStickIsReportedBeforeTheWriteAndBeforeTheRename) {
+    // Check 0 is the window's load; 1 comes before the write, 2 before the rename.
+    for (int pulled_at : {1, 2}) {
+        WorkingFolder wf;
+        wf.write("data.tsv", "old\r\n");
+        PulledStick stick(pulled_at);
+        const FolderVolume volume = FolderVolume::of("");
+        EXPECT_EQ(replace_file_on(volume, "data.tsv", "data.tmp", "new\r\n"), WriteResult::VolumeMissing);
+        EXPECT_EQ(wf.read("data.tsv"), "old\r\n");
+        EXPECT_FALSE(wf.exists("data.tmp"));
+    }
+    WorkingFolder wf;
+    EXPECT_EQ(replace_file_on(FolderVolume::of(""), "data.tsv", "data.tmp", "new\r\n"), WriteResult::Written);
+    EXPECT_EQ(replace_file_on(FolderVolume::of("gone/"), "gone/data.tsv", "gone/data.tmp", "new\r\n"),
+              WriteResult::VolumeMissing);
 }

@@ -13,6 +13,7 @@
 #include "store/backup_files.h"
 #include "store/backup_window.h"
 #include "store/product_store.h"
+#include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -132,7 +133,37 @@ TEST_F(BackupFiles, RestoreChecksTheBackupBeforeReplacingAnything) {
     EXPECT_EQ(restore_from_backup(QString(), files, {"GOOD", "GOOD.BAK"}), RestoreResult::Done);
     EXPECT_EQ(folder.read(kProductFileName), product_bytes("restored"));
     EXPECT_EQ(restore_from_backup(QString(), files, {"old", "old.bak"}), RestoreResult::Done);
-    EXPECT_TRUE(is_legacy_product_file(kProductFileName));  // the next registration load upgrades it
+    EXPECT_EQ(product_file_layout(kProductFileName),
+              ProductFileLayout::Legacy);  // the next registration load upgrades it
+}
+
+TEST_F(BackupFiles, AStickPulledAfterTheLoadWritesNoBackupAndRestoresNothing) {
+    const QByteArray current = product_bytes("current");
+    folder.write(kProductFileName, current);
+    folder.write("GOOD.bak", product_bytes("restored"));
+    PulledStick stick;
+    const ProductFiles loaded = ProductFiles::in(QString());
+    EXPECT_EQ(write_backup(QString(), loaded, "x"), BackupResult::DriveMissing);
+    EXPECT_EQ(restore_from_backup(QString(), loaded, {"GOOD", "GOOD.bak"}), RestoreResult::DriveMissing);
+    EXPECT_FALSE(folder.exists("x.bak"));
+    EXPECT_EQ(folder.read(kProductFileName), current);
+}
+
+TEST_F(BackupFiles, APlantedTemporaryLinkNeverWritesOutsideTheFolder) {
+    QTemporaryDir outside;
+    const QString victim = outside.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+    }
+    folder.write(kProductFileName, product_bytes("current"));
+    ASSERT_TRUE(QFile::link(victim, folder.path("商品情報バックアップ.tmp")));
+    EXPECT_EQ(write_backup(QString(), files, "x"), BackupResult::Done);
+    EXPECT_EQ(folder.read("x.bak"), product_bytes("current"));
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "precious");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -45,11 +46,12 @@ QByteArray lines(const QList<QByteArray>& ls) {
 class FailingOps : public platform::FileOps {
   public:
     enum Step { Nothing, OpenTemp, Write, Rename, Read } step = Nothing;
+    int reads_before_failing = 0;  // with Read: how many reads still succeed
     FailingOps() { platform::set_file_ops(this); }
     ~FailingOps() override { platform::set_file_ops(nullptr); }
 
     std::optional<QByteArray> read(const QString& path) override {
-        if (step == Read) return std::nullopt;
+        if (step == Read && reads_before_failing-- <= 0) return std::nullopt;
         return FileOps::read(path);
     }
     bool write_new(const QString& path, const QByteArray& bytes) override {
@@ -186,19 +188,63 @@ TEST_F(ProductStore, EveryFailingStepLeavesTheOldFileAndReports) {
     EXPECT_TRUE(messages.shown[0].contains("書き込めませんでした"));
 }
 
+TEST_F(ProductStore, AStickPulledAfterTheLoadIsReportedAndNothingIsWritten) {
+    const QByteArray before = header() + lines({record_bytes("0003", "a")});
+    const QList<std::function<FileResult(const ProductFiles&)>> operations = {
+        [](const ProductFiles& f) { return save_product(f, record("0005", "b")).error; },
+        [](const ProductFiles& f) { return delete_product(f, "0003"); },
+        [](const ProductFiles& f) { return rewrite_product_file(f, upgrade_legacy_lines); },
+        [](const ProductFiles& f) { return write_product_file(f, {"1.08"}); },
+    };
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        folder.write(kProductFileName, before);
+        PulledStick stick;
+        const ProductFiles loaded = ProductFiles::in(QString());
+        EXPECT_EQ(operations[i](loaded), FileResult::DriveMissing) << i;
+        EXPECT_EQ(folder.read(kProductFileName), before) << i;
+        EXPECT_FALSE(folder.exists(kProductTmpFileName)) << i;
+    }
+    {
+        QFile::remove(folder.path(kProductFileName));
+        PulledStick stick;
+        const ProductFiles loaded = ProductFiles::in(QString());
+        EXPECT_EQ(ensure_product_file(loaded), ProductFileState::DriveMissing);
+        EXPECT_FALSE(open_product_file(loaded, nullptr));
+        EXPECT_FALSE(folder.exists(kProductFileName));
+    }
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(no_removable_drive_message()));
+}
+
+TEST_F(ProductStore, AnOldFileThatCannotBeReadForItsLayoutIsNeverOpened) {
+    const QByteArray old = sjis(QStringLiteral("0000\t\r\n0001\tりんご\t\r\n"));
+    folder.write(kProductFileName, old);
+    {
+        FailingOps ops;
+        ops.step = FailingOps::Read;
+        ops.reads_before_failing = 1;  // the existence check reads, the layout check fails
+        EXPECT_FALSE(open_product_file(files, nullptr));
+    }
+    EXPECT_EQ(messages.shown, QStringList{file_failure_message(FileResult::NotReadable)});
+    EXPECT_EQ(folder.read(kProductFileName), old);
+}
+
 TEST_F(ProductStore, MissingFileIsNeverCreatedByARewrite) {
     EXPECT_EQ(save_product(files, record("0001", "a")).error, FileResult::NotReadable);
     EXPECT_FALSE(folder.exists(kProductFileName));
 }
 
-TEST_F(ProductStore, ATemporaryFileLeftByACrashIsKeptAside) {
+TEST_F(ProductStore, OnlyTheNewestTemporaryFileLeftByACrashIsKeptAside) {
     folder.write(kProductFileName, header());
+    folder.write(kProductTmpFileName + ".2", "left by an older version");
+    folder.write(kProductTmpFileName + ".9999", "so was this");
     folder.write(kProductTmpFileName, "first crash");
     save_product(files, record("0001", "a"));
     folder.write(kProductTmpFileName, "second crash");
     save_product(files, record("0002", "b"));
-    EXPECT_EQ(folder.read(kProductTmpFileName + ".1"), "first crash");
-    EXPECT_EQ(folder.read(kProductTmpFileName + ".2"), "second crash");
+    EXPECT_EQ(folder.read(kProductTmpFileName + ".1"), "second crash");
+    EXPECT_FALSE(folder.exists(kProductTmpFileName + ".2"));
+    EXPECT_FALSE(folder.exists(kProductTmpFileName + ".9999"));
     EXPECT_FALSE(folder.exists(kProductTmpFileName));
     EXPECT_EQ(folder.read(kProductFileName),
               header() + lines({record_bytes("0001", "a"), record_bytes("0002", "b")}));
@@ -298,13 +344,13 @@ TEST(Upgrade, RebuildsOldLinesByTheFieldTable) {
 
 TEST_F(ProductStore, OpeningAnOldFileUpgradesItOnceWithItsMessage) {
     folder.write(kProductFileName, sjis(QStringLiteral("0000\t\r\n0001\tりんご\t\r\n\r\n")));
-    EXPECT_TRUE(is_legacy_product_file(kProductFileName));
+    EXPECT_EQ(product_file_layout(kProductFileName), ProductFileLayout::Legacy);
     EXPECT_TRUE(open_product_file(files, nullptr));
     EXPECT_EQ(
         messages.shown,
         QStringList{
             "旧バージョン用の商品情報ファイルが検出されました。新バージョン用に更新して読み込みます。"});
-    EXPECT_FALSE(is_legacy_product_file(kProductFileName));
+    EXPECT_EQ(product_file_layout(kProductFileName), ProductFileLayout::Current);
     EXPECT_EQ(fill_product_list(kProductFileName), QStringList{"0001:りんご"});
     EXPECT_TRUE(open_product_file(files, nullptr));
     EXPECT_EQ(messages.shown.size(), 1);
