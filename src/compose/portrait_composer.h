@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compose/portrait_run.h"
+#include "compose/composer_run.h"
 
 namespace compose {
 
@@ -9,9 +9,5 @@ namespace compose {
 // job prints, else in Pr_view. The job's slots other than 25 and 26 and its
 // base_datetime are left as the caller set them, so per-copy runs print alike.
 void compose_portrait_label(render::LabelRun& run);
-
-// The last stage of a run: pages into the preview's views, the continuation label
-// on page 2 or on a new printer page, the label origin given back.
-void finish_portrait_label(PortraitRun& run);
 
 }  // namespace compose

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "compose/portrait_run.h"
+#include "compose/composer_run.h"
 
 // The bottom band of a "65×45(タテ)" label: the barcode and the recycle marks,
 // each placed only where the printed text leaves room for it.

@@ -31,18 +31,37 @@ struct PictureRect {
 };
 
 // Everything that depends on the label stock, in twips and Shift-JIS bytes.
+// Both composers lay their blocks out from it (compose/block_engine.h).
 struct LabelGeometry {
     LabelFormat format;
     Composer composer;
     PreviewKind preview;
     int text_points;       // label_font_size
-    int wide_points;       // "<w>" blocks; 0 where the format has none
+    int wide_points;       // "<w>" blocks; 0 where the format has none (and no bold either)
     bool uses_line_pitch;  // false: pitch_28x38
+    int last_block;        // 28x38 has no remarks block
+    // A block row is full once its bytes reach wrap_limit, or on the turned
+    // label once they pass it; a row that is full at exactly that count takes
+    // one more one-byte character.
     int wrap_limit;
     int wrap_limit_right_column;  // landscape with the right column in use; else = wrap_limit
+    bool row_full_past_limit;
     int continuation_line_bytes;
     int box_right_edge;  // from label_origin x; 0: no ruled boxes
     int box_right_edge_right_column;
+    // Blocks 1 and 2 are ruled with their top at y 0 already; every other block
+    // (and every block of the turned label) needs it below 0.
+    bool first_blocks_ruled_at_top;
+    // On "2130" printers: a block stops printing once line_index passes
+    // line_limit_2130, or line_limit_2130_at_200 at the line pitch 200; the
+    // framing stops counting rows once line_index + rows passes
+    // frame_row_limit_2130; ruled lines at drawing_limit_2130 or lower are left
+    // out (0: no such limit). line_limit applies on other printers (0: none).
+    int line_limit_2130;
+    int line_limit_2130_at_200;
+    int frame_row_limit_2130;
+    int drawing_limit_2130;
+    int line_limit;
     int preview_origin_x;
     int preview_origin_y;
     int preview_origin_y_2130_extra;  // 28x38 previews sit 60 lower on "2130" printers
