@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "editor/s_touroku.h"
 #include "frame/main_menu.h"
 #include "frame/placeholder_window.h"
 #include "frame/screen_flow.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     platform::SingleInstance instance;
 
     frame::ScreenFlow& flow = frame::screen_flow();
-    flow.registration = [] { return new frame::PlaceholderWindow(QStringLiteral("商品情報の登録")); };
+    flow.registration = [] { return new editor::S_Touroku; };
     flow.issuing = [] { return new frame::PlaceholderWindow(QStringLiteral("ラベルの発行")); };
     flow.settings = [] { return new frame::Settei; };
     flow.backup = [] { return new store::Backup; };

@@ -65,9 +65,9 @@ void RuledLineSwitches::load(const QString& flags) {
     }
 }
 
-QString RuledLineSwitches::flags() const {
-    QString out;
-    for (SwitchState s : states_) out += s == SwitchState::Off ? u'x' : u'o';
+std::array<bool, RuledLineSwitches::kCount> RuledLineSwitches::on() const {
+    std::array<bool, kCount> out{};
+    for (int i = 0; i < kCount; ++i) out[i] = states_[i] != SwitchState::Off;
     return out;
 }
 

@@ -29,8 +29,9 @@ class RuledLineSwitches {
     void switch_format(render::LabelFormat format);
     // A product's stored flags: "o" on, anything else off; the button follows.
     void load(const QString& flags);
-    // "o" for every switch that is not off, so an unavailable one reads "o".
-    QString flags() const;
+    // A switch that is not off counts as on, so an unavailable one reads "o".
+    std::array<bool, kCount> on() const;
+    QString flags() const { return render::ruled_line_flags::from_switches(on()); }
 
   private:
     void turn_on(int position);

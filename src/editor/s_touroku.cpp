@@ -1,0 +1,893 @@
+#include "editor/s_touroku.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "compose/label_run.h"
+#include "frame/kakunin.h"
+#include "frame/user_settings.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/program.h"
+#include "platform/widgets.h"
+#include "render/window_targets.h"
+#include "store/product_store.h"
+
+namespace editor {
+namespace {
+
+const QString kLinesOff = QStringLiteral("罫線なし");
+const QString kLinesOn = QStringLiteral("罫線あり");
+
+using platform::bgr;
+using platform::gothic;
+
+// Colours as the window writes them (&HBBGGRR).
+constexpr std::uint32_t kSwitchOn = 0xFF8080;
+constexpr std::uint32_t kSwitchLocked = 0xCCCCCC;
+constexpr std::uint32_t kLinesOffBack = 0xFFC0C0;
+constexpr std::uint32_t kLinesOnBack = 0xC0C0FF;
+
+// Rows of the right part, in twips.
+constexpr int kCaptionX = 5600;
+constexpr int kCaptionWidth = 1860;
+constexpr int kEntryX = 7500;
+constexpr int kCounterX = 13110;
+constexpr int kCounterWidth = 1700;
+constexpr int kFirstRow = 780;
+constexpr int kRowPitch = 480;
+constexpr int kEntryHeight = 420;
+
+int row_top(int row) { return kFirstRow + row * kRowPitch; }
+
+void set_field_background(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+
+void set_colour(QWidget* w, CounterColour colour) {
+    switch (colour) {
+        case CounterColour::Black:
+            platform::set_text_colour(w, bgr(0));
+            break;
+        case CounterColour::Blue:
+            platform::set_text_colour(w, bgr(0xFF0000));
+            break;
+        case CounterColour::Red:
+            platform::set_text_colour(w, bgr(0xFF));
+            break;
+        case CounterColour::Unchanged:
+            break;
+    }
+}
+
+void set_switch_colour(QLabel* label, SwitchState state) {
+    switch (state) {
+        case SwitchState::Off:
+            platform::set_text_colour(label, bgr(0));
+            break;
+        case SwitchState::On:
+            platform::set_text_colour(label, bgr(kSwitchOn));
+            break;
+        case SwitchState::Unavailable:
+            platform::set_text_colour(label, bgr(kSwitchLocked));
+            break;
+    }
+}
+
+void set_combo_text(QComboBox* box, const QString& text) {
+    if (box->isEditable()) {
+        box->setEditText(text);
+        return;
+    }
+    const int i = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) box->setCurrentIndex(i);
+}
+
+void put_caret_at_end(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setCursorPosition(line->text().size());
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+        QTextCursor c = text->textCursor();
+        c.movePosition(QTextCursor::End);
+        text->setTextCursor(c);
+    }
+}
+
+QString text_of(const QWidget* field) {
+    if (auto* line = qobject_cast<const QLineEdit*>(field)) return line->text();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(field)) return text->toPlainText();
+    if (auto* combo = qobject_cast<const QComboBox*>(field)) return combo->currentText();
+    return {};
+}
+
+}  // namespace
+
+const QStringList& contents_unit_list() {
+    static const QStringList l{"ｇ", "ｋｇ", "ｍｌ", "Ｌ", "個", "本", "組",
+                               "枚", "袋",   "ｃｃ", "匹", "杯", "房"};
+    return l;
+}
+
+const QStringList& expiry_title_list() {
+    static const QStringList l{"消費期限:", "賞味期限:", "表示しない"};
+    return l;
+}
+
+const QStringList& expiry_format_list() {
+    static const QStringList l{
+        "YYYY年MM月DD日",    "YYYY年M月D日",    "YY年MM月DD日",    "YY年M月D日",
+        "YYYY/MM/DD hh:mm",  "YYYY/MM/DD",      "YYYY/M/D",        "YY/MM/DD",
+        "YYYY.MM.DD",        "YYYY.M.D",        "YY.MM.DD",        "YY.M.D",
+        "YY/M/D hh:mm",      "YY/M/D",          "GGGE年MM月DD日",  "GGGE年M月D日",
+        "<b>YYYY年MM月DD日", "<b>YYYY年M月D日", "<b>YY年MM月DD日", "<b>YY年M月D日",
+        "<b>YYYY/MM/DD",     "<b>YYYY/M/D",     "<b>YY/MM/DD",     "<b>YY/M/D",
+        "<b>YYYY.MM.DD",     "<b>YYYY.M.D",     "<b>YY.MM.DD",     "<b>YY.M.D",
+        "<b>GGGE年MM月DD日", "<b>GGGE年M月D日",
+    };
+    return l;
+}
+
+const QStringList& expiry_placement_list() {
+    static const QStringList l{
+        "枠外上部に記載", "枠外下部に記載", "枠外左部に記載", "枠外右部に記載",
+        "表面上部に記載", "表面下部に記載", "表面左部に記載", "表面右部に記載",
+        "裏面上部に記載", "裏面下部に記載", "裏面左部に記載", "裏面右部に記載",
+        "側面上部に記載", "側面下部に記載", "側面左部に記載", "側面右部に記載",
+    };
+    return l;
+}
+
+const QStringList& recycle_mark_list() {
+    static const QStringList l{"なし", "プラ", "紙", "紙＆プラ", "プラ＆紙"};
+    return l;
+}
+
+const QStringList& label_format_list() {
+    static const QStringList l{render::kFormatPortrait, render::kFormatLandscape, render::kFormat28x38};
+    return l;
+}
+
+const QStringList& S_Touroku::field_titles() {
+    static const QStringList l{"品名の登録",       "名称の登録",     "原材料名の登録",
+                               "保存方法の登録",   "予備欄１の登録", "予備欄２の登録",
+                               "責任者表記の登録", "予備欄３の登録", "備考/価格の登録"};
+    return l;
+}
+
+S_Touroku::S_Touroku() {
+    setWindowTitle(QStringLiteral("商品情報の登録"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    set_client_twips(14880, 9780);
+    build_controls();
+    connect_handlers();
+    set_up_keyboard();
+    frame::ConfirmMailbox::register_field(store::kRegistrationCallerKey, Label37);
+}
+
+S_Touroku::~S_Touroku() = default;
+
+void S_Touroku::build_controls() {
+    auto caption = [this](const QString& text, int left, int top, int width = kCaptionWidth,
+                          double points = 14.25) {
+        QLabel* l = platform::make_label(this, text, gothic(points), Qt::AlignLeft | Qt::AlignVCenter);
+        place(l, left, top, width, kEntryHeight);
+        return l;
+    };
+    auto counter = [this](const QString& text, int top) {
+        QLabel* l = platform::make_label(this, text, gothic(12), Qt::AlignLeft | Qt::AlignVCenter);
+        place(l, kCounterX, top, kCounterWidth, kEntryHeight);
+        return l;
+    };
+    auto line = [this](int left, int top, int width, double points = 14.25, bool bold = true) {
+        auto* t = new EntryLine(this);
+        t->setFont(gothic(points, bold));
+        place(t, left, top, width, points > 15 ? 465 : kEntryHeight);
+        return t;
+    };
+    auto button = [this](const QString& text, double points, bool bold) {
+        return platform::make_button(this, text, gothic(points, bold));
+    };
+
+    // Left column.
+    Label19 = platform::make_banner(this, QStringLiteral("商品情報の登録・編集"), gothic(24),
+                                    bgr(platform::kTitleYellow));
+    place(Label19, 120, 120, 5325, 555);
+    Label18 = caption(QStringLiteral("■登録商品一覧■"), 120, 720, 5325);
+    Label18->setAlignment(Qt::AlignCenter);
+    List1 = new QListWidget(this);
+    List1->setFont(gothic(14.25, true));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    place(List1, 120, 1140, 5325, 7755);
+    Command4 = button(QStringLiteral("選択している商品情報を削除する"), 12, true);
+    place(Command4, 120, 9060, 5325, 495);
+
+    // Top row.
+    Label1 = caption(QStringLiteral("登録番号"), kCaptionX, 180);
+    Text1 = line(kEntryX, 150, 1200, 18, false);
+    Text1->setAlignment(Qt::AlignRight);
+    Combo7 = platform::make_combo(this, gothic(12), label_format_list());
+    place(Combo7, 8820, 195, 2010, 390);
+    Command6 = button(QStringLiteral("画像登録"), 9.75, false);
+    place(Command6, 10950, 180, 1000, 420);
+    platform::set_background(Command6, bgr(platform::kTitleYellow));
+    Command7 = button(QStringLiteral("画像削除"), 9.75, false);
+    place(Command7, 12000, 180, 1000, 420);
+    platform::set_background(Command7, bgr(platform::kTitleYellow));
+    Command5 = button(kLinesOff, 9.75, true);
+    place(Command5, 13110, 180, 1200, 420);
+
+    // One row per field.
+    Label2 = caption(QStringLiteral("品名"), kCaptionX, row_top(0));
+    Text2 = line(kEntryX, row_top(0), 5520);
+    Label21 = counter(QStringLiteral("(0/31)"), row_top(0));
+
+    Label3 = caption(QStringLiteral("名称"), kCaptionX, row_top(1));
+    Text3 = line(kEntryX, row_top(1), 5520);
+    Label22 = counter(QStringLiteral("(0/31)"), row_top(1));
+
+    Label4 = caption(QStringLiteral("原材料名"), kCaptionX, row_top(2));
+    Text4 = new EntryText(this);
+    Text4->setFont(gothic(14.25, true));
+    place(Text4, kEntryX, row_top(2), 5520, 900);
+    Label39 = platform::make_label(this, QStringLiteral("原材料名拡張表示モード"), gothic(7.5));
+    platform::set_text_colour(Label39, bgr(0xFF0000));
+    place(Label39, 13050, row_top(2) - 60, 1800, 240);
+    Label39->hide();
+    Label9 = counter(QStringLiteral("(0)"), row_top(2) + 150);
+    Label9->hide();
+    Label23 = counter(QStringLiteral("(0)"), row_top(2) + 480);
+
+    Label5 = caption(QStringLiteral("内容量"), kCaptionX, row_top(4));
+    Text5 = line(kEntryX, row_top(4), 3960);
+    Combo1 = platform::make_combo(this, gothic(14.25), contents_unit_list(), true);
+    place(Combo1, 11520, row_top(4), 1500, kEntryHeight);
+    Label24 = counter(QStringLiteral("(0/31)"), row_top(4));
+
+    Label7 = caption(QStringLiteral("期限表記"), kCaptionX, row_top(5));
+    Combo2 = platform::make_combo(this, gothic(12), expiry_title_list(), true);
+    // Its edit part is an item field with the separator guard.
+    Combo2->setLineEdit(new EntryLine(Combo2));
+    Combo2->setCompleter(nullptr);
+    place(Combo2, kEntryX, row_top(5), 1950, kEntryHeight);
+    Label35 = caption(QStringLiteral("書式"), 9560, row_top(5), 660);
+    Combo6 = platform::make_combo(this, gothic(14.25), expiry_format_list(), true);
+    place(Combo6, 10200, row_top(5), 2820, kEntryHeight);
+
+    Label8 = caption(QStringLiteral("期限加算日"), kCaptionX, row_top(6));
+    Text6 = line(kEntryX, row_top(6) - 20, 960, 18, false);
+    Text6->setAlignment(Qt::AlignRight);
+    Text6->setMaxLength(5);
+    Label33 = caption(QStringLiteral("別記表示"), 8580, row_top(6), 1080, 12);
+    Combo5 = platform::make_combo(this, gothic(12), expiry_placement_list(), true);
+    place(Combo5, 9660, row_top(6), 3360, kEntryHeight);
+    Label34 = counter(QStringLiteral("(0/22)"), row_top(6));
+
+    Label6 = caption(QStringLiteral("保存方法"), kCaptionX, row_top(7));
+    Text7 = line(kEntryX, row_top(7), 5520);
+    Label25 = counter(QStringLiteral("(0/31)"), row_top(7));
+
+    Label36 = caption(QStringLiteral("予備欄１"), kCaptionX, row_top(8));
+    Text15 = line(kEntryX, row_top(8), 5520);
+    Label17 = counter(QStringLiteral("(0/31)"), row_top(8));
+
+    Label20 = caption(QStringLiteral("予備欄２"), kCaptionX, row_top(9));
+    Text16 = line(kEntryX, row_top(9), 5520);
+    Label40 = counter(QStringLiteral("(0/31)"), row_top(9));
+
+    Label11 = caption(QStringLiteral("責任者表記"), kCaptionX, row_top(10));
+    Text8 = new EntryText(this);
+    Text8->setFont(gothic(14.25, true));
+    place(Text8, kEntryX, row_top(10), 5520, 900);
+    Label26 = counter(QStringLiteral("(0)"), row_top(10));
+
+    Label12 = caption(QStringLiteral("予備欄３"), kCaptionX, row_top(12));
+    Text9 = line(kEntryX, row_top(12), 5520);
+    Label27 = counter(QStringLiteral("(0/31)"), row_top(12));
+
+    Label14 = caption(QStringLiteral("備考/価格"), kCaptionX, row_top(13));
+    Text11 = line(kEntryX, row_top(13), 5520);
+    Label29 = counter(QStringLiteral("(0/31)"), row_top(13));
+
+    Label15 = caption(QStringLiteral("バーコード"), kCaptionX, row_top(14));
+    Text12 = line(kEntryX, row_top(14) - 20, 3000, 18, false);
+    Label30 = counter(QStringLiteral("(0/13)"), row_top(14));
+
+    Label16 = caption(QStringLiteral("リサイクル表示"), kCaptionX, row_top(15), kCaptionWidth, 9.75);
+    Combo4 = platform::make_combo(this, gothic(14.25), recycle_mark_list());
+    place(Combo4, kEntryX, row_top(15), 1600, kEntryHeight);
+    Text13 = line(9180, row_top(15), 3840);
+    Label31 = counter(QStringLiteral("(0/10)"), row_top(15));
+    Text14 = line(9180, row_top(16), 3840);
+    Label32 = counter(QStringLiteral("(0/10)"), row_top(16));
+
+    // Bottom row.
+    Command3 = button(QStringLiteral("印刷結果の表示"), 12, true);
+    place(Command3, kCaptionX, 9060, 2900, 495);
+    Command1 = button(QStringLiteral("入力情報を登録する"), 12, true);
+    place(Command1, 8640, 9060, 3000, 495);
+    Command2 = button(QStringLiteral("メインメニューへ戻る"), 12, true);
+    place(Command2, 11760, 9060, 3000, 495);
+
+    Label37 = new QLabel(this);
+    place(Label37, 0, 0, 300, 200);
+    Label37->hide();
+
+    switch_labels_ = {{{Label2},
+                       {Label3},
+                       {Label4},
+                       {Label5},
+                       {Label7, Label35, Label8, Label33},
+                       {Label6},
+                       {Label36},
+                       {Label20},
+                       {Label11},
+                       {Label12},
+                       {Label14}}};
+    for (const auto& labels : switch_labels_)
+        for (QLabel* l : labels) l->installEventFilter(this);
+    Label15->installEventFilter(this);
+    Label16->installEventFilter(this);
+    List1->installEventFilter(this);
+
+    Command4->setEnabled(false);
+    Command7->setEnabled(false);
+    show_switches();
+}
+
+void S_Touroku::connect_handlers() {
+    for (EntryLine* t : {Text2, Text3, Text7, Text15, Text16, Text9, Text11, Text13, Text14})
+        connect(t, &QLineEdit::textChanged, this, [this, t] { count_field(t); });
+    connect(Text5, &QLineEdit::textChanged, this, [this] { count_field(Text5); });
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { count_field(Text5); });
+    connect(Text8, &QPlainTextEdit::textChanged, this, [this] { count_field(Text8); });
+    connect(Text4, &QPlainTextEdit::textChanged, this, [this] { update_ingredients_counter(); });
+    connect(Combo5, &QComboBox::editTextChanged, this, [this] { show_expiry_note_counter(); });
+
+    // The user's own edits of the barcode (typed, pasted, committed by an input
+    // method) keep digits only; a load shows what the product holds.
+    connect(Text12, &QLineEdit::textEdited, this, [this] {
+        const QString typed = Text12->text();
+        const QString kept = barcode_field_text(typed);
+        if (kept == typed) return;
+        const int caret = static_cast<int>(barcode_field_text(typed.left(Text12->cursorPosition())).size());
+        Text12->setText(kept);
+        Text12->setCursorPosition(std::min(caret, static_cast<int>(kept.size())));
+    });
+    connect(Text12, &QLineEdit::textChanged, this, [this] { update_barcode_counter(); });
+    connect(Combo4, &QComboBox::activated, this, [this] {
+        update_ingredients_counter();
+        // The landscape limits of these three depend on the recycle mark.
+        for (QWidget* w :
+             {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text5)})
+            count_field(w);
+    });
+    connect(Combo7, &QComboBox::activated, this, [this] { switch_label_format(); });
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { list_selection_changed(); });
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { load_selected_product(); });
+
+    connect(Command1, &QPushButton::clicked, this, [this] { save_product(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { leave_editor(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { preview_label(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { delete_product(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { toggle_all_ruled_lines(); });
+
+    for (const QString& title : field_titles()) {
+        QWidget* w = field_by_title(title);
+        auto request = [this, title] { emit field_editor_requested(title); };
+        if (auto* line = qobject_cast<EntryLine*>(w)) line->hooks.double_clicked = request;
+        if (auto* text = qobject_cast<EntryText*>(w)) text->hooks.double_clicked = request;
+    }
+    Text12->hooks.double_clicked = [this] { emit calculator_requested(); };
+}
+
+void S_Touroku::set_up_keyboard() {
+    // Digit fields take no input method and no other character.
+    for (EntryLine* t : {Text1, Text6, Text12}) t->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Text1->hooks.key_down = [](QKeyEvent* e) { return !digit_key_passes(e->text()); };
+    Text12->hooks.key_down = [](QKeyEvent* e) { return !digit_key_passes(e->text()); };
+    Text6->hooks.key_down = [](QKeyEvent* e) { return !days_key_passes(e->text()); };
+
+    Text1->hooks.got_focus = [this] { Text1->selectAll(); };
+    Text1->hooks.lost_focus = [this] { normalise_registration_number(); };
+    Text4->hooks.lost_focus = [this] { normalise_ingredients(); };
+    Text6->hooks.lost_focus = [this] { normalise_expiry_days(); };
+    Text12->hooks.lost_focus = [this] { check_barcode(); };
+
+    // The item fields: a key that would delete a separator asks first, and a
+    // field that ends in one takes the caret after it.
+    const std::vector<QWidget*> guarded{Text2,  Text3, Text4, Text5, Combo2->lineEdit(), Text7, Text15,
+                                        Text16, Text8, Text9, Text11};
+    for (QWidget* w : guarded) {
+        if (auto* line = qobject_cast<EntryLine*>(w)) {
+            line->hooks.key_down = [this, line](QKeyEvent* e) {
+                return is_deleting_key(e) && guard_separator(e, line->text(), line->text_after_key(e));
+            };
+            if (line != Combo2->lineEdit())
+                line->hooks.got_focus = [line] {
+                    if (ends_with_separator(line->text())) put_caret_at_end(line);
+                };
+        } else if (auto* text = qobject_cast<EntryText*>(w)) {
+            text->hooks.key_down = [this, text](QKeyEvent* e) {
+                return is_deleting_key(e) && guard_separator(e, text->text(), text->text_after_key(e));
+            };
+            text->hooks.got_focus = [text] {
+                if (ends_with_separator(text->text())) put_caret_at_end(text);
+            };
+        }
+    }
+
+    set_enter_chain({Text2, Text3, Text4, Text5, Combo1, Combo2, Combo6, Text6, Combo5, Text7, Text15, Text16,
+                     Text8, Text9, Text11, Text12, Combo4, Text13, Text14});
+    on_enter(Text1, [this] {
+        Text2->setFocus(Qt::TabFocusReason);
+        normalise_registration_number();
+        load_product_into_editor(Text1->text().left(4));
+    });
+    // The small label locks spare field 3 and everything after it.
+    on_enter(Text8, [this] {
+        if (!Text9->isEnabled()) Command3->setFocus(Qt::TabFocusReason);
+    });
+    on_enter(Text14, [this] { Command3->setFocus(Qt::TabFocusReason); });
+
+    const std::vector<QWidget*> tab_order{
+        Text1,  Combo7, Command6, Command7, Text2,    Text3,    Text4, Text5,    Combo1,  Combo2,
+        Combo6, Text6,  Combo5,   Text7,    Text15,   Text16,   Text8, Text9,    Text11,  Text12,
+        Combo4, Text13, Text14,   Command3, Command1, Command2, List1, Command4, Command5};
+    for (size_t i = 0; i + 1 < tab_order.size(); ++i) setTabOrder(tab_order[i], tab_order[i + 1]);
+}
+
+void S_Touroku::on_load() {
+    // open_registration_editor
+    const frame::SettingsRead settings = frame::read_settings();
+    printer_ = platform::make_printer_session();
+    if (!printer_->select_printer(settings.values.printer_name)) {
+        platform::show_ok(this, store::driver_missing_message());
+        platform::end_program();
+        return;
+    }
+    targets_ = std::make_unique<render::WindowTargets>(*printer_, this);
+    job_.portrait_origin_x = settings.values.portrait_x();
+    job_.portrait_origin_y = settings.values.portrait_y();
+    job_.from_editor = 1;
+    job_.print_mode = 0;
+
+    const auto folder = store::storage_folder(settings.values.storage_place, store::removable_drive_root());
+    if (!folder) {
+        platform::show_ok(this, store::no_removable_drive_message());
+        close_later();
+        return;
+    }
+    files_ = store::ProductFiles::in(*folder);
+    if (!store::open_product_file(files_, this)) {
+        close_later();
+        return;
+    }
+    reset_product_editor();
+    refill_product_list();
+    Text1->setText(store::next_registration_number([this] {
+        QStringList entries;
+        for (int i = 0; i < List1->count(); ++i) entries << List1->item(i)->text();
+        return entries;
+    }()));
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void S_Touroku::close_later() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+render::LabelFormat S_Touroku::label_format() const {
+    return render::label_format_from_name(Combo7->currentText()).value_or(render::LabelFormat::Portrait65x45);
+}
+
+bool S_Touroku::right_column_empty() const {
+    return Combo4->currentText() == recycle_mark_list().first() && Text12->text().isEmpty();
+}
+
+// switch_label_format
+void S_Touroku::switch_label_format() {
+    const render::LabelFormat format = label_format();
+    const bool small = format == render::LabelFormat::Small28x38;
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text9), static_cast<QWidget*>(Text11), static_cast<QWidget*>(Text12),
+          static_cast<QWidget*>(Combo4), static_cast<QWidget*>(Text13), static_cast<QWidget*>(Text14)}) {
+        w->setEnabled(!small);
+        set_field_background(w, bgr(small ? platform::kWindowGreen : 0xFFFFFF));
+    }
+    Label15->setVisible(!small);
+    for (QLabel* l : {Label27, Label29, Label30, Label31, Label32}) l->setVisible(!small);
+    switches_.switch_format(format);
+    show_switches();
+    if (small)
+        platform::set_text_colour(Label16, bgr(kSwitchLocked));
+    else
+        platform::set_text_colour(Label16, bgr(0));
+    recount_all();
+}
+
+void S_Touroku::show_switches() {
+    for (int p = 1; p <= RuledLineSwitches::kCount; ++p)
+        for (QLabel* l : switch_labels_[p - 1]) set_switch_colour(l, switches_.state(p));
+    if (switches_.button_shows_lines()) {
+        Command5->setText(kLinesOn);
+        platform::set_background(Command5, bgr(kLinesOnBack));
+    } else {
+        Command5->setText(kLinesOff);
+        platform::set_background(Command5, bgr(kLinesOffBack));
+    }
+}
+
+void S_Touroku::toggle_ruled_line(int position) {
+    switches_.toggle(position, label_format());
+    show_switches();
+}
+
+void S_Touroku::toggle_all_ruled_lines() {
+    switches_.toggle_all();
+    show_switches();
+}
+
+void S_Touroku::show_counter(QLabel* counter, const CounterView& view) {
+    counter->setText(view.caption);
+    set_colour(counter, view.colour);
+}
+
+void S_Touroku::count_field(QWidget* field) {
+    const render::LabelFormat format = label_format();
+    const bool empty_column = right_column_empty();
+    auto show = [&](QLabel* counter, CountedField kind, const QString& text) {
+        show_counter(counter, field_counter(kind, text, format, empty_column));
+    };
+    if (field == Text2) show(Label21, CountedField::ProductName, Text2->text());
+    if (field == Text3) show(Label22, CountedField::GenericName, Text3->text());
+    if (field == Text5 || field == Combo1)
+        show(Label24, CountedField::NetContents, Text5->text() + Combo1->currentText());
+    if (field == Text7) show(Label25, CountedField::Line, Text7->text());
+    if (field == Text15) show(Label17, CountedField::Line, Text15->text());
+    if (field == Text16) show(Label40, CountedField::Line, Text16->text());
+    if (field == Text9) show(Label27, CountedField::Line, Text9->text());
+    if (field == Text11) show(Label29, CountedField::Line, Text11->text());
+    if (field == Text8) show(Label26, CountedField::ResponsibleParty, Text8->text());
+    if (field == Text13) show(Label31, CountedField::RecycleCaption, Text13->text());
+    if (field == Text14) show(Label32, CountedField::RecycleCaption, Text14->text());
+    if (field == Text4) update_ingredients_counter();
+    if (field == Combo5) show_expiry_note_counter();
+    if (field == Text12) update_barcode_counter();
+}
+
+void S_Touroku::recount_all() {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Text2, Text3, Text4, Text5, Combo1, Combo5, Text7, Text15, Text16,
+                                         Text8, Text9, Text11, Text12, Text13, Text14})
+        count_field(w);
+}
+
+void S_Touroku::update_ingredients_counter() {
+    const IngredientsView v = ingredients_counter(Text4->text());
+    set_colour(Text4, v.split ? CounterColour::Blue : CounterColour::Black);
+    Label39->setVisible(v.split);
+    Label9->setVisible(v.split);
+    if (v.split) show_counter(Label9, {v.before_caption, CounterColour::Black});
+    show_counter(Label23, {v.caption, v.split ? CounterColour::Blue : CounterColour::Black});
+    Label23->show();
+}
+
+void S_Touroku::show_expiry_note_counter() {
+    show_counter(Label34, expiry_note_counter(Combo5->currentText(), label_format()));
+}
+
+void S_Touroku::normalise_ingredients() {
+    const QString clean = editor::normalise_ingredients(Text4->text());
+    if (clean != Text4->text()) Text4->setText(clean);
+}
+
+void S_Touroku::normalise_expiry_days() { Text6->setText(editor::normalise_expiry_days(Text6->text())); }
+
+void S_Touroku::update_barcode_counter() {
+    set_colour(Text12, CounterColour::Black);
+    show_counter(Label30,
+                 {barcode_counter_caption(static_cast<int>(Text12->text().size())), CounterColour::Black});
+    update_ingredients_counter();
+    for (QWidget* w :
+         {static_cast<QWidget*>(Text2), static_cast<QWidget*>(Text3), static_cast<QWidget*>(Text5)})
+        count_field(w);
+}
+
+void S_Touroku::check_barcode() {
+    if (waiting_) return;
+    const BarcodeCheck r = editor::check_barcode(Text12->text());
+    if (r.text != Text12->text()) Text12->setText(r.text);
+    if (!r.notice_first_line.isEmpty()) confirm(notice(r.notice_first_line, r.notice_last_line));
+}
+
+void S_Touroku::normalise_registration_number() {
+    Text1->setText(editor::normalise_registration_number(Text1->text()));
+}
+
+QString S_Touroku::registration_number() {
+    normalise_registration_number();
+    return Text1->text();
+}
+
+frame::ConfirmRequest S_Touroku::notice(const QString& first_line, const QString& last_line) {
+    frame::ConfirmRequest r;
+    r.first_line = first_line;
+    r.last_line = last_line;
+    r.no_caption = QStringLiteral("了解");
+    return r;
+}
+
+QString S_Touroku::confirm(const frame::ConfirmRequest& request) {
+    waiting_ = true;
+    QPointer<S_Touroku> self(this);
+    const QString answer = frame::confirm(store::kRegistrationCallerKey, request);
+    if (self) waiting_ = false;
+    return answer;
+}
+
+void S_Touroku::preview_label() {
+    if (waiting_ || !targets_) return;
+    render::EditorLabelTexts t;
+    t.Text1 = Text1->text();
+    t.Text2 = Text2->text();
+    t.Text3 = Text3->text();
+    t.Text4 = Text4->text();
+    t.Text5 = Text5->text();
+    t.Combo1 = Combo1->currentText();
+    t.Combo2 = Combo2->currentText();
+    t.Combo6 = Combo6->currentText();
+    t.Text6 = Text6->text();
+    t.Combo5 = Combo5->currentText();
+    t.Text7 = Text7->text();
+    t.Text15 = Text15->text();
+    t.Text8 = Text8->text();
+    t.Text9 = Text9->text();
+    t.Text11 = Text11->text();
+    t.Text12 = Text12->text();
+    t.Combo4 = Combo4->currentText();
+    t.Text13 = Text13->text();
+    t.Text14 = Text14->text();
+    t.Combo7 = Combo7->currentText();
+    t.Text16 = Text16->text();
+    t.ruled_switches = switches_.on();
+    render::fill_from_editor(job_.label_fields, t);
+    job_.base_datetime = platform::now();
+    render::LabelRun run{job_, *printer_, *targets_};
+    compose::run_label_job(run);
+}
+
+void S_Touroku::leave_editor() {
+    if (waiting_) return;
+    frame::ConfirmRequest q;
+    q.first_line = QStringLiteral("商品情報の登録を終了します");
+    q.last_line = QStringLiteral("よろしいですか？");
+    q.question = true;
+    q.yes_caption = QStringLiteral("はい");
+    q.no_caption = QStringLiteral("いいえ");
+    if (confirm(q) == frame::kAnswerExecute) close();
+}
+
+void S_Touroku::refill_product_list() {
+    List1->clear();
+    List1->addItems(store::fill_product_list(files_.path));
+    List1->clearSelection();
+    list_selection_changed();
+}
+
+void S_Touroku::list_selection_changed() { Command4->setEnabled(!List1->selectedItems().isEmpty()); }
+
+void S_Touroku::load_selected_product() {
+    const QList<QListWidgetItem*> items = List1->selectedItems();
+    // With nothing selected the number would be empty, which is no product's.
+    if (items.isEmpty()) return;
+    load_product_into_editor(items.first()->text().left(4));
+}
+
+void S_Touroku::select_format(const QString& name) {
+    const int i = Combo7->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0) return;
+    Combo7->setCurrentIndex(i);
+    switch_label_format();
+}
+
+void S_Touroku::select_recycle_mark(const QString& mark) {
+    const int i = Combo4->findText(mark, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    Combo4->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void S_Touroku::reset_product_editor() {
+    Text2->setText(QStringLiteral("品名:"));
+    Text3->setText(QStringLiteral("名称:"));
+    Text4->setText(QStringLiteral("原材料名:"));
+    Text5->setText(QStringLiteral("内 容 量:"));
+    Text6->clear();
+    Text7->setText(QStringLiteral("保存方法:"));
+    Text8->setText(QStringLiteral("製造者:"));
+    for (EntryLine* t : {Text9, Text11, Text12, Text13, Text14, Text15, Text16}) t->clear();
+    set_combo_text(Combo1, contents_unit_list().first());
+    set_combo_text(Combo2, expiry_title_list().first());
+    select_recycle_mark(recycle_mark_list().first());
+    set_combo_text(Combo5, QString());
+    set_combo_text(Combo6, expiry_format_list().first());
+    select_format(label_format_list().first());
+}
+
+void S_Touroku::load_product_into_editor(const QString& number) {
+    if (number.isEmpty()) return;
+    const auto record = store::find_product_for_editor(files_.path, number);
+    if (!record) return;
+    Text1->setText(record->registration_number);
+    Text2->setText(record->product_name);
+    Text3->setText(record->generic_name);
+    Text4->setText(record->ingredients);
+    Text5->setText(record->net_contents);
+    set_combo_text(Combo1, record->contents_unit);
+    set_combo_text(Combo2, record->expiry_title);
+    set_combo_text(Combo6, record->expiry_format);
+    Text6->setText(record->expiry_days);
+    set_combo_text(Combo5, record->expiry_note);
+    Text7->setText(record->storage_method);
+    Text15->setText(record->spare1);
+    Text16->setText(record->spare2);
+    Text8->setText(record->responsible_party);
+    Text9->setText(record->spare3);
+    Text11->setText(record->remarks_price);
+    Text12->setText(record->barcode);
+    switches_.load(record->ruled_lines);
+    show_switches();
+    Command7->setEnabled(
+        QFile(record->registration_number + QStringLiteral(".bmp")).open(QIODevice::ReadOnly));
+    select_recycle_mark(record->recycle_mark);
+    Text13->setText(record->recycle_caption1);
+    Text14->setText(record->recycle_caption2);
+    select_format(record->label_format);
+    // A text set to what the field already held raised no change: count them all.
+    recount_all();
+}
+
+void S_Touroku::save_product() {
+    if (waiting_) return;
+    store::ProductRecord r;
+    r.registration_number = registration_number();
+    r.product_name = Text2->text();
+    r.generic_name = Text3->text();
+    r.ingredients = Text4->text();
+    r.net_contents = Text5->text();
+    r.contents_unit = Combo1->currentText();
+    r.expiry_title = Combo2->currentText();
+    r.expiry_format = Combo6->currentText();
+    r.expiry_days = Text6->text();
+    r.expiry_note = Combo5->currentText();
+    r.storage_method = Text7->text();
+    r.spare1 = Text15->text();
+    r.spare2 = Text16->text();
+    r.responsible_party = Text8->text();
+    r.spare3 = Text9->text();
+    r.remarks_price = Text11->text();
+    r.barcode = Text12->text();
+    r.recycle_mark = Combo4->currentText();
+    r.recycle_caption1 = Text13->text();
+    r.recycle_caption2 = Text14->text();
+    r.label_format = Combo7->currentText();
+    r.ruled_lines = switches_.flags();
+    const store::SaveResult result = store::save_product(files_, r);
+    if (result.kind == store::SaveResult::NotSaved) return;
+    if (result.kind == store::SaveResult::Failed) {
+        store::report_file_failure(this, result.error);
+        return;
+    }
+    refill_product_list();
+    Command4->setEnabled(false);
+    Label37->clear();
+    if (result.kind == store::SaveResult::New) {
+        reset_product_editor();
+        QStringList entries;
+        for (int i = 0; i < List1->count(); ++i) entries << List1->item(i)->text();
+        Text1->setText(store::next_registration_number(entries));
+        Text1->setFocus(Qt::OtherFocusReason);
+    } else {
+        for (int i = 0; i < List1->count(); ++i) {
+            if (List1->item(i)->text().left(4) == result.number) {
+                List1->setCurrentRow(i);
+                break;
+            }
+        }
+    }
+    confirm(store::save_notice(result.kind));
+}
+
+void S_Touroku::delete_product() {
+    if (waiting_) return;
+    const QList<QListWidgetItem*> items = List1->selectedItems();
+    if (items.isEmpty()) return;
+    const QString key = items.first()->text().left(4);
+    if (confirm(store::delete_question(key)) != frame::kAnswerExecute) return;
+    Command4->setEnabled(false);
+    const store::FileResult written = store::delete_product(files_, key);
+    if (written != store::FileResult::Ok) {
+        store::report_file_failure(this, written);
+        return;
+    }
+    refill_product_list();
+    reset_product_editor();
+    QStringList entries;
+    for (int i = 0; i < List1->count(); ++i) entries << List1->item(i)->text();
+    const double deleted = key.toDouble();
+    for (int i = 0; i < List1->count(); ++i) {
+        if (entries[i].left(4).toDouble() > deleted) {
+            List1->setCurrentRow(i);
+            break;
+        }
+    }
+    Text1->setText(store::next_registration_number(entries));
+}
+
+QWidget* S_Touroku::field_by_title(const QString& title) const {
+    const QList<QWidget*> fields{Text2, Text3, Text4, Text7, Text15, Text16, Text8, Text9, Text11};
+    const qsizetype i = field_titles().indexOf(title);
+    return i < 0 ? nullptr : fields[i];
+}
+
+QString S_Touroku::field_text(const QString& title) const {
+    const QWidget* w = field_by_title(title);
+    return w ? text_of(w) : QString();
+}
+
+void S_Touroku::set_field_text(const QString& title, const QString& text) {
+    QWidget* w = field_by_title(title);
+    if (auto* line = qobject_cast<EntryLine*>(w)) line->setText(text);
+    if (auto* box = qobject_cast<EntryText*>(w)) box->setText(text);
+    if (w) count_field(w);
+}
+
+bool S_Touroku::guard_separator(QKeyEvent*, const QString& before, const QString& after) {
+    if (!holds_separator(removed_by_edit(before, after))) return false;
+    return !platform::ask_yes_no(this, kSeparatorQuestion);
+}
+
+bool S_Touroku::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (int p = 1; p <= RuledLineSwitches::kCount; ++p) {
+            for (QLabel* l : switch_labels_[p - 1]) {
+                if (l == watched) {
+                    toggle_ruled_line(p);
+                    return true;
+                }
+            }
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (watched == Label15) {
+            platform::show_ok(this, QStringLiteral("バーコードの外側に罫線表示は行なえません"));
+            return true;
+        }
+        if (watched == Label16) {
+            platform::show_ok(this, QStringLiteral("リサイクルマークの外側に罫線表示は行なえません"));
+            return true;
+        }
+    }
+    if (watched == List1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            load_selected_product();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            delete_product();
+            return true;
+        }
+    }
+    if (watched == List1 && e->type() == QEvent::FocusOut) list_selection_changed();
+    return platform::Window::eventFilter(watched, e);
+}
+
+}  // namespace editor

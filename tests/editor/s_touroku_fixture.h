@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <deque>
+#include <vector>
+
+#include "editor/s_touroku.h"
+#include "frame/kakunin.h"
+#include "platform/cp932.h"
+#include "platform/printer_fake.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+// Answers the registration window's questions from a queue ("c" when it is
+// empty) and keeps every request, in order.
+class ScriptedConfirms : public frame::ConfirmDialogs {
+  public:
+    ScriptedConfirms() { frame::set_confirm_dialogs(this); }
+    ~ScriptedConfirms() override { frame::set_confirm_dialogs(nullptr); }
+    QString ask(const QString& caller_key, const frame::ConfirmRequest& request) override {
+        keys << caller_key;
+        requests.push_back(request);
+        QString a = frame::kAnswerCancel;
+        if (!answers.empty()) {
+            a = answers.front();
+            answers.pop_front();
+        }
+        if (on_ask) on_ask();
+        return a;
+    }
+    QStringList keys;
+    std::vector<frame::ConfirmRequest> requests;
+    std::deque<QString> answers;
+    std::function<void()> on_ask;
+};
+
+// A working folder with its settings (printer "label", products on the hard
+// disk), a fake printer, scripted message boxes and questions.
+class RegistrationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform::FakePrinters::Queue q =
+            platform::fake_queue("label", 203, {platform::fake_medium("l", 45, 65)});
+        printers = platform::FakePrinters::create({q});
+        platform::set_printer_session_factory(printers->factory());
+        folder.write("user.dat", platform::to_cp932(QStringLiteral(
+                                     "label\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
+                                     "ソフトウェアにて生成\r\n1740\r\n20\r\n")));
+    }
+    void TearDown() override {
+        if (window) delete window.data();
+        platform::set_printer_session_factory({});
+    }
+
+    editor::S_Touroku& open() {
+        window = new editor::S_Touroku;
+        window->show();
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+        return *window;
+    }
+
+    void write_products(const QStringList& lines) {
+        QByteArray bytes;
+        for (const QString& l : lines) bytes += platform::to_cp932(l) + "\r\n";
+        folder.write(QStringLiteral("商品情報.tsv"), bytes);
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages messages;
+    ScriptedConfirms confirms;
+    RecordingEnder ender;
+    std::shared_ptr<platform::FakePrinters> printers;
+    QPointer<editor::S_Touroku> window;
+};

@@ -1,0 +1,53 @@
+#include "s_touroku_fixture.h"
+#include "store/product_file.h"
+
+namespace {
+
+using editor::S_Touroku;
+
+TEST_F(RegistrationTest, OpensWithItsStartValuesOnANewFile) {
+    S_Touroku& w = open();
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")),
+              platform::to_cp932(store::ProductFileHeader) + "\r\n");
+    EXPECT_EQ(w.Text1->text(), "0001");
+    EXPECT_EQ(w.Text2->text(), "品名:");
+    EXPECT_EQ(w.Text5->text(), "内 容 量:");
+    EXPECT_EQ(w.Text8->text(), "製造者:");
+    EXPECT_EQ(w.Combo1->currentText(), "ｇ");
+    EXPECT_EQ(w.Combo2->currentText(), "消費期限:");
+    EXPECT_EQ(w.Combo6->currentText(), "YYYY年MM月DD日");
+    EXPECT_EQ(w.Combo5->currentText(), "");
+    EXPECT_EQ(w.Combo7->currentText(), "65×45(タテ)");
+    EXPECT_EQ(w.Command5->text(), "罫線なし");
+    EXPECT_FALSE(w.Command4->isEnabled());
+    EXPECT_FALSE(w.Command7->isEnabled());
+    EXPECT_EQ(w.Label21->text(), "(5/31) ");
+    EXPECT_EQ(w.Label24->text(), "(11/31) ");
+    EXPECT_EQ(w.Label30->text(), "(0/13) ");
+    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxxx");
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1);
+}
+
+TEST_F(RegistrationTest, MissingPrinterEndsTheProgram) {
+    folder.write("user.dat", platform::to_cp932(
+                                 QStringLiteral("other\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
+                                                "ソフトウェアにて生成\r\n1740\r\n20\r\n")));
+    open();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith("■■■指定されたプリンターのドライバーが見つかりません■■■"));
+    EXPECT_TRUE(ender.ended);
+}
+
+TEST_F(RegistrationTest, Screenshot) {
+    write_products(
+        {platform::from_cp932(platform::to_cp932(store::ProductFileHeader)),
+         QStringLiteral(
+             "0001\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご、砂糖？レモン果汁\t内 容 "
+             "量:200\tｇ\t賞味期限:\tYYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:"
+             "ぱるもか食品\t\t価格:500円\t4901234567894\tプラ\tキャップ\t\t65×45(タテ)\toooxoxxxoxx\t")});
+    S_Touroku& w = open();
+    w.load_product_into_editor("0001");
+    if (qEnvironmentVariableIsSet("SHOT")) w.grab().save(qEnvironmentVariable("SHOT"));
+}
+
+}  // namespace
