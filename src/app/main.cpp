@@ -2,9 +2,9 @@
 
 #include "editor/s_touroku.h"
 #include "frame/main_menu.h"
-#include "frame/placeholder_window.h"
 #include "frame/screen_flow.h"
 #include "frame/settei.h"
+#include "issue/insatsu.h"
 #include "platform/fonts.h"
 #include "platform/single_instance.h"
 #include "store/backup_window.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
 
     frame::ScreenFlow& flow = frame::screen_flow();
     flow.registration = [] { return new editor::S_Touroku; };
-    flow.issuing = [] { return new frame::PlaceholderWindow(QStringLiteral("ラベルの発行")); };
+    flow.issuing = [] { return new issue::insatsu; };
     flow.settings = [] { return new frame::Settei; };
     flow.backup = [] { return new store::Backup; };
 

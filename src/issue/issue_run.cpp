@@ -1,0 +1,135 @@
+#include "issue/issue_run.h"
+
+#include <QWidget>
+
+#include "compose/label_run.h"
+#include "issue/expiry_display.h"
+#include "platform/messages.h"
+#include "platform/numbers.h"
+#include "platform/printer.h"
+#include "platform/program.h"
+
+namespace issue {
+
+QString no_product_to_preview_message() {
+    return QStringLiteral("商品情報が選択されていません") + platform::CR +
+           QStringLiteral("商品情報を選択して下さい");
+}
+
+QString print_driver_missing_message() {
+    return QString(11, QChar(0x3000)) +
+           QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■") + platform::CR +
+           platform::CR +
+           QStringLiteral(
+               "プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
+               "いない可能性があります。") +
+           platform::CR +
+           QStringLiteral(
+               "詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
+               "終了します。");
+}
+
+QString print_failed_message() {
+    return QStringLiteral("印刷データをプリンターへ送れませんでした") + platform::CR +
+           QStringLiteral("プリンターの状態をご確認下さい");
+}
+
+IssueRunner::IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets,
+                         QWidget* message_parent, QString settings_path)
+    : printer_(printer),
+      targets_(targets),
+      parent_(message_parent),
+      settings_path_(std::move(settings_path)) {}
+
+void IssueRunner::take_settings(const frame::UserSettings& s) {
+    job_.portrait_origin_x = s.portrait_x();
+    job_.portrait_origin_y = s.portrait_y();
+    job_.landscape_origin_x = s.landscape_x();
+    job_.landscape_origin_y = s.landscape_y();
+    job_.collate_copies = s.collate_copies;
+    job_.paper_number = s.paper_number;
+    job_.barcode_method = s.barcode_method;
+}
+
+void IssueRunner::tell(const QString& text) const { platform::show_ok(parent_, text); }
+
+bool IssueRunner::fill_job(const IssueInputs& in, const store::ProductRecord& record) {
+    render::IssueLabelTexts texts = in.texts;
+    // The picture is the loaded product's: a number box that reads 0 keeps the
+    // product loaded but must not lend the label another number's picture.
+    texts.Text1 = record.registration_number;
+    render::fill_from_issue(job_.label_fields, texts, record.fields());
+    const auto when = build_base_datetime(in.base);
+    if (!when) {
+        platform::show_ok(parent_, kImpossibleDateMessage, kImpossibleDateTitle);
+        return false;
+    }
+    job_.base_datetime = *when;
+    return true;
+}
+
+RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
+                                     const std::optional<store::ProductRecord>& record) {
+    const frame::UserSettings settings = frame::read_settings(settings_path_).values;
+    take_settings(settings);
+    if (!printer_.select_printer(settings.printer_name)) {
+        tell(print_driver_missing_message());
+        platform::end_program(0);
+        return RunOutcome::Ended;
+    }
+    if (job_.paper_number != QStringLiteral("0") && job_.paper_number != QStringLiteral("0000")) {
+        const int32_t paper = platform::whole_number(job_.paper_number);
+        // A paper size number is 16 bits; anything else names no paper.
+        if (paper >= 1 && paper <= 32767 && paper != printer_.paper_number()) printer_.select_paper(paper);
+    }
+    const auto copies = copies_count(in.copies);
+    if (!copies) {
+        tell(kCopiesRefusedMessage);
+        return RunOutcome::CopiesRefused;
+    }
+    if (!record) {
+        tell(kNoProductToPrintMessage);
+        return RunOutcome::NoProduct;
+    }
+    job_.print_mode = 1;
+    job_.print_count = *copies;
+    if (!fill_job(in, *record)) return RunOutcome::ImpossibleDate;
+
+    render::LabelRun run{job_, printer_, targets_};
+    bool sent = true;
+    if (job_.collate_copies == frame::kCollateOn) {
+        for (int32_t copy = 1; copy <= job_.print_count; ++copy) {
+            compose::run_label_job(run);
+            if (platform::program_ending()) return RunOutcome::Ended;
+            if (copy < job_.print_count && !targets_.printer_page().new_page()) {
+                sent = false;
+                break;
+            }
+        }
+    } else {
+        compose::run_label_job(run);
+        if (platform::program_ending()) return RunOutcome::Ended;
+    }
+    // Ended also when no composer ran: the document is the run's, not the composer's.
+    if (!targets_.printer_page().end_document()) sent = false;
+    if (!sent) {
+        tell(print_failed_message());
+        return RunOutcome::PrintFailed;
+    }
+    return RunOutcome::Done;
+}
+
+RunOutcome IssueRunner::preview_issue(const IssueInputs& in,
+                                      const std::optional<store::ProductRecord>& record) {
+    if (!record) {
+        tell(no_product_to_preview_message());
+        return RunOutcome::NoProduct;
+    }
+    job_.print_mode = 0;
+    if (!fill_job(in, *record)) return RunOutcome::ImpossibleDate;
+    render::LabelRun run{job_, printer_, targets_};
+    compose::run_label_job(run);
+    return platform::program_ending() ? RunOutcome::Ended : RunOutcome::Done;
+}
+
+}  // namespace issue

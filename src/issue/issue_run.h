@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include "frame/user_settings.h"
+#include "issue/issue_fields.h"
+#include "render/label_canvas.h"
+#include "render/label_job.h"
+#include "store/product_file.h"
+
+class QWidget;
+
+namespace platform {
+class PrinterSession;
+}
+
+namespace issue {
+
+inline const QString kCopiesRefusedMessage = QStringLiteral("枚数の指定が異常です");
+inline const QString kNoProductToPrintMessage =
+    QStringLiteral("登録番号に対する商品情報が見当りませんでした為、印刷を行いませんでした");
+inline const QString kDumpDoneMessage = QStringLiteral("ダンプ印刷を完了しました");
+QString no_product_to_preview_message();
+// The print run's own wording of the missing-driver notice; the program ends after it.
+QString print_driver_missing_message();
+// The scheduler did not take the document: nothing may count as printed.
+QString print_failed_message();
+
+// The issuing window's boxes as a run reads them.
+struct IssueInputs {
+    render::IssueLabelTexts texts;  // Text1, Text2, Text3, Text5, Text13, Combo5
+    QString copies;                 // Text4
+    BaseDateTexts base;             // Text7 to Text11
+};
+
+enum class RunOutcome {
+    Done,
+    CopiesRefused,   // told; the copies box wants the focus
+    NoProduct,       // told; the number box wants the focus
+    ImpossibleDate,  // told
+    PrintFailed,     // told: the document did not reach the scheduler
+    Ended,           // the program is ending (missing driver, failed printer probe)
+};
+
+// The print and preview runs of the issuing window as plain code over the
+// printer layer: the window hands in its boxes and the loaded record and acts
+// on the outcome. It owns the window's label job.
+class IssueRunner {
+  public:
+    IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets, QWidget* message_parent,
+                QString settings_path = frame::kSettingsFile);
+
+    render::LabelJob& job() { return job_; }
+    const render::LabelJob& job() const { return job_; }
+
+    // The settings a print run (and the window's load) puts into the job.
+    void take_settings(const frame::UserSettings& settings);
+
+    // `record` is the loaded product, nothing while none is loaded.
+    RunOutcome issue_labels(const IssueInputs& in, const std::optional<store::ProductRecord>& record);
+    RunOutcome preview_issue(const IssueInputs& in, const std::optional<store::ProductRecord>& record);
+
+  private:
+    bool fill_job(const IssueInputs& in, const store::ProductRecord& record);
+    void tell(const QString& text) const;
+
+    platform::PrinterSession& printer_;
+    render::LabelTargets& targets_;
+    QPointer<QWidget> parent_;
+    QString settings_path_;
+    render::LabelJob job_;
+};
+
+}  // namespace issue

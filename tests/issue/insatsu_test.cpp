@@ -1,0 +1,305 @@
+#include "issue/insatsu.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+
+#include "frame/user_settings.h"
+#include "issue/expiry_display.h"
+#include "issue_fixture.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/printer_fake.h"
+#include "store/product_store.h"
+#include "support/scripted_messages.h"
+
+namespace {
+
+class FixedClock : public platform::Clock {
+  public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 5, 17), QTime(8, 4)); }
+};
+
+// Counts how often the product file is read.
+class CountingReads : public platform::FileOps {
+  public:
+    std::optional<QByteArray> read(const QString& path) override {
+        if (path.endsWith(store::kProductFileName)) ++product_reads;
+        return platform::FileOps::read(path);
+    }
+    int product_reads = 0;
+};
+
+bool red(const QLineEdit* box) { return box->palette().color(QPalette::Text) == QColor(255, 0, 0); }
+
+class InsatsuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        printers = platform::FakePrinters::create(
+            {platform::fake_queue("label", 203, {platform::fake_medium("label47x65", 47, 65)})});
+        platform::set_printer_session_factory(printers->factory());
+        platform::set_clock(&clock);
+        settings.printer_name = "label";
+        settings.storage_place = frame::kStorageDisk;
+        auto small = issue_product("0012", "品名:紅茶", "28×38");
+        small.expiry_format = "YYYY/M/D";
+        write_products(folder, {issue_product("0001", "品名:クッキー"), small});
+    }
+    void TearDown() override {
+        delete window.data();
+        platform::set_printer_session_factory({});
+        platform::set_clock(nullptr);
+        platform::set_file_ops(nullptr);
+    }
+
+    issue::insatsu* open() {
+        frame::write_settings(settings);
+        window = new issue::insatsu;
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        return window;
+    }
+
+    void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    // Typed as the input method commits it, so Japanese text arrives as typing does.
+    static void type_text(QLineEdit* box, const QString& text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(box, &e);
+    }
+    void type_into(QLineEdit* box, const QString& text) {
+        box->setFocus(Qt::TabFocusReason);
+        box->clear();
+        if (box->testAttribute(Qt::WA_InputMethodEnabled))
+            type_text(box, text);
+        else
+            QTest::keyClicks(box, text);
+    }
+    void load(const QString& number) {
+        type_into(window->Text1, number);
+        enter(window->Text1);
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    RecordingEnder ender;
+    FixedClock clock;
+    std::shared_ptr<platform::FakePrinters> printers;
+    frame::UserSettings settings;
+    QPointer<issue::insatsu> window;
+};
+
+TEST_F(InsatsuTest, LoadFillsTheBoxesAndTheList) {
+    open();
+    const std::array<QString, 5> now = {"2026", "5", "17", "8", "4"};
+    const std::array<QLineEdit*, 5> base = {window->Text7, window->Text8, window->Text9, window->Text10,
+                                            window->Text11};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(base[k]->text(), now[k]);
+    EXPECT_EQ(window->Text1->text(), "0000");
+    EXPECT_EQ(window->Combo5->currentText(), render::kDateByAddedDays);
+    EXPECT_EQ(window->Combo5->count(), 18);
+    EXPECT_EQ(window->List1->count(), 2);
+    EXPECT_FALSE(window->Command5->isVisible());
+    EXPECT_FALSE(window->record_loaded());
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+}
+
+TEST_F(InsatsuTest, MissingPrinterEndsTheProgramAtLoad) {
+    settings.printer_name = "LABEL";
+    open();
+    EXPECT_EQ(boxes.shown, QStringList{store::driver_missing_message()});
+    EXPECT_TRUE(ender.ended);
+}
+
+TEST_F(InsatsuTest, EnterInTheNumberLoadsOnce) {
+    open();
+    CountingReads reads;
+    platform::set_file_ops(&reads);
+    load("12");
+    EXPECT_EQ(reads.product_reads, 1);
+    EXPECT_EQ(window->Text1->text(), "0012");
+    EXPECT_TRUE(window->record_loaded());
+    EXPECT_EQ(window->Text2->text(), "品名:紅茶");
+    EXPECT_EQ(window->Text5->text(), "内容量:6個");
+    EXPECT_EQ(window->Text13->text(), "10");
+    EXPECT_EQ(window->Text14->text(), "28×38");
+    EXPECT_EQ(window->Text12->text(), "賞味期限:2026/5/27");
+    EXPECT_EQ(QApplication::focusWidget(), window->Text4);
+
+    // Leaving the box loads again: an edited copy goes back to the record.
+    type_into(window->Text2, "品名:別");
+    EXPECT_TRUE(red(window->Text2));
+    window->Text1->setFocus(Qt::MouseFocusReason);
+    window->Text3->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(reads.product_reads, 2);
+    EXPECT_EQ(window->Text2->text(), "品名:紅茶");
+    EXPECT_FALSE(red(window->Text2));
+}
+
+TEST_F(InsatsuTest, NumbersThatFindNothingOrReadZero) {
+    open();
+    load("12");
+    load("abc");  // value 0: the product stays loaded
+    EXPECT_EQ(window->Text1->text(), "0000");
+    EXPECT_TRUE(window->record_loaded());
+    EXPECT_EQ(window->Text2->text(), "品名:紅茶");
+
+    load("123456789");
+    EXPECT_EQ(window->Text1->text(), "9999");
+    EXPECT_FALSE(window->record_loaded());
+    for (QLineEdit* box : {window->Text2, window->Text3, window->Text5, window->Text4, window->Text13,
+                           window->Text12, window->Text14})
+        EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(window->Text1->selectedText(), "9999");
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(InsatsuTest, BaseBoxesAndTheExpiryLine) {
+    open();
+    load("1");
+    EXPECT_EQ(window->Text12->text(), "賞味期限:2026.05.27");
+    type_into(window->Text8, "13");
+    enter(window->Text8);
+    EXPECT_EQ(window->Text8->text(), "5");
+    EXPECT_FALSE(red(window->Text8));
+    type_into(window->Text8, "05");
+    window->Text9->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(red(window->Text8));
+    EXPECT_EQ(window->Text8->text(), "5");  // the display's own clean-up
+
+    type_into(window->Text13, "1.5");
+    EXPECT_EQ(window->Text12->text(), "賞味期限:2026.05.27");  // typing does not refresh
+    enter(window->Text13);
+    EXPECT_EQ(window->Text12->text(), "賞味期限:2026.05.18");
+    type_into(window->Text13, "10000");
+    enter(window->Text13);
+    EXPECT_EQ(window->Text13->text(), "0");
+
+    // A typed mode refreshes at every keystroke.
+    window->Combo5->setFocus(Qt::TabFocusReason);
+    window->Combo5->lineEdit()->selectAll();
+    type_text(window->Combo5->lineEdit(), "上部");
+    EXPECT_EQ(window->Text12->text(), "賞味期限:上部");
+}
+
+TEST_F(InsatsuTest, ImpossibleDateIsToldOnceWhateverTheMode) {
+    open();
+    load("1");
+    type_into(window->Text8, "4");
+    enter(window->Text8);
+    type_into(window->Text9, "31");
+    enter(window->Text9);
+    EXPECT_EQ(boxes.shown, QStringList{issue::kImpossibleDateMessage});
+    EXPECT_EQ(boxes.titles, QStringList{issue::kImpossibleDateTitle});
+    EXPECT_EQ(window->Text12->text(), "賞味期限:");
+    // Refreshes over the same date, a typed mode's keystrokes included, say nothing more.
+    enter(window->Text10);
+    window->Combo5->lineEdit()->selectAll();
+    type_text(window->Combo5->lineEdit(), "裏面");
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(window->Text12->text(), "賞味期限:");
+
+    // A run is a request of its own and is told again; nothing is printed.
+    type_into(window->Text4, "1");
+    window->Command1->click();
+    EXPECT_EQ(boxes.shown, QStringList(2, issue::kImpossibleDateMessage));
+    EXPECT_TRUE(printers->pages.isEmpty());
+}
+
+TEST_F(InsatsuTest, EditedBoxesReachTheLabelNeverTheFile) {
+    open();
+    const QByteArray before = folder.read(store::kProductFileName);
+    load("1");
+    type_into(window->Text2, "品名:特製クッキー");
+    type_into(window->Text3, "名称:洋菓子");
+    type_into(window->Text5, "内容量:12個");
+    type_into(window->Text13, "3");
+    type_into(window->Text4, "2");
+    enter(window->Text4);
+    EXPECT_EQ(QApplication::focusWidget(), window->Command1);
+    enter(window->Command1);
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+    const auto& f = window->runner().job().label_fields;
+    EXPECT_EQ(f[render::slot::product_name], "品名:特製クッキー");
+    EXPECT_EQ(f[render::slot::generic_name], "名称:洋菓子");
+    EXPECT_EQ(f[render::slot::net_contents], "内容量:12個");
+    EXPECT_EQ(f[render::slot::expiry_days], "3");
+    EXPECT_EQ(printers->pages.size(), 1);
+    EXPECT_TRUE(printers->log.contains("copies 2"));
+    EXPECT_EQ(QApplication::focusWidget(), window->Text6);
+    EXPECT_EQ(folder.read(store::kProductFileName), before);
+}
+
+TEST_F(InsatsuTest, SearchAndList) {
+    open();
+    type_into(window->Text6, "紅茶");
+    enter(window->Text6);
+    EXPECT_EQ(QApplication::focusWidget(), window->Command4);
+    enter(window->Command4);
+    EXPECT_EQ(boxes.shown, QStringList{"検索しました"});
+    ASSERT_EQ(window->List1->count(), 1);
+    EXPECT_EQ(window->List1->item(0)->text(), "0012:品名:紅茶");
+
+    window->List1->setCurrentRow(0);
+    enter(window->List1);
+    EXPECT_EQ(window->Text1->text(), "0012");
+    EXPECT_TRUE(window->record_loaded());
+
+    type_into(window->Text6, "緑茶");
+    window->Command4->click();
+    EXPECT_EQ(boxes.shown.last(), "入力されたキーワードに対する商品がありません");
+    EXPECT_EQ(window->List1->count(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), window->Text6);
+
+    window->Text6->clear();
+    enter(window->Text6);
+    EXPECT_EQ(QApplication::focusWidget(), window->Text1);
+
+    QTest::keyClick(window->Text6, Qt::Key_F12);
+    EXPECT_TRUE(window->Command5->isVisible());
+    QTest::keyClick(window->Text6, Qt::Key_F12);
+    EXPECT_FALSE(window->Command5->isVisible());
+}
+
+TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
+    auto empty = issue_product("0007", QString());
+    empty.generic_name.clear();
+    empty.net_contents.clear();
+    empty.contents_unit.clear();
+    write_products(folder, {issue_product("0001", "品名:a"), issue_product("0005", "品名:b"), empty,
+                            issue_product("0300", "品名:c"), issue_product("0301", "品名:d")});
+    open();
+    window->Command5->show();
+    window->Command5->click();
+    EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
+    EXPECT_EQ(printers->log.count("begin"), 3);
+    EXPECT_EQ(printers->log.count("end_document"), 3);
+    EXPECT_EQ(printers->pages.size(), 3);
+    EXPECT_EQ(window->Text1->text(), "0300");
+    EXPECT_EQ(window->Text2->text(), "品名:c");
+    EXPECT_FALSE(window->dump_progress->isVisible());
+    EXPECT_TRUE(window->Command1->isEnabled());
+}
+
+TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {
+    open();
+    type_into(window->Text8, "2");
+    type_into(window->Text9, "30");
+    window->Command5->show();
+    window->Command5->click();
+    EXPECT_EQ(boxes.shown, QStringList{issue::kImpossibleDateMessage});
+    EXPECT_TRUE(printers->log.filter("begin").isEmpty());
+
+    boxes.shown.clear();
+    write_products(folder, {issue_product("0301", "品名:d")});
+    type_into(window->Text9, "3");
+    window->Command5->click();
+    EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
+    EXPECT_TRUE(printers->log.filter("begin").isEmpty());
+    EXPECT_EQ(window->Text1->text(), "0300");
+}
+
+}  // namespace

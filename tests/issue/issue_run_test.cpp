@@ -1,0 +1,219 @@
+#include "issue/issue_run.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/user_settings.h"
+#include "issue/expiry_display.h"
+#include "issue_fixture.h"
+#include "label_log.h"
+#include "platform/printer_fake.h"
+#include "recording_targets.h"
+#include "support/scripted_messages.h"
+
+namespace {
+
+namespace slot = render::slot;
+using issue::RunOutcome;
+
+// A printer page whose document the scheduler refuses.
+class RefusingTargets : public RecordingTargets {
+  public:
+    struct Page : RecordingCanvas {
+        using RecordingCanvas::RecordingCanvas;
+        bool end_document() override {
+            RecordingCanvas::end_document();
+            return false;
+        }
+    };
+    RefusingTargets() : refusing(*this, QStringLiteral("printer")) {}
+    render::LabelCanvas& printer_page() override { return refusing; }
+    Page refusing;
+};
+
+class IssueRunTest : public ::testing::Test {
+  protected:
+    IssueRunTest() {
+        printers = platform::FakePrinters::create({platform::fake_queue(
+            "label", 203,
+            {platform::fake_medium("label47x65", 47, 65), platform::fake_medium("label40x28", 40, 28)})});
+        session = printers->make_session();
+        settings.printer_name = QStringLiteral("label");
+        in.texts = {"0012", "品名:クッキー", "名称:焼き菓子", "内容量:6個", "10", render::kDateByAddedDays};
+        in.copies = QStringLiteral("3");
+        in.base.parts = {"2026", "5", "1", "9", "5"};
+        record = issue_product("0012", "品名:クッキー");
+    }
+
+    RunOutcome print(RecordingTargets& on) {
+        frame::write_settings(settings);
+        issue::IssueRunner runner(*session, on, nullptr);
+        const RunOutcome outcome = runner.issue_labels(in, record);
+        job = runner.job();
+        return outcome;
+    }
+    RunOutcome print() { return print(targets); }
+
+    int count(RecordedOp::Kind kind) const { return int(targets.of_kind(kind, "printer").size()); }
+
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    RecordingEnder ender;
+    std::shared_ptr<platform::FakePrinters> printers;
+    std::unique_ptr<platform::PrinterSession> session;
+    RecordingTargets targets;
+    frame::UserSettings settings;
+    issue::IssueInputs in;
+    std::optional<store::ProductRecord> record;
+    render::LabelJob job;
+};
+
+TEST_F(IssueRunTest, CollatedCopiesAreComposedOncePerCopy) {
+    settings.collate_copies = frame::kCollateOn;
+    ASSERT_EQ(print(), RunOutcome::Done);
+    EXPECT_EQ(count(RecordedOp::NewPage), 2);
+    EXPECT_EQ(count(RecordedOp::EndDocument), 1);
+    EXPECT_FALSE(printers->log.join(' ').contains("copies")) << printers->log.join(' ').toStdString();
+    // Three identical labels, memo cut and expiry date included.
+    QList<QStringList> labels{{}};
+    for (const QString& line : targets.lines("printer")) {
+        if (line.endsWith("new page") || line.endsWith("end document")) {
+            labels.append(QStringList());
+            continue;
+        }
+        labels.last() << line;
+    }
+    ASSERT_EQ(labels.size(), 4);
+    EXPECT_FALSE(labels[0].isEmpty());
+    EXPECT_EQ(labels[0], labels[1]);
+    EXPECT_EQ(labels[1], labels[2]);
+    EXPECT_TRUE(labels[3].isEmpty());
+    EXPECT_TRUE(text_lines(targets, "printer").join('\n').contains("2026.05.11"))
+        << targets.dump().toStdString();
+    EXPECT_TRUE(boxes.shown.isEmpty());
+}
+
+TEST_F(IssueRunTest, UncollatedCopiesAreTheDriversOnce) {
+    for (const QString& copies : {QStringLiteral("3"), QStringLiteral("1")}) {
+        targets.clear();
+        printers->log.clear();
+        settings.collate_copies = frame::kCollateOff;
+        in.copies = copies;
+        ASSERT_EQ(print(), RunOutcome::Done);
+        EXPECT_EQ(count(RecordedOp::NewPage), 0);
+        EXPECT_EQ(count(RecordedOp::EndDocument), 1);
+        EXPECT_TRUE(printers->log.contains("copies " + copies)) << printers->log.join(' ').toStdString();
+        EXPECT_EQ(job.print_count, copies.toInt());
+    }
+    settings.collate_copies = frame::kCollateOn;
+    in.copies = "1";
+    targets.clear();
+    ASSERT_EQ(print(), RunOutcome::Done);
+    EXPECT_EQ(count(RecordedOp::NewPage), 0);
+}
+
+TEST_F(IssueRunTest, RefusedCopiesPrintNothing) {
+    for (const char* copies : {"", "0", "-2", "word", "0.4", "1e9", "32768"}) {
+        boxes.shown.clear();
+        targets.clear();
+        in.copies = copies;
+        EXPECT_EQ(print(), RunOutcome::CopiesRefused) << copies;
+        EXPECT_EQ(boxes.shown, QStringList{issue::kCopiesRefusedMessage});
+        EXPECT_TRUE(targets.ops.empty()) << copies;
+    }
+}
+
+TEST_F(IssueRunTest, NothingLoadedPrintsOrPreviewsNothing) {
+    record.reset();
+    EXPECT_EQ(print(), RunOutcome::NoProduct);
+    issue::IssueRunner runner(*session, targets, nullptr);
+    EXPECT_EQ(runner.preview_issue(in, record), RunOutcome::NoProduct);
+    EXPECT_EQ(boxes.shown,
+              (QStringList{issue::kNoProductToPrintMessage, issue::no_product_to_preview_message()}));
+    EXPECT_TRUE(targets.ops.empty());
+}
+
+TEST_F(IssueRunTest, ImpossibleBaseDateIsToldAndDrawsNothing) {
+    for (const auto& day : {std::pair{"4", "31"}, std::pair{"2", "29"}}) {
+        boxes.shown.clear();
+        boxes.titles.clear();
+        in.base.parts = {"2025", day.first, day.second, "9", "5"};
+        EXPECT_EQ(print(), RunOutcome::ImpossibleDate);
+        issue::IssueRunner runner(*session, targets, nullptr);
+        EXPECT_EQ(runner.preview_issue(in, record), RunOutcome::ImpossibleDate);
+        EXPECT_EQ(boxes.shown, QStringList(2, issue::kImpossibleDateMessage));
+        EXPECT_EQ(boxes.titles, QStringList(2, issue::kImpossibleDateTitle));
+        EXPECT_TRUE(targets.ops.empty()) << targets.dump().toStdString();
+    }
+}
+
+TEST_F(IssueRunTest, LabelTakesEditedBoxesAndTheRecordsOwnNumber) {
+    in.texts.Text1 = "0000";  // a number of value 0 keeps the product loaded
+    in.texts.Text2 = "品名:特製クッキー";
+    in.texts.Text13 = "1.5";
+    in.texts.Combo5 = "裏面下部に記載";
+    in.copies = "1";
+    ASSERT_EQ(print(), RunOutcome::Done);
+    const auto& f = job.label_fields;
+    EXPECT_EQ(f[slot::registration_number], "0012");
+    EXPECT_EQ(f[slot::product_name], "品名:特製クッキー");
+    EXPECT_EQ(f[slot::net_contents], "内容量:6個");
+    EXPECT_EQ(f[slot::contents_unit], "");
+    EXPECT_EQ(f[slot::expiry_days], "1.5");
+    EXPECT_EQ(f[slot::date_display_mode], "裏面下部に記載");
+    EXPECT_EQ(f[slot::storage_method], record->storage_method);
+    EXPECT_EQ(job.base_datetime, QDateTime(QDate(2026, 5, 1), QTime(9, 5)));
+    EXPECT_EQ(job.print_mode, 1);
+}
+
+TEST_F(IssueRunTest, SettingsAreReadAgainAndThePaperChosen) {
+    settings.portrait_offset_x = "1700.5";
+    settings.paper_number = "0000";
+    in.copies = "1";
+    ASSERT_EQ(print(), RunOutcome::Done);
+    EXPECT_EQ(job.portrait_origin_x, 1700);
+    EXPECT_FALSE(printers->log.join(' ').contains("select_paper"));
+    // 513 is the queue's 40 x 28 mm; its default is 514 already, so only 513 is asked for.
+    for (const QString paper : {"0513", "514", "0"}) {
+        printers->log.clear();
+        settings.paper_number = paper;
+        ASSERT_EQ(print(), RunOutcome::Done);
+        EXPECT_EQ(printers->log.filter("select_paper"),
+                  paper == "0513" ? QStringList{"select_paper 513"} : QStringList())
+            << paper.toStdString();
+    }
+}
+
+TEST_F(IssueRunTest, MissingPrinterEndsTheProgram) {
+    settings.printer_name = "Label";  // case counts
+    EXPECT_EQ(print(), RunOutcome::Ended);
+    EXPECT_TRUE(ender.ended);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0], issue::print_driver_missing_message());
+    EXPECT_TRUE(boxes.shown[0].startsWith(QString(11, QChar(0x3000)) + "■■■"));
+    EXPECT_TRUE(targets.ops.empty());
+}
+
+TEST_F(IssueRunTest, RefusedDocumentIsToldNotCountedAsPrinted) {
+    RefusingTargets refusing;
+    in.copies = "1";
+    EXPECT_EQ(print(refusing), RunOutcome::PrintFailed);
+    EXPECT_EQ(boxes.shown, QStringList{issue::print_failed_message()});
+}
+
+TEST_F(IssueRunTest, UnknownFormatStillEndsItsEmptyDocument) {
+    record->label_format = "65×45";
+    in.copies = "2";
+    EXPECT_EQ(print(), RunOutcome::Done);
+    EXPECT_EQ(targets.lines("printer"), QStringList{targets.of_kind(RecordedOp::EndDocument)[0].describe()});
+}
+
+TEST_F(IssueRunTest, PreviewDrawsIntoTheFormatsWindow) {
+    issue::IssueRunner runner(*session, targets, nullptr);
+    ASSERT_EQ(runner.preview_issue(in, record), RunOutcome::Done);
+    EXPECT_EQ(runner.job().print_mode, 0);
+    EXPECT_TRUE(targets.lines("printer").isEmpty());
+    EXPECT_FALSE(targets.lines("Pr_view").isEmpty());
+    EXPECT_TRUE(printers->log.isEmpty()) << printers->log.join(' ').toStdString();
+}
+
+}  // namespace
