@@ -2,10 +2,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace frame {
 
 inline const QString kPresetStringsFile = QStringLiteral("文字列情報.tsv");
+inline const QString kPresetStringsTmpFile = QStringLiteral("文字列情報.tmp");
+inline constexpr int kPresetSlotCount = 5;
+
+// One line of the preset strings file: a field title and its five presets in
+// their stored form (commas already "<kanma>", no control characters), so the
+// line always holds exactly five commas, the first right after the title.
+struct PresetStringLine {
+    QString title;
+    std::array<QString, kPresetSlotCount> presets;
+
+    QString text() const;
+};
 
 // The nine lines a new preset strings file starts with, one per field title.
 const QStringList& default_preset_lines();
