@@ -9,7 +9,10 @@
 
 namespace editor {
 
-EditorTextBox::EditorTextBox(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+EditorTextBox::EditorTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // the box wraps its lines
+}
 
 int EditorTextBox::caret() const { return textCursor().position(); }
 int EditorTextBox::selection_start() const { return textCursor().selectionStart(); }

@@ -27,8 +27,15 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
     Label1->setAlignment(Qt::AlignCenter);
     with_border(Label1);
     place(Label1, 210, 120, 9375, 435);
-    Label3 = make_label(this, field.help, 11.25, false, kPaleGreen);
+    // The help's lines end in carriage returns, and its five lines fill the label
+    // in the Windows font's tighter line pitch.
+    Label3 = make_label(this, QString(), 11.25, false, kPaleGreen);
+    Label3->setTextFormat(Qt::RichText);
+    Label3->setText(QStringLiteral("<div style=\"line-height:90%\">") +
+                    field.help.toHtmlEscaped().replace(u'\r', QStringLiteral("<br>")) +
+                    QStringLiteral("</div>"));
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setWordWrap(true);
     with_border(Label3);
     place(Label3, 210, 660, 9375, 1215);
 

@@ -119,11 +119,8 @@ void NONPLU::update_nonplu_counter(const Input& input) {
 }
 
 void NONPLU::pad_nonplu_field(const Input& input) {
-    const QString padded = pad_nonplu_value(input.box->text(), input.width);
-    if (padded == input.box->text())
-        update_nonplu_counter(input);  // an unchanged text still counts as a change
-    else
-        input.box->setText(padded);
+    // A field already padded is not changed, so a code computed from it stays.
+    input.box->setText(pad_nonplu_value(input.box->text(), input.width));
 }
 
 bool NONPLU::eventFilter(QObject* watched, QEvent* e) {

@@ -20,7 +20,10 @@ void set_text_colour(QWidget* w, uint32_t v) {
 
 QLabel* make_label(QWidget* parent, const QString& text, double points, bool bold,
                    std::optional<uint32_t> back) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    // Field texts are full of "<b>" and "<d>"; a label must never take them for markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(gothic(points, bold));
     if (back)
         set_window_colour(l, *back);
