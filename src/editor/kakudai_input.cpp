@@ -1,11 +1,15 @@
 #include "editor/kakudai_input.h"
 
+#include "editor/button_keys.h"
 #include "editor/mojiretsu_write.h"
 #include "editor/preset_file.h"
-#include "editor/window_style.h"
+#include "platform/widgets.h"
 
 namespace editor {
 namespace {
+
+using platform::bgr;
+using platform::gothic;
 
 const QString kUnused = QStringLiteral("未使用");
 const QString kUnset = QStringLiteral("未設定");
@@ -21,35 +25,30 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
     // Modal while it is open, as the registration window waits for it disabled.
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(9795, 8985);
-    set_window_colour(this, kPaleGreen);
 
-    Label1 = make_label(this, field.title, 18, true, kPaleYellow);
-    Label1->setAlignment(Qt::AlignCenter);
-    with_border(Label1);
+    Label1 = platform::make_banner(this, field.title, gothic(18), bgr(platform::kTitleYellow));
     place(Label1, 210, 120, 9375, 435);
     // The help's lines end in carriage returns, and its five lines fill the label
     // in the Windows font's tighter line pitch.
-    Label3 = make_label(this, QString(), 11.25, false, kPaleGreen);
+    Label3 = platform::make_banner(this, QString(), gothic(11.25, false), bgr(platform::kWindowGreen),
+                                   Qt::AlignLeft | Qt::AlignTop);
     Label3->setTextFormat(Qt::RichText);
     Label3->setText(QStringLiteral("<div style=\"line-height:90%\">") +
                     field.help.toHtmlEscaped().replace(u'\r', QStringLiteral("<br>")) +
                     QStringLiteral("</div>"));
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setWordWrap(true);
-    with_border(Label3);
     place(Label3, 210, 660, 9375, 1215);
 
     Text1 = new EditorTextBox(this);
-    Text1->setFont(gothic(15.75));
+    Text1->setFont(gothic(15.75, false));
     place(Text1, 210, 1980, 5415, 6495);
 
     Frame1 = new QGroupBox(QStringLiteral("特殊表現(いずれかを選択)"), this);
-    Frame1->setFont(gothic(12, true));
-    set_window_colour(Frame1, kPaleGreen);
+    Frame1->setFont(gothic(12));
     place(Frame1, 5670, 1980, 3885, 2685);
     auto option = [this](const QString& caption, int top, int width, int height) {
         auto* b = new QRadioButton(caption, Frame1);
-        b->setFont(gothic(12, true));
+        b->setFont(gothic(12));
         place(b, 90, top, width, height);
         return b;
     };
@@ -58,8 +57,9 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
     Option3 = option(QStringLiteral("文字を強調表示する"), 1350, 3705, 315);
     Option4 = option(QStringLiteral("強調１４ポイント文字使用"), 1980, 3765, 285);
     auto hint = [this](const QString& tag, int top, int width) {
-        QLabel* l =
-            make_label(Frame1, QStringLiteral("→入力行の頭に") + tag + QStringLiteral("が付加されます。"), 9);
+        QLabel* l = platform::make_label(
+            Frame1, QStringLiteral("→入力行の頭に") + tag + QStringLiteral("が付加されます。"),
+            gothic(9, false));
         place(l, 360, top, width, 195);
         return l;
     };
@@ -67,20 +67,23 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
     Label6 = hint(kTagBold, 1680, 3195);
     Label7 = hint(kTagWide, 2280, 3435);
 
-    Command3 = make_button(this, QStringLiteral("よく使う文字列を事前登録する"), 12, true, kPaleCyan);
+    Command3 = platform::make_button(this, QStringLiteral("よく使う文字列を事前登録する"), gothic(12));
+    platform::set_background(Command3, bgr(0xFFFFC0));
     place(Command3, 5700, 5160, 3885, 405);
     for (int i = 0; i < frame::kPresetSlotCount; ++i) {
-        Command4[i] = make_button(this, kUnused, 9.75, false);
+        Command4[i] = platform::make_button(this, kUnused, gothic(9.75, false));
         Command4[i]->setEnabled(false);
         place(Command4[i], 5700, 5610 + 330 * i, 3885, 315);
         connect(Command4[i], &QPushButton::clicked, this, [this, i] { insert_preset(i); });
     }
-    Command1 = make_button(this, QStringLiteral("登 録"), 21.75, false, kPaleYellow);
+    Command1 = platform::make_button(this, QStringLiteral("登 録"), gothic(21.75, false));
+    platform::set_background(Command1, bgr(platform::kTitleYellow));
     place(Command1, 5700, 7560, 3885, 765);
-    Command2 = make_button(this, QStringLiteral("キャンセル"), 12, true, kPink);
+    Command2 = platform::make_button(this, QStringLiteral("キャンセル"), gothic(12));
+    platform::set_background(Command2, bgr(0xFFC0FF));
     place(Command2, 5700, 8400, 3885, 435);
-    Label8 = make_label(this, QStringLiteral("※改行は、空白の入力で行なって下さい。(Enter不可)"), 9.75);
-    Label8->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label8 = platform::make_label(this, QStringLiteral("※改行は、空白の入力で行なって下さい。(Enter不可)"),
+                                  gothic(9.75, false), Qt::AlignRight | Qt::AlignTop);
     place(Label8, 420, 8520, 5145, 255);
 
     Text1->setPlainText(registration_ ? handoff.field_text(field.control) : QString());

@@ -1,12 +1,19 @@
 #include "editor/mojiretsu_write.h"
 
+#include "editor/button_keys.h"
 #include "editor/kakudai_input.h"
 #include "editor/preset_file.h"
-#include "editor/window_style.h"
 #include "platform/messages.h"
+#include "platform/widgets.h"
 
 namespace editor {
 namespace {
+
+using platform::bgr;
+using platform::gothic;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kGrey = 0xE0E0E0;
 
 const int kSlotTops[] = {870, 2310, 3780, 5280, 6780};
 const int kNumberTops[] = {1320, 2730, 4200, 5700, 7200};
@@ -22,27 +29,23 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(11085, 8220);
-    set_window_colour(this, kPaleGreen);
     set_opener(editor);
 
-    Label1 = make_label(this, QStringLiteral("「") + title + QStringLiteral("」用の文字列登録"), 18, true,
-                        kPaleYellow);
-    Label1->setAlignment(Qt::AlignCenter);
-    with_border(Label1);
+    Label1 = platform::make_banner(this, QStringLiteral("「") + title + QStringLiteral("」用の文字列登録"),
+                                   gothic(18), bgr(platform::kTitleYellow));
     place(Label1, 240, 180, 10575, 435);
     const QString numbers[] = {QStringLiteral("１"), QStringLiteral("２"), QStringLiteral("３"),
                                QStringLiteral("４"), QStringLiteral("５")};
     for (int i = 0; i < frame::kPresetSlotCount; ++i) {
-        slot_numbers[i] = make_label(this, numbers[i], 15.75, true);
+        slot_numbers[i] = platform::make_label(this, numbers[i], gothic(15.75));
         place(slot_numbers[i], 240, kNumberTops[i], 345, 345);
-        Label2[i] = make_label(this, QString(), 14.25, true, kWhite);
+        Label2[i] =
+            platform::make_banner(this, QString(), gothic(14.25), bgr(kWhite), Qt::AlignLeft | Qt::AlignTop);
         Label2[i]->setWordWrap(true);
-        Label2[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        with_border(Label2[i]);
         place(Label2[i], 570, kSlotTops[i], 3675, 1185);
-        Command2[i] = make_button(this, QStringLiteral("ここへ登録"), 12, false);
+        Command2[i] = platform::make_button(this, QStringLiteral("ここへ登録"), gothic(12, false));
         place(Command2[i], 4260, kSlotTops[i], 1065, 825);
-        Command3[i] = make_button(this, QStringLiteral("編集"), 11.25, false);
+        Command3[i] = platform::make_button(this, QStringLiteral("編集"), gothic(11.25, false));
         place(Command3[i], 4260, kEditTops[i], 1065, 330);
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { save_preset_slot(i); });
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { edit_preset_slot(i); });
@@ -50,10 +53,11 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
         press_on_enter(this, Command3[i]);
     }
     Text1 = new EditorTextBox(this);
-    Text1->setFont(gothic(15.75));
+    Text1->setFont(gothic(15.75, false));
     Text1->setPlainText(text);
     place(Text1, 5460, 840, 5325, 6525);
-    Command1 = make_button(this, QStringLiteral("前のウインドウに戻る"), 14.25, true, kPink);
+    Command1 = platform::make_button(this, QStringLiteral("前のウインドウに戻る"), gothic(14.25));
+    platform::set_background(Command1, bgr(0xFFC0FF));
     place(Command1, 5460, 7560, 5325, 435);
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
     press_on_enter(this, Command1);
@@ -68,7 +72,7 @@ bool Mojiretsu_Write::slot_is_grey(int slot) const { return grey_[slot]; }
 void Mojiretsu_Write::set_slot(int slot, const QString& text, bool grey) {
     Label2[slot]->setText(text);
     grey_[slot] = grey;
-    set_window_colour(Label2[slot], grey ? kGrey : kWhite);
+    platform::set_background(Label2[slot], bgr(grey ? kGrey : kWhite));
 }
 
 void Mojiretsu_Write::show_field_presets() {

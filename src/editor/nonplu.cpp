@@ -2,13 +2,21 @@
 
 #include <QFocusEvent>
 
+#include "editor/button_keys.h"
 #include "editor/instore_code.h"
-#include "editor/window_style.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
+#include "platform/widgets.h"
 
 namespace editor {
 namespace {
+
+using platform::bgr;
+using platform::gothic;
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBlue = 0xFF0000;
+constexpr std::uint32_t kRed = 0x0000FF;
 
 // Codes are digits; whatever else is typed or pasted is dropped, and the caret
 // stays after the digits that stood before it.
@@ -38,11 +46,9 @@ NONPLU::NONPLU(InStoreCodeHandoff& handoff)
                    Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
     set_client_twips(6300, 3270);
-    set_window_colour(this, kPaleGreen);
 
     auto box = [this](int left, int top, int width) {
-        auto* b = new QLineEdit(this);
-        b->setFont(gothic(15.75, true));
+        QLineEdit* b = platform::make_line_edit(this, gothic(15.75));
         b->setAttribute(Qt::WA_InputMethodEnabled, false);
         place(b, left, top, width, 375);
         return b;
@@ -50,23 +56,22 @@ NONPLU::NONPLU(InStoreCodeHandoff& handoff)
     Text1 = box(2580, 750, 795);
     Text2 = box(2580, 1200, 1215);
     Text3 = box(2580, 1650, 1095);
-    Command2 = make_button(this, QStringLiteral("上記内容でバーコードを下欄に算出する"), 11.25, true);
+    Command2 =
+        platform::make_button(this, QStringLiteral("上記内容でバーコードを下欄に算出する"), gothic(11.25));
     place(Command2, 180, 2160, 5955, 345);
     Text4 = box(1350, 2730, 2565);
     Text4->setReadOnly(true);
-    set_window_colour(Text4, kWhite);
-    Command1 = make_button(this, QStringLiteral("登録"), 14.25, true);
+    platform::set_background(Text4, Qt::white);
+    Command1 = platform::make_button(this, QStringLiteral("登録"), gothic(14.25));
     place(Command1, 3900, 2730, 1065, 375);
-    Command3 = make_button(this, QStringLiteral("閉じる"), 14.25, true);
+    Command3 = platform::make_button(this, QStringLiteral("閉じる"), gothic(14.25));
     place(Command3, 5010, 2730, 1125, 375);
 
-    Label7 =
-        make_label(this, QStringLiteral("標準NON-PLU(インストアコード)の登録"), 14.25, true, kPaleYellow);
-    Label7->setAlignment(Qt::AlignCenter);
-    with_border(Label7);
+    Label7 = platform::make_banner(this, QStringLiteral("標準NON-PLU(インストアコード)の登録"), gothic(14.25),
+                                   bgr(platform::kTitleYellow));
     place(Label7, 150, 150, 5985, 345);
     auto label = [this](const QString& text, int left, int top, int width, int height, double points) {
-        QLabel* l = make_label(this, text, points, true);
+        QLabel* l = platform::make_label(this, text, gothic(points));
         place(l, left, top, width, height);
         return l;
     };
@@ -105,13 +110,13 @@ void NONPLU::update_nonplu_counter(const Input& input) {
     const int bytes = platform::sjis_byte_length(input.box->text());
     if (bytes <= input.width) {
         const uint32_t colour = bytes == input.width ? kBlue : kBlack;
-        set_text_colour(input.box, colour);
-        set_text_colour(input.counter, colour);
+        platform::set_text_colour(input.box, bgr(colour));
+        platform::set_text_colour(input.counter, bgr(colour));
         input.counter->setText(u'(' + QString::number(bytes) + suffix);
         return;
     }
-    set_text_colour(input.box, kRed);
-    set_text_colour(input.counter, kRed);
+    platform::set_text_colour(input.box, bgr(kRed));
+    platform::set_text_colour(input.counter, bgr(kRed));
     // The cut is a change of its own and counts the field again.
     input.box->setText(input.box->text().left(input.width));
     input.box->setCursorPosition(input.width);

@@ -104,7 +104,10 @@ void set_text_colour(QWidget* w, const QColor& colour) {
 QColor text_colour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
 QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    // Field texts carry "<b>", "<d>" and "<u>": a label shows them, never takes them for markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(font);
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TranslucentBackground);
@@ -113,7 +116,9 @@ QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, Qt::
 
 QLabel* make_banner(QWidget* parent, const QString& text, const QFont& font, const QColor& back,
                     Qt::Alignment align) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setFont(font);
     l->setAlignment(align);
     l->setFrameShape(QFrame::Box);
