@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -125,6 +126,8 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
             handled = true;
         }
     }
+    // Only a step that moves the focus swallows Enter: on the chain's last
+    // control (a button) Enter does what it does there anyway.
     for (size_t i = 0; i + 1 < chain_.size(); ++i) {
         if (chain_[i] == source) {
             if (chain_[i + 1]) chain_[i + 1]->setFocus(Qt::TabFocusReason);
@@ -132,11 +135,20 @@ bool Window::eventFilter(QObject* watched, QEvent* e) {
             break;
         }
     }
-    if (!handled) {
-        for (auto& c : chain_)
-            if (c == source) handled = true;  // the last of the chain swallows Enter too
-    }
     return handled || QWidget::eventFilter(watched, e);
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+    // A focused button lets Enter through to its window; on Windows Enter
+    // presses the focused button as Space does.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->isEnabled() && button->isVisible()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void wait_until(const std::function<bool()>& done) {

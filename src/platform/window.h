@@ -29,8 +29,10 @@ class Window : public QWidget {
     bool loaded() const { return loaded_; }
     void centre();
 
-    // Enter in one of these moves the focus to the next and is swallowed; an
-    // optional action runs first (it may move the focus itself).
+    // Enter in one of these moves the focus to the next and is swallowed (Enter
+    // on the last is not: a button there is pressed by it); an optional action
+    // runs first (it may move the focus itself). Enter on any focused button
+    // presses it.
     void set_enter_chain(const std::vector<QWidget*>& order);
     void on_enter(QWidget* control, std::function<void()> action);
 
@@ -51,6 +53,7 @@ class Window : public QWidget {
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     void run_activation();

@@ -75,3 +75,17 @@ TEST(Kakunin, YesNoKeysOnTheFirstButtonAndTheCloseBox) {
               "c");
     EXPECT_EQ(ask_and(kQuestion, [](Kakunin* k) { k->close(); }), "c");
 }
+
+TEST(Kakunin, EnterPressesTheFocusedButton) {
+    QLabel field;
+    ConfirmMailbox::register_field("Settei", &field);
+    // The dialog opens with the focus on its first visible button.
+    EXPECT_EQ(ask_and(kQuestion, [](Kakunin* k) { QTest::keyClick(k->Command1, Qt::Key_Return); }), "o");
+    EXPECT_EQ(ask_and(kQuestion,
+                      [](Kakunin* k) {
+                          k->Command2->setFocus();
+                          QTest::keyClick(k->Command2, Qt::Key_Return);
+                      }),
+              "c");
+    EXPECT_EQ(ask_and(kNotice, [](Kakunin* k) { QTest::keyClick(k->Command2, Qt::Key_Enter); }), "c");
+}

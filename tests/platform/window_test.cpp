@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "platform/single_instance.h"
@@ -37,6 +38,34 @@ TEST(Window, TwipsGeometryAndEnterChain) {
     QTest::keyClick(a, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(w->focusWidget(), b);
     EXPECT_EQ(a->text(), QString());
+    w->close();
+}
+
+TEST(Window, EnterPressesTheFocusedButtonAndAChainOnlyMovesTheFocus) {
+    auto* w = new CountingWindow;
+    auto* text = new QLineEdit(w);
+    auto* save = make_button(w, QStringLiteral("保存"), gothic(12));
+    auto* other = make_button(w, QStringLiteral("戻る"), gothic(12));
+    int saves = 0, others = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
+    w->set_enter_chain({text, save});
+    w->show();
+    QApplication::setActiveWindow(w);
+
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_TRUE(save->hasFocus());
+    EXPECT_EQ(saves, 0);  // the Enter that moved the focus is swallowed
+    QTest::keyClick(save, Qt::Key_Return);
+    QTest::keyClick(save, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(saves, 2);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return, Qt::ShiftModifier);
+    other->setEnabled(false);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(saves, 2);
     w->close();
 }
 
