@@ -119,7 +119,7 @@ Settei::Settei() {
 
     set_enter_chain({Combo1, Text2, Text3, Text5, Text4, Combo2, Combo3, Command1});
 
-    connect(Combo1, &QComboBox::activated, this, [this] { printer_chosen_from_list(); });
+    platform::on_list_choice(Combo1, [this] { printer_chosen_from_list(); });
     connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] { printer_name_changed(); });
     connect(Command1, &QPushButton::clicked, this, [this] { save_settings(); });
     connect(Command2, &QPushButton::clicked, this, [this] { leave_settings(); });
@@ -173,6 +173,8 @@ void Settei::load_settings_screen() {
         QSignalBlocker block(Combo1);
         Combo1->clear();
         Combo1->addItems(printers);
+        // The stored queue is the current entry, so the arrow keys step on from it.
+        Combo1->setCurrentIndex(Combo1->findText(s.printer_name, Qt::MatchExactly | Qt::MatchCaseSensitive));
         Combo1->setEditText(s.printer_name);
     }
 

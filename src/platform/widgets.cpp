@@ -2,13 +2,16 @@
 
 #include <qdrawutil.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -59,6 +62,62 @@ class ButtonStyle : public QProxyStyle {
         if (metric == PM_ButtonShiftHorizontal || metric == PM_ButtonShiftVertical) return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+};
+
+// Marks the events by which a user picks an entry, so that only an
+// `activated` that one of them causes counts as a choice.
+class ListChoiceWatcher : public QObject {
+  public:
+    ListChoiceWatcher(QComboBox* box, std::function<void()> chosen)
+        : QObject(box), box_(box), chosen_(std::move(chosen)) {
+        box->installEventFilter(this);
+        if (box->lineEdit()) box->lineEdit()->installEventFilter(this);
+        box->view()->installEventFilter(this);
+        box->view()->viewport()->installEventFilter(this);
+        connect(box, &QComboBox::activated, this, [this] {
+            if (!armed_) return;
+            armed_ = false;
+            chosen_();
+        });
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (picks(watched, e)) {
+            // Cleared once the event is handled, whether or not it chose anything.
+            armed_ = true;
+            QTimer::singleShot(0, this, [this] { armed_ = false; });
+        }
+        return false;
+    }
+
+  private:
+    bool picks(QObject* watched, QEvent* e) const {
+        QAbstractItemView* list = box_->view();
+        if (watched == list->viewport()) return e->type() == QEvent::MouseButtonRelease;
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == list)
+            return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                   key->key() == Qt::Key_Space || key->key() == Qt::Key_Select;
+        if (e->type() != QEvent::KeyPress || (key->modifiers() & Qt::AltModifier)) return false;
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                return true;
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return !box_->isEditable();  // in a text they move the caret
+            default:
+                return false;
+        }
+    }
+
+    QComboBox* box_;
+    std::function<void()> chosen_;
+    bool armed_ = false;
 };
 
 QStyle* button_style() {
@@ -153,6 +212,10 @@ QComboBox* make_combo(QWidget* parent, const QFont& font, const QStringList& ite
     c->addItems(items);
     if (editable) c->setEditText(QString());
     return c;
+}
+
+void on_list_choice(QComboBox* box, std::function<void()> chosen) {
+    new ListChoiceWatcher(box, std::move(chosen));
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -61,9 +62,16 @@ QLineEdit* make_line_edit(QWidget* parent, const QFont& font);
 
 // A combo box with the given entries. A list-only one (editable false) shows
 // only its entries; an editable one takes typed text as text: it adds no entry
-// and completes nothing. Connect to `activated` for a choice of the user;
-// setting the text or index from code is no choice.
+// and completes nothing. For the user's choice of an entry use on_list_choice.
 QComboBox* make_combo(QWidget* parent, const QFont& font, const QStringList& items = {},
                       bool editable = false);
+
+// Runs `chosen` when the user picks an entry of the box: from its open list
+// (click, or Enter/Space in the list) or by stepping through the entries with
+// the arrow and page keys, as a Windows combo box's Click. Nothing else is a
+// choice: not a text or index set from code, not typing, and not Enter or the
+// focus leaving an editable box, although Qt emits `activated` for those when
+// the text equals an entry.
+void on_list_choice(QComboBox* box, std::function<void()> chosen);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/printer.h"
+#include "support/combo_input.h"
 #include "support/cups_scheduler.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -154,8 +155,7 @@ TEST_F(CupsTest, SettingsWindowPicture) {
     auto* w = new frame::Settei;
     w->show();
     int i = w->Combo1->findText(kModelQueue);
-    w->Combo1->setCurrentIndex(i);
-    emit w->Combo1->activated(i);
+    pick_from_list(w->Combo1, i);
     QApplication::processEvents();
     EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(path)));
     delete w;

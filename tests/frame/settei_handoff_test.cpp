@@ -11,6 +11,7 @@
 #include "frame/work_bar.h"
 #include "frame/yousi_set.h"
 #include "platform/printer_fake.h"
+#include "support/combo_input.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -166,8 +167,7 @@ TEST_F(HandoffTest, FamilyAnswerFillsTheChosenModelsValues) {
     answer_family_question([](P_Select* q) { QTest::mouseClick(q->Command2, Qt::LeftButton); }, &captions,
                            &disabled, window);
     int i = window->Combo1->findText("TEC R12");
-    window->Combo1->setCurrentIndex(i);
-    emit window->Combo1->activated(i);
+    pick_from_list(window->Combo1, i);
     EXPECT_EQ(captions, (QStringList{"プリンター選択", "Ｔ１２ または Ｒ１２", "Ｔ４１２ または Ｒ４１２"}));
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(window->isEnabled());
@@ -185,8 +185,7 @@ TEST_F(HandoffTest, ClosingTheFamilyQuestionChangesNothing) {
     const QString hint = window->Label5->text();
     answer_family_question([](P_Select* q) { q->close(); }, &captions, &disabled, window);
     int i = window->Combo1->findText("TEC R12");
-    window->Combo1->setCurrentIndex(i);
-    emit window->Combo1->activated(i);
+    pick_from_list(window->Combo1, i);
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(window->Label4->text(), "skip");

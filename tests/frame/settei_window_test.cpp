@@ -5,11 +5,13 @@
 
 #include "frame/kakunin.h"
 #include "frame/p_select.h"
+#include "frame/screen_flow.h"
 #include "frame/settei.h"
 #include "frame/user_settings.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/printer_fake.h"
+#include "support/combo_input.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -239,9 +241,10 @@ TEST_F(SetteiTest, LeavingWithAPrinterClosesWithoutSaving) {
 
 TEST_F(SetteiTest, ChoosingFromTheListFillsTheModelValuesTypingOnlyTheHints) {
     Settei* w = open(stored("Office"));
-    int i = w->Combo1->findText("SATO 412v");
-    w->Combo1->setCurrentIndex(i);
-    emit w->Combo1->activated(i);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pick_from_list(w->Combo1, w->Combo1->findText("SATO 412v"));
+    EXPECT_EQ(w->Combo1->currentText(), "SATO 412v");
     EXPECT_EQ(w->Text2->text(), "1800");
     EXPECT_EQ(w->Text3->text(), "100");
     EXPECT_EQ(w->Text5->text(), "1800");
@@ -249,8 +252,15 @@ TEST_F(SetteiTest, ChoosingFromTheListFillsTheModelValuesTypingOnlyTheHints) {
     EXPECT_EQ(w->Label14->text(), "0000");
     EXPECT_EQ(w->Label17->text(), "(基本値:1800)");
 
+    // Stepping through the entries with the arrow keys is a choice too.
     w->Text2->setText("1");
     w->Combo1->setFocus();
+    QTest::keyClick(w->Combo1, Qt::Key_Up);
+    EXPECT_EQ(w->Combo1->currentText(), "Office");
+    QTest::keyClick(w->Combo1, Qt::Key_Down);
+    EXPECT_EQ(w->Text2->text(), "1800");
+
+    w->Text2->setText("1");
     w->Combo1->lineEdit()->selectAll();
     QTest::keyClicks(w->Combo1->lineEdit(), "x408v");
     EXPECT_EQ(w->Combo1->currentText(), "x408v");
@@ -258,11 +268,40 @@ TEST_F(SetteiTest, ChoosingFromTheListFillsTheModelValuesTypingOnlyTheHints) {
     EXPECT_EQ(w->Text2->text(), "1");
 }
 
-TEST_F(SetteiTest, EnterWalksTheChainAndNeverSaves) {
-    Settei* w = open(stored("Office"));
+// The shop's tuned values for a queue that is not the first of the list.
+class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        SetteiTest::SetUp();
+        PrinterFamilyMailbox::set_answerer([this](const PrinterFamily&) {
+            ++family_questions;
+            return QStringLiteral("1");
+        });
+        screen_flow().backup = [] { return new platform::Window; };
+    }
+    void TearDown() override {
+        screen_flow().backup = {};
+        SetteiTest::TearDown();
+    }
+    static UserSettings tuned(const QString& printer) {
+        UserSettings s = stored(printer);
+        s.portrait_offset_x = "1750";
+        s.portrait_offset_y = "120";
+        s.landscape_offset_x = "1650";
+        s.landscape_offset_y = "30";
+        s.paper_number = "0256";
+        return s;
+    }
+    int family_questions = 0;
+};
+
+TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
+    Settei* w = open(tuned(GetParam()));
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     const QByteArray before = folder.read("user.dat");
+
+    // Enter walks the chain and moves the focus only.
     QWidget* order[] = {w->Combo1, w->Text2, w->Text3, w->Text5, w->Text4, w->Combo2, w->Combo3, w->Command1};
     w->Combo1->setFocus();
     for (int i = 0; i + 1 < 8; ++i) {
@@ -270,10 +309,58 @@ TEST_F(SetteiTest, EnterWalksTheChainAndNeverSaves) {
         QTest::keyClick(target, Qt::Key_Return);
         EXPECT_TRUE(order[i + 1]->hasFocus()) << i;
     }
-    QTest::keyClick(w->Command1, Qt::Key_Return);
-    EXPECT_EQ(folder.read("user.dat"), before);
     EXPECT_TRUE(notices.requests.empty());
+
+    // Focus into and out of every box, Enter once more in the printer box.
+    for (QWidget* box : std::initializer_list<QWidget*>{w->Combo1, w->Text2, w->Combo4, w->Combo1, w->Text4})
+        QTest::mouseClick(box, Qt::LeftButton);
+    w->Combo1->setFocus();
+    QTest::keyClick(w->Combo1->lineEdit(), Qt::Key_Return);
+
+    // The paper list opened and cancelled, then the backup window opened and closed.
+    w->Combo1->setFocus();
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    ASSERT_TRUE(w->paper_list());
+    QTest::mouseClick(w->paper_list()->Command2, Qt::LeftButton);
+    w->Combo1->setFocus();
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    ASSERT_TRUE(w->backup_window());
+    w->backup_window()->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->is_open());
+
+    EXPECT_EQ(w->Text2->text(), "1750");
+    EXPECT_EQ(w->Label14->text(), "0256");
+    EXPECT_EQ(family_questions, 0);
+    w->activateWindow();
+    w->Command1->setFocus();
+    QTest::keyClick(w->Command1, Qt::Key_Return);  // Enter on the save button saves
+    EXPECT_EQ(notices.requests.size(), 1u);
+    EXPECT_EQ(folder.read("user.dat"), before);
 }
+
+TEST_P(StoredValuesTest, TypingAListedNameAndLeavingTheBoxIsNoChoice) {
+    Settei* w = open(tuned(GetParam()));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Combo1->setFocus();
+    w->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo1->lineEdit(), "Office");
+    QTest::keyClick(w->Combo1->lineEdit(), Qt::Key_Return);
+    w->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo1->lineEdit(), "SATO 412v");
+    QTest::mouseClick(w->Text3, Qt::LeftButton);
+    EXPECT_EQ(w->Text2->text(), "1750");
+    EXPECT_EQ(w->Label14->text(), "0256");
+    EXPECT_EQ(family_questions, 0);
+
+    // A pick from the list still proposes the model's values (and asks the family).
+    pick_from_list(w->Combo1, w->Combo1->findText("TEC R12"));
+    EXPECT_EQ(family_questions, 1);
+    EXPECT_NE(w->Text2->text(), "1750");
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, StoredValuesTest, ::testing::Values("SATO 412v", "TEC R12"));
 
 }  // namespace
 }  // namespace frame
