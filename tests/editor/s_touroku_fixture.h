@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 #include <deque>
@@ -12,6 +13,7 @@
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
 #include "platform/printer_fake.h"
+#include "store/product_file.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -37,6 +39,17 @@ class ScriptedConfirms : public frame::ConfirmDialogs {
     std::deque<QString> answers;
     std::function<void()> on_ask;
 };
+
+// Types text that QTest's key tables do not know (kana, symbols): one key
+// event per character, as an input method's key would bring it.
+inline void type_text(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 // A working folder with its settings (printer "label", products on the hard
 // disk), a fake printer, scripted message boxes and questions.

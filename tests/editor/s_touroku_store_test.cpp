@@ -1,0 +1,218 @@
+#include "render/window_targets.h"
+#include "s_touroku_fixture.h"
+
+namespace {
+
+using editor::S_Touroku;
+
+QByteArray sj(const QString& text) { return platform::to_cp932(text); }
+QByteArray header_line() { return sj(store::ProductFileHeader) + "\r\n"; }
+
+void click_label(QLabel* label) { QTest::mouseClick(label, Qt::LeftButton); }
+
+TEST_F(RegistrationTest, TypedProductIsStoredInTheFileLayoutAndComesBackUnchanged) {
+    S_Touroku& w = open();
+    w.Text2->setFocus(Qt::TabFocusReason);
+    type_text(w.Text2, QStringLiteral("りんご,①"));
+    w.Text3->setFocus(Qt::TabFocusReason);
+    type_text(w.Text3, QStringLiteral("ｼﾞｬﾑ\u301C"));
+    w.Text4->setFocus(Qt::TabFocusReason);
+    type_text(w.Text4, QStringLiteral("りんご、砂糖"));
+    w.Text12->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.Text12, "490123456789");
+    w.Command1->setFocus(Qt::TabFocusReason);  // leaving the barcode completes it
+    click_label(w.Label2);
+    EXPECT_EQ(w.Text4->text(), "原材料名:りんご､砂糖");
+    EXPECT_EQ(w.Label23->text(), "(20) ");
+    w.Command1->click();
+
+    const QByteArray line =
+        "0001\t" + sj("品名:りんご<kanma>") + "\x87\x40\t" + sj("名称:") + "\xBC\xDE\xAC\xD1\x81\x60\t" +
+        sj("原材料名:りんご") + "\xA4" + sj("砂糖") + "\t" +
+        sj("内 容 "
+           "量:\tｇ\t消費期限:\tYYYY年MM月DD日\t\t\t保存方法:\t\t\t製造者:\t\t\t4901234567894\tなし\t\t\t"
+           "65×45(タテ)\toxxxxxxxxxx\t") +
+        "\r\n";
+    const QByteArray saved = header_line() + line;
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), saved);
+    ASSERT_EQ(confirms.requests.size(), 2u);
+    EXPECT_EQ(confirms.requests[1].middle_line, "新規保存しました");
+    EXPECT_EQ(confirms.requests[1].no_caption, "はい");
+    // A new product: the editor starts afresh with the next number.
+    EXPECT_EQ(w.Text1->text(), "0002");
+    EXPECT_EQ(w.Text2->text(), "品名:");
+    EXPECT_EQ(w.Text12->text(), "");
+    EXPECT_EQ(w.Label30->text(), "(0/13) ");
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1);
+    ASSERT_EQ(w.List1->count(), 1);
+    EXPECT_EQ(w.List1->item(0)->text(), QStringLiteral("0001:りんご<kanma>①"));  // the name as stored
+
+    w.List1->setFocus(Qt::TabFocusReason);
+    w.List1->setCurrentRow(0);
+    EXPECT_TRUE(w.Command4->isEnabled());
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    EXPECT_EQ(w.Text1->text(), "0001");
+    EXPECT_EQ(w.Text2->text(), "品名:りんご,①");
+    EXPECT_EQ(w.Text3->text(), QStringLiteral("名称:ｼﾞｬﾑ～"));
+    EXPECT_EQ(w.Text12->text(), "4901234567894");
+    EXPECT_EQ(w.Label30->text(), "(13/13) ");
+    EXPECT_EQ(w.switches().flags(), "oxxxxxxxxxx");
+    EXPECT_EQ(w.Command5->text(), "罫線あり");
+
+    w.Command1->click();
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), saved);
+    EXPECT_EQ(confirms.requests.back().middle_line, "上書き保存しました");
+    ASSERT_EQ(w.List1->selectedItems().size(), 1);
+    EXPECT_EQ(w.List1->currentRow(), 0);
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_EQ(w.Text2->text(), "品名:りんご,①");
+
+    // Deleting asks first; "いいえ(N)" keeps everything.
+    w.Command4->click();
+    EXPECT_EQ(confirms.requests.back().first_line, "登録番号:0001を削除します");
+    EXPECT_EQ(confirms.requests.back().last_line, "よろしいですか？");
+    EXPECT_EQ(confirms.requests.back().yes_caption, "はい(Y)");
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), saved);
+    confirms.answers = {frame::kAnswerExecute};
+    w.Command4->click();
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), header_line());
+    EXPECT_EQ(w.List1->count(), 0);
+    EXPECT_FALSE(w.Command4->isEnabled());
+    EXPECT_EQ(w.Text1->text(), "0001");
+    EXPECT_EQ(w.Text2->text(), "品名:");
+}
+
+TEST_F(RegistrationTest, SavesInNumberOrderAndDeleteSelectsTheNextProduct) {
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t",
+                    "0007\t品名:う\t"});
+    S_Touroku& w = open();
+    EXPECT_EQ(w.Text1->text(), "0008");
+    w.List1->setCurrentRow(1);
+    confirms.answers = {frame::kAnswerExecute};
+    QTest::keyClick(w.List1, Qt::Key_Delete);
+    ASSERT_EQ(w.List1->count(), 2);
+    EXPECT_EQ(w.List1->currentItem()->text(), "0007:う");
+    EXPECT_TRUE(w.List1->currentItem()->isSelected());
+    EXPECT_EQ(w.Text1->text(), "0008");
+
+    w.Text1->setText("4");
+    w.Command1->click();
+    const QByteArray file = folder.read(QStringLiteral("商品情報.tsv"));
+    EXPECT_LT(file.indexOf("0003"), file.indexOf("0004"));
+    EXPECT_LT(file.indexOf("0004"), file.indexOf("0007"));
+}
+
+TEST_F(RegistrationTest, ListWithNothingSelectedLoadsAndDeletesNothing) {
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t"});
+    S_Touroku& w = open();
+    w.Text2->setText("品名:いまのまま");
+    w.List1->setFocus(Qt::TabFocusReason);
+    w.List1->clearSelection();
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    QTest::keyClick(w.List1, Qt::Key_Delete);
+    EXPECT_EQ(w.Text2->text(), "品名:いまのまま");
+    EXPECT_TRUE(confirms.requests.empty());
+    w.load_product_into_editor("");
+    EXPECT_EQ(w.Text2->text(), "品名:いまのまま");
+}
+
+TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
+    S_Touroku& w = open();
+    w.Text9->setText("予備");
+    click_label(w.Label2);
+    click_label(w.Label12);
+    w.Combo7->setCurrentIndex(2);
+    emit w.Combo7->activated(2);
+    for (QWidget* f :
+         {static_cast<QWidget*>(w.Text9), static_cast<QWidget*>(w.Text11), static_cast<QWidget*>(w.Text12),
+          static_cast<QWidget*>(w.Combo4), static_cast<QWidget*>(w.Text13), static_cast<QWidget*>(w.Text14)})
+        EXPECT_FALSE(f->isEnabled());
+    EXPECT_TRUE(w.Label15->isHidden());
+    EXPECT_TRUE(w.Label30->isHidden());
+    EXPECT_EQ(w.Label21->text(), "(5/37) ");
+    EXPECT_EQ(w.Label34->text(), "(0/28) ");
+    EXPECT_EQ(platform::text_colour(w.Label12), platform::bgr(0xCCCCCC));
+    EXPECT_EQ(platform::text_colour(w.Label16), platform::bgr(0xCCCCCC));
+    EXPECT_EQ(w.Command5->text(), "罫線あり");
+    click_label(w.Label3);  // off stays off in the small label
+    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxoo");
+
+    w.Command3->click();
+    EXPECT_EQ(w.label_job().label_fields[render::slot::ruled_lines], "xxxxxxxxxoo");
+    EXPECT_EQ(w.label_job().label_fields[render::slot::spare3], "予備");
+    EXPECT_EQ(w.label_job().label_fields[render::slot::date_display_mode], "加算日計算での日付表示");
+
+    w.Combo7->setCurrentIndex(0);
+    emit w.Combo7->activated(0);
+    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxxx");
+    EXPECT_TRUE(w.Text9->isEnabled());
+    EXPECT_EQ(w.Text9->text(), "予備");
+    EXPECT_EQ(platform::text_colour(w.Label12), platform::bgr(0));
+    EXPECT_EQ(platform::text_colour(w.Label7), platform::bgr(0));
+    click_label(w.Label8);  // the expiry block's four labels switch together
+    EXPECT_EQ(platform::text_colour(w.Label35), platform::bgr(0xFF8080));
+    EXPECT_EQ(w.switches().flags(), "xxxxoxxxxxx");
+
+    QTest::mouseDClick(w.Label15, Qt::LeftButton);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.back(), "バーコードの外側に罫線表示は行なえません");
+}
+
+TEST_F(RegistrationTest, LandscapeCountersFollowTheRightColumn) {
+    S_Touroku& w = open();
+    w.Combo7->setCurrentIndex(1);
+    emit w.Combo7->activated(1);
+    w.Text3->setText(QString(60, u'a'));
+    EXPECT_EQ(w.Label22->text(), "(60/45) ");
+    w.Text12->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.Text12, "4");
+    EXPECT_EQ(w.Label22->text(), QStringLiteral("複数行表示 "));
+    EXPECT_EQ(platform::text_colour(w.Label22), platform::bgr(0xFF0000));
+}
+
+TEST_F(RegistrationTest, PreviewDrawsTheLabelInPr_view) {
+    write_products(
+        {platform::from_cp932(sj(store::ProductFileHeader)),
+         "0001\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご､砂糖\t内 容 量:200\tｇ\t賞味期限:\t"
+         "YYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:ぱるもか食品\t\t価格:500円\t"
+         "4901234567894\tなし\t\t\t65×45(タテ)\tooooooooooo\t"});
+    S_Touroku& w = open();
+    w.load_product_into_editor("0001");
+    w.Command3->click();
+    ASSERT_NE(w.label_targets(), nullptr);
+    render::PreviewWindowBase* view = w.label_targets()->open_preview(render::PreviewKind::Portrait);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    const QImage page = view->picDraw->image();
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 1000);
+    EXPECT_EQ(w.label_job().label_fields[render::slot::product_name], "品名:りんごジャム");
+    EXPECT_EQ(w.label_job().print_mode, 0);
+    if (qEnvironmentVariableIsSet("SHOT")) {
+        w.grab().save(qEnvironmentVariable("SHOT"));
+        view->grab().save(qEnvironmentVariable("SHOT") + ".preview.png");
+    }
+}
+
+TEST_F(RegistrationTest, LeavingAsksAndTheCloseBoxDoesNot) {
+    S_Touroku& w = open();
+    w.Command2->click();
+    EXPECT_EQ(confirms.requests.back().first_line, "商品情報の登録を終了します");
+    EXPECT_EQ(confirms.requests.back().yes_caption, "はい");
+    EXPECT_EQ(confirms.requests.back().no_caption, "いいえ");
+    EXPECT_TRUE(w.isVisible());
+    confirms.answers = {frame::kAnswerExecute};
+    w.Command2->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(window && window->isVisible());
+
+    S_Touroku& again = open();
+    const size_t asked = confirms.requests.size();
+    again.close();
+    EXPECT_EQ(confirms.requests.size(), asked);
+}
+
+}  // namespace
