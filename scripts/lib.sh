@@ -52,7 +52,7 @@ start_private_cups() {
     cups_answers && break
     sleep 0.1
   done
-  lpadmin -p "$queue" -E -v "file:$out/label.pdf" -P "$ROOT/cups/parumoka-label-203.ppd" \
+  lpadmin -p "$queue" -E -v "file:$out/label.pdf" -P "$ROOT/cups/parumoka-label-head.ppd" \
     -o printer-is-shared=false 2>/dev/null
   lpstat -p "$queue" >/dev/null 2>&1
 }

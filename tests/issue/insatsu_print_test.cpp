@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "compose/label_run.h"
+#include "frame/user_settings.h"
+#include "issue/insatsu.h"
+#include "issue_fixture.h"
+#include "platform/printer_fake.h"
+#include "recording_targets.h"
+#include "support/cups_scheduler.h"
+#include "support/label_scan.h"
+#include "support/scripted_messages.h"
+
+// Labels issued from the window through a scheduler of the test's own, on the
+// head-wide queue that ./scripts/run provides, with the offsets of a first start.
+namespace {
+
+const QString kQueue = QStringLiteral("parumoka_head");
+
+QString picture_dir() {
+    const QString dir = QStringLiteral(ISSUE_PICTURE_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The label is wholly on its page when no ink touches the page's edges.
+bool ink_inside(const QString& png, QString* why) {
+    const QImage page = QImage(png).convertToFormat(QImage::Format_Grayscale8);
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar* row = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            if (row[x] >= 128) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    *why = QStringLiteral("%1x%2 page, ink %3,%4 to %5,%6")
+               .arg(page.width())
+               .arg(page.height())
+               .arg(left)
+               .arg(top)
+               .arg(right)
+               .arg(bottom);
+    return right >= 0 && left > 0 && top > 0 && right < page.width() - 1 && bottom < page.height() - 1;
+}
+
+// Whether the turned composer is built in: until it is, a "65×45(ヨコ)" job draws nothing.
+bool landscape_composer_present() {
+    auto printers = platform::FakePrinters::create();
+    auto session = printers->make_session();
+    RecordingTargets targets;
+    render::LabelJob job;
+    job.label_fields[render::slot::label_format] = render::kFormatLandscape;
+    job.label_fields[render::slot::product_name] = QStringLiteral("x");
+    render::LabelRun run{job, *session, targets};
+    compose::run_label_job(run);
+    return !targets.ops.empty();
+}
+
+class IssuedLabel : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        CupsScheduler& cups = CupsScheduler::shared();
+        ASSERT_TRUE(cups.start()) << cups.error().toStdString();
+        int code = -1;
+        run_tool(
+            "lpadmin",
+            {"-h", cups.server(), "-p", kQueue, "-E", "-v", "file:" + cups.output_file(kQueue), "-P",
+             QStringLiteral(ISSUE_CUPS_DIR) + "/parumoka-label-head.ppd", "-o", "printer-is-shared=false"},
+            &code);
+        ASSERT_EQ(code, 0);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(scan_tools_present());
+        frame::UserSettings s = frame::UserSettings::defaults();
+        s.printer_name = kQueue;
+        s.storage_place = frame::kStorageDisk;
+        s.collate_copies = frame::kCollateOn;  // three copies, three pages of our own
+        ASSERT_TRUE(frame::write_settings(s));
+        auto upright = issue_product("0001", "品名:クッキー");
+        upright.barcode = "4901234567894";
+        auto small = issue_product("0002", "品名:紅茶", "28×38");
+        auto turned = issue_product("0003", "品名:せんべい", "65×45(ヨコ)");
+        turned.barcode = "4569951116179";
+        write_products(folder, {upright, small, turned});
+        window = new issue::insatsu;
+        window->show();
+    }
+    void TearDown() override { delete window.data(); }
+
+    // Issues `copies` labels of the product and gives back the pages as PNGs.
+    QStringList issue(const QString& number, const QString& copies, const QString& name) {
+        window->Text1->setText(number);
+        window->load_product_for_issue();
+        window->Text4->setText(copies);
+        EXPECT_EQ(window->issue_labels(), issue::RunOutcome::Done) << boxes.shown.join('|').toStdString();
+        const auto pdf = CupsScheduler::shared().wait_for_job_pdf(kQueue);
+        if (!pdf) {
+            ADD_FAILURE() << "no job came out for " << number.toStdString();
+            return {};
+        }
+        const QString kept = picture_dir() + "/" + name + ".pdf";
+        QFile::remove(kept);
+        QFile::copy(*pdf, kept);
+        // Twice the head's resolution: a PDF page keeps its coordinates to a few
+        // decimals only, so at exactly 203 dpi a bar edge far from the page's corner
+        // can fall either side of a pixel. Whole dots are the raster queue's test.
+        return rasterise_pdf(*pdf, 406, picture_dir(), name);
+    }
+
+    void expect_whole_labels(const QStringList& pages, const QString& barcode) {
+        for (const QString& png : pages) {
+            QString why;
+            EXPECT_TRUE(ink_inside(png, &why)) << png.toStdString() << ": " << why.toStdString();
+            if (!barcode.isEmpty()) {
+                EXPECT_EQ(scan_barcode(png), barcode) << png.toStdString();
+            }
+        }
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    RecordingEnder ender;
+    QPointer<issue::insatsu> window;
+};
+
+TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
+    const QStringList upright = issue("1", "3", "upright");
+    ASSERT_EQ(upright.size(), 3);
+    expect_whole_labels(upright, "4901234567894");
+
+    const QStringList small = issue("2", "1", "small");
+    ASSERT_EQ(small.size(), 1);
+    expect_whole_labels(small, QString());
+
+    if (!landscape_composer_present()) GTEST_SKIP() << "no turned composer in this build";
+    const QStringList turned = issue("3", "1", "turned");
+    ASSERT_EQ(turned.size(), 1);
+    expect_whole_labels(turned, "4569951116179");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+}
+
+}  // namespace
