@@ -71,7 +71,8 @@ class PrinterSession {
     virtual bool select_printer(const QString& device_name) = 0;
     virtual QString device_name() const = 0;  // empty when none is current
 
-    // The real resolution (not Qt's 1200), 203 when the queue says nothing.
+    // The real resolution (not Qt's 1200), 203 when the queue says nothing; the
+    // page is painted at it. A queue whose axes differ gives its coarser one on both.
     virtual int dpi_x() const = 0;
     virtual int dpi_y() const = 0;
     // 1440 / dpi in single precision, as label sizes derived from it expect.

@@ -3,9 +3,15 @@
 #include <cups/pwg.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/printer.h"
 
@@ -52,16 +58,20 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     return media;
 }
 
-int dpi_from_ppd(const QString& name) {
+std::pair<int, int> dpi_from_ppd(const QString& name) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     // Queues made from a PPD may leave printer-resolution out; the PPD still says it.
     const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
-    if (!file) return 0;
-    int dpi = 0;
+    if (!file) return {0, 0};
+    std::pair<int, int> dpi{0, 0};
     if (ppd_file_t* ppd = ppdOpenFile(file)) {
-        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value)
-            dpi = std::atoi(attr->value);
+        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
+            // "203dpi" or "300x600dpi"
+            const int n = std::sscanf(attr->value, "%dx%d", &dpi.first, &dpi.second);
+            if (n == 1) dpi.second = dpi.first;
+            if (n < 1) dpi = {0, 0};
+        }
         ppdClose(ppd);
     }
     ::unlink(file);
@@ -70,7 +80,7 @@ int dpi_from_ppd(const QString& name) {
 }
 
 // Qt's print engine says 1200 for every CUPS queue; the dots on the label are what count.
-std::pair<int, int> queue_dpi(const QString& name, const DestInfo& d) {
+std::pair<int, int> queue_resolution(const QString& name, const DestInfo& d) {
     if (d.info) {
         ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "printer-resolution");
         if (res && ippGetValueTag(res) == IPP_TAG_RESOLUTION) {
@@ -84,9 +94,55 @@ std::pair<int, int> queue_dpi(const QString& name, const DestInfo& d) {
             if (x > 0 && y > 0) return {x, y};
         }
     }
-    int dpi = dpi_from_ppd(name);
-    if (dpi > 0) return {dpi, dpi};
+    const auto dpi = dpi_from_ppd(name);
+    if (dpi.first > 0 && dpi.second > 0) return dpi;
     return {kUnknownDpi, kUnknownDpi};
+}
+
+// The page is painted at one resolution on both axes. A queue whose axes differ
+// (300 x 600) gets its coarser one: every dot of it is a whole number of the
+// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
+// its shape. The finer axis alone would squeeze or stretch everything.
+int painted_dpi(const QString& name, const DestInfo& d) {
+    const auto [x, y] = queue_resolution(name, d);
+    return std::min(x, y);
+}
+
+// Qt writes a page's size in whole points, rounded to the nearest: 45 x 65 mm
+// (127.56 x 184.25 pt) becomes 128 x 184, wider than the medium. A raster
+// driver's page is whole points too (the raster header holds whole points),
+// and the renderer counts its rows from that height down. So the page is the
+// medium's width rounded down, never wider than the medium, and its height
+// rounded to the nearest point, the raster's own; placed at the medium's
+// bottom-left corner (label_job_options), its top-left corner is the raster's
+// first dot.
+QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
+    const double w = mm.width() * 72.0 / 25.4, h = mm.height() * 72.0 / 25.4;
+    return QPageSize(QSize(static_cast<int>(std::floor(w + 1e-6)), static_cast<int>(std::lround(h))), name,
+                     QPageSize::ExactMatch);
+}
+
+// Every label job goes to the scheduler with these options, and only these.
+// The page is placed, never scaled: a page that differs from the medium by a
+// fraction of a point is otherwise centred on it, which moves the label by part
+// of a dot, and a raster driver then widens every bar by one dot and narrows
+// every space by one, so JAN codes read as other valid codes. It goes at the
+// bottom-left corner, where the raster's rows are counted from (see
+// page_within_medium); at the top-left a label moves up by the fraction of a
+// point that the medium's height has beyond whole points. The rest is what
+// Qt's own CUPS engine sent.
+int label_job_options(const QByteArray& media, int copies, cups_option_t** options) {
+    int n = 0;
+    *options = nullptr;
+    if (!media.isEmpty()) n = cupsAddOption(CUPS_MEDIA, media.constData(), n, options);
+    if (copies > 1) {
+        n = cupsAddOption(CUPS_COPIES, QByteArray::number(copies).constData(), n, options);
+        n = cupsAddOption("Collate", "True", n, options);
+    }
+    n = cupsAddOption(CUPS_SIDES, CUPS_SIDES_ONE_SIDED, n, options);
+    n = cupsAddOption("position", "bottom-left", n, options);
+    n = cupsAddOption("print-scaling", "none", n, options);
+    return n;
 }
 
 // The queue's default paper: the user's own default first (lpoptions), then the queue's.
@@ -114,7 +170,7 @@ class CupsPrinterSession : public PrinterSession {
         if (!d.dest) return false;
         abort_job();
         name_ = device_name;
-        std::tie(dpi_x_, dpi_y_) = queue_dpi(device_name, d);
+        dpi_ = painted_dpi(device_name, d);
         catalog_ = PaperCatalog::number(queue_media(d));
         landscape_ = false;
         copies_ = 1;
@@ -123,8 +179,8 @@ class CupsPrinterSession : public PrinterSession {
     }
 
     QString device_name() const override { return name_; }
-    int dpi_x() const override { return dpi_x_; }
-    int dpi_y() const override { return dpi_y_; }
+    int dpi_x() const override { return dpi_; }
+    int dpi_y() const override { return dpi_; }
 
     double page_width_twips() const override {
         return twips(landscape_ ? paper_mm_.height() : paper_mm_.width());
@@ -140,47 +196,54 @@ class CupsPrinterSession : public PrinterSession {
         const PaperEntry* e = catalog_.find(number);
         if (!e) return false;
         set_paper(*e);
-        if (printer_) printer_->setPageSize(exact_page_size(*e));
+        if (printer_) printer_->setPageSize(page_within_medium(paper_mm_, paper_media_));
         return true;
     }
 
     bool set_copies(int copies) override {
         if (copies < 1) return false;
         copies_ = copies;
-        if (printer_) printer_->setCopyCount(copies);
         return true;
     }
 
     bool set_landscape() override {
         if (name_.isEmpty()) return false;
+        // A page already begun stays as it is; the next one is turned.
         landscape_ = true;
-        if (printer_) return printer_->setPageOrientation(QPageLayout::Landscape);
         return true;
     }
 
     QPainter* painter() override {
         if (painter_) return painter_.get();
         if (name_.isEmpty()) return nullptr;
-        QPrinterInfo info = QPrinterInfo::printerInfo(name_);
-        if (info.isNull()) return nullptr;
-        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        printer->setResolution(dpi_x_);
+        // The job is spooled as PDF here and handed to the scheduler with our own
+        // options (label_job_options); Qt's CUPS engine would add its own and ask
+        // the scheduler about the queue again for every job.
+        auto spool =
+            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.pdf"));
+        if (!spool->open()) return nullptr;
+        spool->close();
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(spool->fileName());
+        printer->setResolution(dpi_);
         printer->setFullPage(true);
-        // QPrinter(info) starts on A4 whatever the queue's default is.
-        if (!paper_media_.isEmpty())
-            printer->setPageSize(exact_page_size({paper_number_, paper_media_, paper_mm_}));
-        printer->setPageOrientation(landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait);
-        printer->setCopyCount(copies_);
+        if (!paper_mm_.isEmpty()) printer->setPageSize(page_within_medium(paper_mm_, paper_media_));
+        printer->setPageOrientation(QPageLayout::Portrait);
         auto painter = std::make_unique<QPainter>();
         if (!painter->begin(printer.get())) return nullptr;
+        spool_ = std::move(spool);
         printer_ = std::move(printer);
         painter_ = std::move(painter);
+        turn_page();
         return painter_.get();
     }
 
     bool new_page() override {
         if (!painter()) return false;
-        return printer_->newPage();
+        if (!printer_->newPage()) return false;
+        turn_page();
+        return true;
     }
 
     bool end_document() override {
@@ -188,6 +251,8 @@ class CupsPrinterSession : public PrinterSession {
         bool ok = painter_->end() && printer_->printerState() != QPrinter::Error;
         painter_.reset();
         printer_.reset();
+        if (ok) ok = submit(spool_->fileName());
+        spool_.reset();
         return ok;
     }
 
@@ -244,23 +309,46 @@ class CupsPrinterSession : public PrinterSession {
         paper_mm_ = size_mm(m);
     }
 
+    // A landscape page is painted turned onto the medium's own page, the way the
+    // scheduler would turn a landscape page (its left edge at the bottom), but
+    // by a whole number of dots: turned by the scheduler, the page's fraction
+    // of a dot beyond whole dots widened every bar and box by one.
+    void turn_page() {
+        painter_->resetTransform();
+        if (!landscape_) return;
+        const double page_height_pt = printer_->pageLayout().fullRectPoints().height();
+        painter_->translate(0, std::floor(page_height_pt * dpi_ / 72.0 + 1e-6));
+        painter_->rotate(-90);
+    }
+
+    bool submit(const QString& file) {
+        cups_option_t* options = nullptr;
+        const int n = label_job_options(paper_media_.toUtf8(), copies_, &options);
+        const int job =
+            cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), QFile::encodeName(file).constData(),
+                           QCoreApplication::applicationName().toUtf8().constData(), n, options);
+        cupsFreeOptions(n, options);
+        return job > 0;
+    }
+
     void abort_job() {
         if (!painter_) return;
         printer_->abort();
         painter_->end();
         painter_.reset();
         printer_.reset();
+        spool_.reset();
     }
 
     QString name_;
-    int dpi_x_ = kUnknownDpi;
-    int dpi_y_ = kUnknownDpi;
+    int dpi_ = kUnknownDpi;
     PaperCatalog catalog_;
     int paper_number_ = 0;
     QString paper_media_;
     QSizeF paper_mm_;
     bool landscape_ = false;
     int copies_ = 1;
+    std::unique_ptr<QTemporaryFile> spool_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
 };

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
+#include <random>
 
 #include "compose/portrait_composer.h"
+#include "editor/check_digits.h"
 #include "frame/user_settings.h"
 #include "platform/printer.h"
 #include "platform/printer_fake.h"
@@ -19,8 +21,8 @@
 #include "support/temp_dir.h"
 
 // Labels printed through a CUPS scheduler of the test's own and read back from
-// the rasterised PDF, and previews grabbed from Pr_view. The pictures are kept in
-// LABEL_PICTURE_DIR for a look.
+// the rasterised PDF of a PDF queue or the raster of a raster queue, and previews
+// grabbed from Pr_view. The pictures are kept in LABEL_PICTURE_DIR for a look.
 namespace {
 
 namespace slot = render::slot;
@@ -80,11 +82,18 @@ QStringList rasterise(const QString& pdf, int dpi, const QString& name) {
     return rasterise_pdf(pdf, dpi, picture_dir(), name);
 }
 
+const QString kRaster203 = QStringLiteral("parumoka_raster_203");
+const QString kRaster300 = QStringLiteral("parumoka_raster_300");
+
+QString with_check_digit(const QString& digits) { return digits + editor::jan_check_digit(digits); }
+
 class PrintedLabel : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         CupsScheduler& cups = CupsScheduler::shared();
-        ASSERT_TRUE(cups.start()) << cups.error().toStdString();
+        ASSERT_TRUE(cups.start() && cups.add_raster_queue(kRaster203, "203") &&
+                    cups.add_raster_queue(kRaster300, "300"))
+            << cups.error().toStdString();
     }
 
     // Prints one label on the queue's paper of that size; the pages as PNGs.
@@ -102,12 +111,13 @@ class PrintedLabel : public ::testing::Test {
         job.print_mode = 1;
         compose::compose_portrait_label(run);
         EXPECT_TRUE(session->end_document());
-        const auto pdf = CupsScheduler::shared().wait_for_job_pdf(queue);
-        if (!pdf) {
+        const auto out = CupsScheduler::shared().wait_for_job_output(queue);
+        if (!out) {
             ADD_FAILURE() << "no job came out of " << queue.toStdString();
             return {};
         }
-        return rasterise(*pdf, dpi, name);
+        if (out->endsWith(QStringLiteral(".ras"))) return raster_to_png(*out, picture_dir(), name);
+        return rasterise(*out, dpi, name);
     }
 
     WorkingFolder folder;
@@ -143,6 +153,48 @@ TEST_F(PrintedLabel, BarcodesReadBack) {
         EXPECT_EQ(read, QString::fromLatin1(c.code)) << name.toStdString();
         EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
     }
+}
+
+// What a till reads must be what was printed: a bar one dot too wide turns a
+// 1 into a 7 or a 2 into an 8 and still gives a valid code. Every queue, both
+// tall stocks, codes full of those digits and random ones.
+TEST_F(PrintedLabel, EveryCodeReadsBackExactlyThroughPdfAndRasterQueues) {
+    QStringList codes;
+    for (const char* digits : {"491271828172", "458217217821", "4917281", "4528172"})
+        codes << with_check_digit(QString::fromLatin1(digits));
+    std::mt19937 random(4649);
+    for (int i = 0; i < 4; ++i) {
+        QString digits = QStringLiteral("49");
+        for (int d = 0; d < (i % 2 ? 5 : 10); ++d) digits += QChar(u'0' + int(random() % 10));
+        codes << with_check_digit(digits);
+    }
+    const struct {
+        QString queue;
+        int dpi;
+    } queues[] = {
+        {kRaster203, 203}, {kRaster300, 300}, {"parumoka_label_203", 203}, {"parumoka_label_300", 300}};
+    const QSizeF stocks[] = {QSizeF(45, 65), QSizeF(47, 65)};
+    for (const auto& q : queues) {
+        int read_back = 0;
+        for (int i = 0; i < codes.size(); ++i) {
+            fill_product(job, render::kFormatPortrait);
+            job.portrait_origin_x = 120;
+            job.portrait_origin_y = 110;
+            job.label_fields[slot::barcode] = codes[i];
+            job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
+            const QString name = QStringLiteral("code-%1-%2").arg(q.queue, codes[i]);
+            const QStringList pages = print_label(q.queue, q.dpi, stocks[i % 2], name);
+            ASSERT_FALSE(pages.isEmpty()) << name.toStdString();
+            int exit_code = -1;
+            const QString read = scan_barcode(pages[0], &exit_code);
+            EXPECT_EQ(read.toStdString(), codes[i].toStdString())
+                << name.toStdString() << ", zbarimg exit " << exit_code;
+            read_back += read == codes[i];
+        }
+        std::printf("%s: %d of %d codes read back exactly\n", qPrintable(q.queue), read_back,
+                    int(codes.size()));
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
 TEST_F(PrintedLabel, SmallLabel) {

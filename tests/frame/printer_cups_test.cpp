@@ -137,8 +137,10 @@ TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
     ASSERT_TRUE(s->set_copies(1));
     QPainter* p = s->painter();
     ASSERT_NE(p, nullptr);
-    // Device pixels are printer dots: the page is 45 mm at 203 dpi.
-    EXPECT_NEAR(p->device()->width(), 45 / 25.4 * 203, 1.5);
+    // Device pixels are printer dots: the page is 45 mm at 203 dpi, in whole
+    // points and never wider than the medium.
+    EXPECT_LE(p->device()->width(), 45 / 25.4 * 203);
+    EXPECT_GT(p->device()->width(), (45 / 25.4 * 72 - 1) * 203 / 72);
     p->fillRect(QRect(20, 20, 100, 100), Qt::black);
     ASSERT_TRUE(s->end_document());
     auto pdf = CupsScheduler::shared().wait_for_job_pdf(k203);

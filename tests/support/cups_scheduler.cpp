@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +108,9 @@ QString CupsScheduler::server() const { return QStringLiteral("127.0.0.1:%1").ar
 QString CupsScheduler::folder() const { return dir_ ? dir_->path() : QString(); }
 QString CupsScheduler::output_folder() const { return folder() + QStringLiteral("/out"); }
 QString CupsScheduler::output_file(const QString& queue) const {
-    return output_folder() + QLatin1Char('/') + queue + QStringLiteral(".pdf");
+    const QString extension =
+        raster_queues_.contains(queue) ? QStringLiteral(".ras") : QStringLiteral(".pdf");
+    return output_folder() + QLatin1Char('/') + queue + extension;
 }
 
 bool CupsScheduler::start(const QList<Queue>& queues) {
@@ -124,6 +127,8 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
                                         QFileDevice::ReadOther | QFileDevice::ExeOther);
         for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home"})
             QDir(root).mkpath(QString::fromLatin1(sub));
+        // A raster queue's filters (run as that user too) keep their temporary files there.
+        ::chmod((root + QStringLiteral("/tmp")).toUtf8().constData(), 01777);
         port_ = free_port();
         const QString conf = root + QStringLiteral("/conf/cupsd.conf");
         const QString files = root + QStringLiteral("/conf/cups-files.conf");
@@ -194,12 +199,24 @@ bool CupsScheduler::run_lpadmin(const QStringList& args) {
 }
 
 bool CupsScheduler::add_queue(const QString& name, int dpi) {
+    return add_queue_from(name, QStringLiteral("parumoka-label-%1.ppd").arg(dpi));
+}
+
+bool CupsScheduler::add_raster_queue(const QString& name, const QString& resolution) {
+    if (queues_.contains(name)) return true;
+    raster_queues_.append(name);
+    if (add_queue_from(name, QStringLiteral("parumoka-raster-%1.ppd").arg(resolution))) return true;
+    raster_queues_.removeAll(name);
+    return false;
+}
+
+bool CupsScheduler::add_queue_from(const QString& name, const QString& ppd_file) {
     if (!running()) {
         error_ = QStringLiteral("the scheduler is not running");
         return false;
     }
     if (queues_.contains(name)) return true;
-    const QString ppd = cups_dir() + QStringLiteral("/parumoka-label-%1.ppd").arg(dpi);
+    const QString ppd = cups_dir() + QLatin1Char('/') + ppd_file;
     if (!QFile::exists(ppd)) {
         error_ = QStringLiteral("no PPD ") + ppd;
         return false;
@@ -212,7 +229,7 @@ bool CupsScheduler::add_queue(const QString& name, int dpi) {
     return true;
 }
 
-std::optional<QString> CupsScheduler::wait_for_job_pdf(const QString& queue, int timeout_ms) {
+std::optional<QString> CupsScheduler::wait_for_job_output(const QString& queue, int timeout_ms) {
     const QByteArray name = queue.toUtf8();
     QElapsedTimer t;
     t.start();
@@ -231,9 +248,12 @@ std::optional<QString> CupsScheduler::wait_for_job_pdf(const QString& queue, int
         if (newest > 0 && state >= IPP_JSTATE_STOPPED) {
             last_job_[queue] = newest;
             if (state != IPP_JSTATE_COMPLETED) return std::nullopt;
-            const QString copy = output_folder() + QStringLiteral("/%1-job%2.pdf").arg(queue).arg(newest);
+            const QString file = output_file(queue);
+            const QString copy =
+                output_folder() +
+                QStringLiteral("/%1-job%2.%3").arg(queue).arg(newest).arg(QFileInfo(file).suffix());
             QFile::remove(copy);
-            if (!QFile::copy(output_file(queue), copy)) return std::nullopt;
+            if (!QFile::copy(file, copy)) return std::nullopt;
             return copy;
         }
         QThread::msleep(50);
@@ -258,6 +278,7 @@ void CupsScheduler::stop() {
         QThread::msleep(20);
     }
     queues_.clear();
+    raster_queues_.clear();
     last_job_.clear();
     dir_.reset();
 }

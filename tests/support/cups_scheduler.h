@@ -8,14 +8,18 @@
 #include <optional>
 
 // A CUPS scheduler of the test's own, in a temporary folder, with label queues
-// made from the project's PPDs (cups/parumoka-label-203.ppd and -300.ppd) and
-// file devices: a printed job lands as a PDF in output_folder().
+// made from the project's PPDs and file devices: a job printed on a PDF queue
+// (cups/parumoka-label-203.ppd, -300.ppd) lands as a PDF in output_folder(), one
+// printed on a raster queue (cups/parumoka-raster-*.ppd) as the CUPS raster a
+// thermal label driver would get.
 //
 //   CupsScheduler& cups = CupsScheduler::shared();
 //   ASSERT_TRUE(cups.start()) << cups.error();        // once per test binary
 //   cups.add_queue("label_412v", 203);                // more queues when needed
+//   cups.add_raster_queue("raster_203", "203");       // from parumoka-raster-203.ppd
 //   ... print to cups.queue_names()[0] ...
 //   auto pdf = cups.wait_for_job_pdf("parumoka_label_203");
+//   auto raster = cups.wait_for_job_output("raster_203");
 //
 // start() points CUPS_SERVER at the scheduler and HOME at a folder inside it
 // (so the per-user default papers the tests write stay there), before any CUPS
@@ -44,6 +48,8 @@ class CupsScheduler {
     bool running() const { return pid_ > 0; }
     // Adds a queue when it is not there yet.
     bool add_queue(const QString& name, int dpi);
+    // A raster queue from cups/parumoka-raster-RESOLUTION.ppd ("203", "300", "300x600").
+    bool add_raster_queue(const QString& name, const QString& resolution);
     void stop();
 
     QString error() const { return error_; }
@@ -55,17 +61,22 @@ class CupsScheduler {
     QString output_file(const QString& queue) const;
 
     // Waits for the next job of the queue (one newer than the last one
-    // returned) to finish and returns a copy of its PDF, named after the job;
-    // nothing when it failed or did not finish in time.
-    std::optional<QString> wait_for_job_pdf(const QString& queue, int timeout_ms = 20000);
+    // returned) to finish and returns a copy of what it printed (PDF or
+    // raster), named after the job; nothing when it failed or did not finish in time.
+    std::optional<QString> wait_for_job_output(const QString& queue, int timeout_ms = 20000);
+    std::optional<QString> wait_for_job_pdf(const QString& queue, int timeout_ms = 20000) {
+        return wait_for_job_output(queue, timeout_ms);
+    }
 
   private:
     bool run_lpadmin(const QStringList& args);
+    bool add_queue_from(const QString& name, const QString& ppd);
 
     std::unique_ptr<QTemporaryDir> dir_;
     int pid_ = -1;
     int port_ = 0;
     QStringList queues_;
+    QStringList raster_queues_;
     QHash<QString, int> last_job_;
     QString error_;
 };
