@@ -54,7 +54,7 @@ void EntryLine::focusInEvent(QFocusEvent* e) {
 
 void EntryLine::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (is_field_focus_change(e->reason())) run(hooks.lost_focus);
+    if (is_field_focus_change(e->reason()) && window()->isEnabled()) run(hooks.lost_focus);
 }
 
 void EntryLine::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -96,7 +96,7 @@ void EntryText::focusInEvent(QFocusEvent* e) {
 
 void EntryText::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
-    if (is_field_focus_change(e->reason())) run(hooks.lost_focus);
+    if (is_field_focus_change(e->reason()) && window()->isEnabled()) run(hooks.lost_focus);
 }
 
 void EntryText::mouseDoubleClickEvent(QMouseEvent* e) {

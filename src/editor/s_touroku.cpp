@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "compose/label_run.h"
+#include "editor/field_titles.h"
 #include "frame/kakunin.h"
 #include "frame/user_settings.h"
 #include "platform/clock.h"
@@ -151,13 +152,6 @@ const QStringList& recycle_mark_list() {
 
 const QStringList& label_format_list() {
     static const QStringList l{render::kFormatPortrait, render::kFormatLandscape, render::kFormat28x38};
-    return l;
-}
-
-const QStringList& S_Touroku::field_titles() {
-    static const QStringList l{"品名の登録",       "名称の登録",     "原材料名の登録",
-                               "保存方法の登録",   "予備欄１の登録", "予備欄２の登録",
-                               "責任者表記の登録", "予備欄３の登録", "備考/価格の登録"};
     return l;
 }
 
@@ -337,6 +331,18 @@ void S_Touroku::build_controls() {
     Label16->installEventFilter(this);
     List1->installEventFilter(this);
 
+    const std::pair<QWidget*, const char*> names[] = {
+        {Text1, "Text1"},       {Text2, "Text2"},       {Text3, "Text3"},       {Text4, "Text4"},
+        {Text5, "Text5"},       {Text6, "Text6"},       {Text7, "Text7"},       {Text8, "Text8"},
+        {Text9, "Text9"},       {Text11, "Text11"},     {Text12, "Text12"},     {Text13, "Text13"},
+        {Text14, "Text14"},     {Text15, "Text15"},     {Text16, "Text16"},     {Combo1, "Combo1"},
+        {Combo2, "Combo2"},     {Combo4, "Combo4"},     {Combo5, "Combo5"},     {Combo6, "Combo6"},
+        {Combo7, "Combo7"},     {List1, "List1"},       {Command1, "Command1"}, {Command2, "Command2"},
+        {Command3, "Command3"}, {Command4, "Command4"}, {Command5, "Command5"}, {Command6, "Command6"},
+        {Command7, "Command7"}, {Label37, "Label37"},
+    };
+    for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+
     Command4->setEnabled(false);
     Command7->setEnabled(false);
     show_switches();
@@ -380,9 +386,9 @@ void S_Touroku::connect_handlers() {
     connect(Command4, &QPushButton::clicked, this, [this] { delete_product(); });
     connect(Command5, &QPushButton::clicked, this, [this] { toggle_all_ruled_lines(); });
 
-    for (const QString& title : field_titles()) {
-        QWidget* w = field_by_title(title);
-        auto request = [this, title] { emit field_editor_requested(title); };
+    for (const FieldTitle& f : field_titles()) {
+        QWidget* w = control(f.control);
+        auto request = [this, title = f.title] { emit field_editor_requested(title); };
         if (auto* line = qobject_cast<EntryLine*>(w)) line->hooks.double_clicked = request;
         if (auto* text = qobject_cast<EntryText*>(w)) text->hooks.double_clicked = request;
     }
@@ -831,21 +837,20 @@ void S_Touroku::delete_product() {
     Text1->setText(store::next_registration_number(entries));
 }
 
-QWidget* S_Touroku::field_by_title(const QString& title) const {
-    const QList<QWidget*> fields{Text2, Text3, Text4, Text7, Text15, Text16, Text8, Text9, Text11};
-    const qsizetype i = field_titles().indexOf(title);
-    return i < 0 ? nullptr : fields[i];
+QWidget* S_Touroku::control(const QString& name) const {
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
 }
 
-QString S_Touroku::field_text(const QString& title) const {
-    const QWidget* w = field_by_title(title);
+QString S_Touroku::field_text(const QString& name) const {
+    const QWidget* w = control(name);
     return w ? text_of(w) : QString();
 }
 
-void S_Touroku::set_field_text(const QString& title, const QString& text) {
-    QWidget* w = field_by_title(title);
+void S_Touroku::write_field(const QString& name, const QString& text) {
+    QWidget* w = control(name);
     if (auto* line = qobject_cast<EntryLine*>(w)) line->setText(text);
     if (auto* box = qobject_cast<EntryText*>(w)) box->setText(text);
+    // A text equal to the old one raises no change.
     if (w) count_field(w);
 }
 

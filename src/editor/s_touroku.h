@@ -65,12 +65,11 @@ class S_Touroku : public platform::Window {
 
     // The registration number as the file and the picture know it (normalised first).
     QString registration_number();
-    // The nine fields the enlarged editor opens, by their FieldTitle ("品名の登録", ...).
-    QWidget* field_by_title(const QString& title) const;
-    QString field_text(const QString& title) const;
-    // Runs the field's change handling, as typing does.
-    void set_field_text(const QString& title, const QString& text);
-    static const QStringList& field_titles();
+    // A control by its name ("Text2", "Combo7", ...), as the helper windows name the fields.
+    QWidget* control(const QString& name) const;
+    QString field_text(const QString& control) const;
+    // Sets a field's text and runs its change handling, as typing does.
+    void write_field(const QString& control, const QString& text);
 
     render::LabelFormat label_format() const;
     const RuledLineSwitches& switches() const { return switches_; }
@@ -94,7 +93,8 @@ class S_Touroku : public platform::Window {
     QPushButton *Command1, *Command2, *Command3, *Command4, *Command5, *Command6, *Command7;
 
   signals:
-    // A double-click on one of the nine long fields: the enlarged editor's opening.
+    // A double-click on one of the long fields: the enlarged editor's opening
+    // for that field's title.
     void field_editor_requested(const QString& title);
     // A double-click on the barcode field: the in-store code calculator's opening.
     void calculator_requested();

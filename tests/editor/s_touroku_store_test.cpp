@@ -18,6 +18,8 @@ TEST_F(RegistrationTest, TypedProductIsStoredInTheFileLayoutAndComesBackUnchange
     type_text(w.Text3, QStringLiteral("ｼﾞｬﾑ\u301C"));
     w.Text4->setFocus(Qt::TabFocusReason);
     type_text(w.Text4, QStringLiteral("りんご、砂糖"));
+    w.Text7->setFocus(Qt::TabFocusReason);
+    w.Text7->insert(QString::fromUtf16(u"\U0001F600"));  // no CP932 character: never stored as "?"
     w.Text12->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(w.Text12, "490123456789");
     w.Command1->setFocus(Qt::TabFocusReason);  // leaving the barcode completes it
@@ -26,13 +28,11 @@ TEST_F(RegistrationTest, TypedProductIsStoredInTheFileLayoutAndComesBackUnchange
     EXPECT_EQ(w.Label23->text(), "(20) ");
     w.Command1->click();
 
-    const QByteArray line =
-        "0001\t" + sj("品名:りんご<kanma>") + "\x87\x40\t" + sj("名称:") + "\xBC\xDE\xAC\xD1\x81\x60\t" +
-        sj("原材料名:りんご") + "\xA4" + sj("砂糖") + "\t" +
-        sj("内 容 "
-           "量:\tｇ\t消費期限:\tYYYY年MM月DD日\t\t\t保存方法:\t\t\t製造者:\t\t\t4901234567894\tなし\t\t\t"
-           "65×45(タテ)\toxxxxxxxxxx\t") +
-        "\r\n";
+    const QByteArray line = "0001\t" + sj("品名:りんご<kanma>") + "\x87\x40\t" + sj("名称:") +
+                            "\xBC\xDE\xAC\xD1\x81\x60\t" + sj("原材料名:りんご") + "\xA4" + sj("砂糖") +
+                            "\t" + sj("内 容 量:\tｇ\t消費期限:\tYYYY年MM月DD日\t\t\t保存方法:") + "\xA5" +
+                            sj("\t\t\t製造者:\t\t\t4901234567894\tなし\t\t\t65×45(タテ)\toxxxxxxxxxx\t") +
+                            "\r\n";
     const QByteArray saved = header_line() + line;
     EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), saved);
     ASSERT_EQ(confirms.requests.size(), 2u);
@@ -195,6 +195,30 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInPr_view) {
         w.grab().save(qEnvironmentVariable("SHOT"));
         view->grab().save(qEnvironmentVariable("SHOT") + ".preview.png");
     }
+}
+
+TEST_F(RegistrationTest, HelperWindowsOpenWithoutTheFieldsLeaveHandling) {
+    S_Touroku& w = open();
+    QStringList requested;
+    QObject::connect(&w, &S_Touroku::field_editor_requested, [&](const QString& t) { requested << t; });
+    // The calculator's opening disables the window: the barcode is not checked then.
+    QObject::connect(&w, &S_Touroku::calculator_requested, [&] {
+        requested << "calculator";
+        w.setEnabled(false);
+    });
+    QTest::mouseDClick(w.Text8->viewport(), Qt::LeftButton);
+    w.Text12->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.Text12, "490123456789");
+    QTest::mouseDClick(w.Text12, Qt::LeftButton);
+    EXPECT_EQ(requested, QStringList({"責任者表記の登録", "calculator"}));
+    EXPECT_TRUE(confirms.requests.empty());
+    EXPECT_EQ(w.Text12->text(), "490123456789");
+    w.setEnabled(true);
+
+    w.write_field("Text2", "<w>" + QString(21, u'a'));
+    EXPECT_EQ(w.Label21->text(), "文字数超過");
+    EXPECT_EQ(w.field_text("Text2"), "<w>" + QString(21, u'a'));
+    EXPECT_EQ(w.control("Combo7"), w.Combo7);
 }
 
 TEST_F(RegistrationTest, LeavingAsksAndTheCloseBoxDoesNot) {
