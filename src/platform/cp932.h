@@ -24,9 +24,13 @@ struct SjisChar {
 SjisChar sjis_char_at(const QString& text, int at);
 int sjis_byte_length(const QString& text);
 
+// CP932 as Windows maps it: control codes and ASCII are themselves, 0x80 is
+// U+0080, 0xA0 U+F8F0 and 0xFD to 0xFF U+F8F1 to U+F8F3.
 // A character CP932 cannot encode becomes one half-width "･" (0xA5): it keeps the
 // byte count and is never "?", which the ingredients read as their split mark.
 QByteArray to_cp932(const QString& text);
+// A byte that cannot be read (a lead byte without its trail, a pair with no
+// character) becomes U+FFFD, never a control code that a save would drop.
 QString from_cp932(const QByteArray& bytes);
 
 }  // namespace platform
