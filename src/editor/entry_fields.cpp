@@ -48,7 +48,7 @@ void EntryLine::focusInEvent(QFocusEvent* e) {
     const int caret = cursorPosition();
     const bool had_selection = hasSelectedText();
     QLineEdit::focusInEvent(e);
-    if (!had_selection && hasSelectedText()) setCursorPosition(caret);
+    if (!selects_all_on_tab && !had_selection && hasSelectedText()) setCursorPosition(caret);
     if (is_field_focus_change(e->reason())) run(hooks.got_focus);
 }
 

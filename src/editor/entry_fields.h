@@ -26,6 +26,8 @@ class EntryLine : public QLineEdit {
   public:
     explicit EntryLine(QWidget* parent = nullptr);
     FieldHooks hooks;
+    // The edit part of a combo box selects its text on Tab, as every combo box does.
+    bool selects_all_on_tab = false;
     // The text the key would leave behind, worked out on a copy of the field.
     QString text_after_key(QKeyEvent* e) const;
 

@@ -248,7 +248,9 @@ void S_Touroku::build_controls() {
     Label7 = caption(QStringLiteral("期限表記"), kCaptionX, row_top(5));
     Combo2 = platform::make_combo(this, gothic(12), expiry_title_list(), true);
     // Its edit part is an item field with the separator guard.
-    Combo2->setLineEdit(new EntryLine(Combo2));
+    auto* title_edit = new EntryLine(Combo2);
+    title_edit->selects_all_on_tab = true;
+    Combo2->setLineEdit(title_edit);
     Combo2->setCompleter(nullptr);
     place(Combo2, kEntryX, row_top(5), 1950, kEntryHeight);
     Label35 = caption(QStringLiteral("書式"), 9560, row_top(5), 660);

@@ -1,3 +1,6 @@
+#include <QDir>
+
+#include "platform/removable_drive.h"
 #include "s_touroku_fixture.h"
 #include "store/product_file.h"
 
@@ -36,6 +39,42 @@ TEST_F(RegistrationTest, MissingPrinterEndsTheProgram) {
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith("■■■指定されたプリンターのドライバーが見つかりません■■■"));
     EXPECT_TRUE(ender.ended);
+}
+
+class FixedDrive : public platform::RemovableDriveFinder {
+  public:
+    explicit FixedDrive(std::optional<QString> root) : root_(std::move(root)) {
+        platform::set_removable_drive_finder(this);
+    }
+    ~FixedDrive() override { platform::set_removable_drive_finder(nullptr); }
+    std::optional<QString> first_root() const override { return root_; }
+
+  private:
+    std::optional<QString> root_;
+};
+
+TEST_F(RegistrationTest, ProductsOnTheStickAndNoStickMeansNoWindow) {
+    const QString usb = QStringLiteral(
+        "label\r\n1740\r\n110\r\nしない\r\nＵＳＢメモリ\r\n0000\r\n"
+        "ソフトウェアにて生成\r\n1740\r\n20\r\n");
+    folder.write("user.dat", platform::to_cp932(usb));
+    {
+        FixedDrive none(std::nullopt);
+        open();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown[0].startsWith("ＵＳＢメモリが見つかりません"));
+        QApplication::processEvents();
+        EXPECT_FALSE(window && window->isVisible());
+        EXPECT_FALSE(folder.exists(QStringLiteral("商品情報.tsv")));  // never the working folder
+    }
+    QDir().mkpath(folder.path("stick"));
+    FixedDrive stick(folder.path("stick") + "/");
+    S_Touroku& w = open();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(folder.exists(QStringLiteral("stick/商品情報.tsv")));
+    w.Text1->setText("12345");  // pasted, the box never left: normalised before the save
+    w.Command1->click();
+    EXPECT_TRUE(folder.read(QStringLiteral("stick/商品情報.tsv")).contains("\r\n9999\t"));
 }
 
 TEST_F(RegistrationTest, Screenshot) {
