@@ -197,6 +197,46 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInPr_view) {
     }
 }
 
+TEST_F(RegistrationTest, PreviewFillsEverySlotFromItsControl) {
+    S_Touroku& w = open();
+    w.Combo7->setCurrentIndex(
+        1);  // the turned label: no composer draws yet, the slots are filled all the same
+    emit w.Combo7->activated(1);
+    const struct {
+        const char* control;
+        int slot;
+    } map[] = {
+        {"Text1", 0},   {"Text2", 1},   {"Text3", 2},   {"Text4", 3},   {"Text5", 4},
+        {"Combo1", 5},  {"Combo2", 6},  {"Combo6", 7},  {"Text6", 8},   {"Combo5", 9},
+        {"Text7", 10},  {"Text15", 11}, {"Text8", 13},  {"Text9", 14},  {"Text11", 16},
+        {"Text12", 17}, {"Text13", 19}, {"Text14", 20}, {"Text16", 33},
+    };
+    for (const auto& m : map) {
+        QWidget* c = w.control(m.control);
+        ASSERT_NE(c, nullptr) << m.control;
+        if (auto* combo = qobject_cast<QComboBox*>(c))
+            combo->setEditText(QString::fromLatin1(m.control));
+        else
+            w.write_field(m.control, QString::fromLatin1(m.control));
+    }
+    w.Text12->setText("12");
+    w.Combo4->setCurrentIndex(3);
+    auto& fields = w.label_job().label_fields;
+    fields[render::slot::ingredients_after_split] = "kept";
+    w.Command3->click();
+    for (const auto& m : map) {
+        if (m.slot != render::slot::barcode) EXPECT_EQ(fields[m.slot], m.control) << m.slot;
+    }
+    EXPECT_EQ(fields[render::slot::barcode], "12");
+    EXPECT_EQ(fields[render::slot::recycle_mark], "紙＆プラ");
+    EXPECT_EQ(fields[render::slot::label_format], "65×45(ヨコ)");
+    EXPECT_EQ(fields[render::slot::ruled_lines], "xxxxxxxxxxx");
+    EXPECT_EQ(fields[render::slot::unused12], "");
+    EXPECT_EQ(fields[render::slot::unused15], "");
+    EXPECT_EQ(fields[render::slot::ingredients_after_split], "kept");
+    EXPECT_EQ(w.label_job().from_editor, 1);
+}
+
 TEST_F(RegistrationTest, HelperWindowsOpenWithoutTheFieldsLeaveHandling) {
     S_Touroku& w = open();
     QStringList requested;
