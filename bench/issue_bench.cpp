@@ -1,0 +1,218 @@
+#include <benchmark/benchmark.h>
+#include <cups/cups.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "compose/label_run.h"
+#include "frame/user_settings.h"
+#include "issue/insatsu.h"
+#include "issue/issue_run.h"
+#include "platform/cp932.h"
+#include "platform/files.h"
+#include "platform/fonts.h"
+#include "platform/printer.h"
+#include "render/window_targets.h"
+#include "store/product_file.h"
+#include "store/product_store.h"
+#include "support/cups_scheduler.h"
+#include "support/scripted_messages.h"
+
+// The dump print's shape on the printer layer's real path: every product is a
+// print document of its own, painted, spooled as PDF and handed to a scheduler
+// of the benchmark's own (a PDF label queue). No window is shown. CPU time is
+// the program's own; the scheduler's filters run in other processes.
+namespace {
+
+const QString kQueue = QStringLiteral("parumoka_label_203");
+
+store::ProductRecord product(int n) {
+    store::ProductRecord r;
+    r.registration_number = store::four_digits(n);
+    r.product_name = QStringLiteral("品名:手作りりんごジャム%1号").arg(n);
+    r.generic_name = QStringLiteral("名称:ジャム");
+    r.ingredients = QStringLiteral("原材料名:りんご（国産）、砂糖、レモン果汁、ゲル化剤（ペクチン）、酸味料");
+    r.net_contents = QStringLiteral("内容量:200");
+    r.contents_unit = QStringLiteral("ｇ");
+    r.expiry_title = QStringLiteral("賞味期限:");
+    r.expiry_format = QStringLiteral("YYYY年MM月DD日");
+    r.expiry_days = QStringLiteral("180");
+    r.expiry_note = QStringLiteral("枠外に記載");
+    r.storage_method = QStringLiteral("保存方法:直射日光を避け、常温で保存して下さい");
+    r.responsible_party = QStringLiteral("製造者:株式会社テスト食品 東京都千代田区1-2-3");
+    r.remarks_price = QStringLiteral("価格 ￥480");
+    r.barcode = QStringLiteral("4901234567894");
+    r.recycle_mark = QStringLiteral("プラ");
+    r.recycle_caption1 = QStringLiteral("容器");
+    r.label_format = QStringLiteral("65×45(タテ)");
+    r.ruled_lines = QStringLiteral("ooooooooooo");
+    return r;
+}
+
+// A working folder with user.dat and a product file of 0001 to 0300.
+struct Shop {
+    QTemporaryDir dir;
+    QString settings = dir.filePath("user.dat");
+    QString products = dir.filePath(store::kProductFileName);
+    Shop() {
+        frame::UserSettings s;
+        s.printer_name = kQueue;
+        s.storage_place = frame::kStorageDisk;
+        s.portrait_offset_x = "0";
+        s.portrait_offset_y = "0";
+        frame::write_settings(s, settings);
+        QList<QByteArray> lines{platform::to_cp932(store::ProductFileHeader)};
+        for (int n = 1; n <= issue::kDumpLastNumber; ++n)
+            lines << platform::to_cp932(store::product_record_line(product(n)));
+        platform::write_file(products, store::join_lines(lines));
+    }
+};
+
+issue::IssueInputs inputs_for(const store::ProductRecord& r) {
+    issue::IssueInputs in;
+    in.texts = {r.registration_number, r.product_name,
+                r.generic_name,        r.net_contents + r.contents_unit,
+                r.expiry_days,         render::kDateByAddedDays};
+    in.copies = QStringLiteral("1");
+    in.base.parts = {"2026", "5", "1", "9", "5"};
+    return in;
+}
+
+// Jobs the scheduler has not finished; waiting for them keeps the queue below its job limit.
+int pending_jobs() {
+    cups_job_t* jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+void drain() {
+    while (pending_jobs() > 0) QThread::msleep(20);
+}
+
+// The calling thread's own CPU time in milliseconds: waiting for the scheduler does not count.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+long peak_rss_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+struct Rig {
+    Shop shop;
+    ScriptedMessages boxes;
+    std::unique_ptr<platform::PrinterSession> session = platform::make_cups_printer_session();
+    render::WindowTargets targets{*session};
+    issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
+};
+
+// Issues the dump's documents (products 1..count, the file's 300 over and over)
+// as the dump print does: load the product, then one whole print run.
+void issue_documents(benchmark::State& state, Rig& rig, int count) {
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const int n = i % issue::kDumpLastNumber + 1;
+        const auto record = store::find_product_for_issue(rig.shop.products, store::four_digits(n));
+        if (rig.runner.issue_labels(inputs_for(*record), record) != issue::RunOutcome::Done) ++failed;
+        if (i % 100 == 99) {
+            state.PauseTiming();
+            drain();
+            state.ResumeTiming();
+        }
+    }
+    if (failed) state.SkipWithError("documents refused");
+}
+
+void BM_OneLabelDocument(benchmark::State& state) {
+    Rig rig;
+    int i = 0;
+    for (auto _ : state) {
+        const auto record = store::find_product_for_issue(rig.shop.products, "0001");
+        rig.runner.issue_labels(inputs_for(*record), record);
+        if (++i % 100 == 0) {
+            state.PauseTiming();
+            drain();
+            state.ResumeTiming();
+        }
+    }
+    drain();
+}
+BENCHMARK(BM_OneLabelDocument)->Unit(benchmark::kMillisecond);
+
+// Where one document's CPU time goes, step by step, on the same path.
+void BM_DocumentSteps(benchmark::State& state) {
+    Rig rig;
+    const auto record = store::find_product_for_issue(rig.shop.products, "0001");
+    double settings_ms = 0, compose_ms = 0, end_ms = 0;
+    int i = 0;
+    for (auto _ : state) {
+        double t = cpu_ms();
+        const frame::UserSettings s = frame::read_settings(rig.shop.settings).values;
+        rig.runner.take_settings(s);
+        rig.session->select_printer(s.printer_name);
+        settings_ms += cpu_ms() - t;
+        t = cpu_ms();
+        auto& job = rig.runner.job();
+        job.print_mode = 1;
+        job.print_count = 1;
+        render::IssueLabelTexts texts = inputs_for(*record).texts;
+        render::fill_from_issue(job.label_fields, texts, record->fields());
+        job.base_datetime = QDateTime(QDate(2026, 5, 1), QTime(9, 5));
+        render::LabelRun run{job, *rig.session, rig.targets};
+        compose::run_label_job(run);
+        compose_ms += cpu_ms() - t;
+        t = cpu_ms();
+        rig.targets.printer_page().end_document();
+        end_ms += cpu_ms() - t;
+        if (++i % 100 == 0) {
+            state.PauseTiming();
+            drain();
+            state.ResumeTiming();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["settings_and_printer_ms"] = settings_ms / n;
+    state.counters["compose_and_paint_ms"] = compose_ms / n;
+    state.counters["spool_and_submit_ms"] = end_ms / n;
+    drain();
+}
+BENCHMARK(BM_DocumentSteps)->Unit(benchmark::kMillisecond);
+
+// A whole dump: `range(0)` documents in one session; peak memory of the process
+// afterwards (run the 300 and the 900 case each in a process of its own).
+void BM_Dump(benchmark::State& state) {
+    for (auto _ : state) {
+        Rig rig;
+        issue_documents(state, rig, static_cast<int>(state.range(0)));
+        state.PauseTiming();
+        drain();
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_kb"] = static_cast<double>(peak_rss_kb());
+}
+BENCHMARK(BM_Dump)->Arg(300)->Arg(900)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::install_font_config();
+    QApplication app(argc, argv);
+    CupsScheduler& cups = CupsScheduler::shared();
+    if (!cups.start()) {
+        fprintf(stderr, "no scheduler: %s\n", cups.error().toLocal8Bit().constData());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
