@@ -210,12 +210,6 @@ insatsu::insatsu() {
     on_enter(List1, [this] {
         if (List1->currentItem() && List1->currentItem()->isSelected()) choose_from_list();
     });
-    // A focused button takes Enter as its click.
-    on_enter(Command1, [this] { issue_labels(); });
-    on_enter(Command2, [this] { preview_issue(); });
-    on_enter(Command3, [this] { close(); });
-    on_enter(Command4, [this] { search_products(); });
-    on_enter(Command5, [this] { dump_print(); });
 
     for (QWidget* w :
          {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text6), static_cast<QWidget*>(Text13)})

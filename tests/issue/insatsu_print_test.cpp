@@ -19,6 +19,7 @@
 namespace {
 
 const QString kQueue = QStringLiteral("parumoka_head");
+const QString kRaster = QStringLiteral("raster_203");
 
 QString picture_dir() {
     const QString dir = QStringLiteral(ISSUE_PICTURE_DIR);
@@ -75,6 +76,7 @@ class IssuedLabel : public ::testing::Test {
              QStringLiteral(ISSUE_CUPS_DIR) + "/parumoka-label-head.ppd", "-o", "printer-is-shared=false"},
             &code);
         ASSERT_EQ(code, 0);
+        ASSERT_TRUE(cups.add_raster_queue(kRaster, "203")) << cups.error().toStdString();
     }
 
     void SetUp() override {
@@ -96,11 +98,15 @@ class IssuedLabel : public ::testing::Test {
     void TearDown() override { delete window.data(); }
 
     // Issues `copies` labels of the product and gives back the pages as PNGs.
-    QStringList issue(const QString& number, const QString& copies, const QString& name) {
+    void issue_run(const QString& number, const QString& copies) {
         window->Text1->setText(number);
         window->load_product_for_issue();
         window->Text4->setText(copies);
         EXPECT_EQ(window->issue_labels(), issue::RunOutcome::Done) << boxes.shown.join('|').toStdString();
+    }
+
+    QStringList issue(const QString& number, const QString& copies, const QString& name) {
+        issue_run(number, copies);
         const auto pdf = CupsScheduler::shared().wait_for_job_pdf(kQueue);
         if (!pdf) {
             ADD_FAILURE() << "no job came out for " << number.toStdString();
@@ -131,6 +137,50 @@ class IssuedLabel : public ::testing::Test {
     QPointer<issue::insatsu> window;
 };
 
+// What the head gets, dot for dot, from a queue whose pages are the label's
+// own size, with offsets for such pages.
+TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
+    delete window.data();
+    frame::UserSettings s = frame::read_settings().values;
+    s.printer_name = kRaster;
+    s.portrait_offset_x = "60";
+    s.portrait_offset_y = "60";
+    s.landscape_offset_x = "60";     // down the turned page
+    s.landscape_offset_y = "-2810";  // across it, after the composer's 2870
+    {
+        auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(kRaster));
+        const platform::PaperCatalog papers = session->papers();
+        for (const auto& paper : papers.entries())
+            if (paper.size_mm == QSizeF(45, 65))
+                s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));
+    }
+    ASSERT_TRUE(frame::write_settings(s));
+    window = new issue::insatsu;
+    window->show();
+
+    auto raster_pages = [&](const QString& number, const QString& copies, const QString& name) {
+        issue_run(number, copies);
+        const auto out = CupsScheduler::shared().wait_for_job_output(kRaster);
+        if (!out) {
+            ADD_FAILURE() << "no raster came out for " << number.toStdString();
+            return QStringList();
+        }
+        return raster_to_png(*out, picture_dir(), name);
+    };
+    const QStringList upright = raster_pages("1", "3", "raster-upright");
+    ASSERT_EQ(upright.size(), 3);
+    expect_whole_labels(upright, "4901234567894");
+    const QStringList small = raster_pages("2", "1", "raster-small");
+    ASSERT_EQ(small.size(), 1);
+    expect_whole_labels(small, QString());
+    if (!landscape_composer_present()) GTEST_SKIP() << "no turned composer in this build";
+    const QStringList turned = raster_pages("3", "1", "raster-turned");
+    ASSERT_EQ(turned.size(), 1);
+    expect_whole_labels(turned, "4569951116179");
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+}
+
 TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
     const QStringList upright = issue("1", "3", "upright");
     ASSERT_EQ(upright.size(), 3);
@@ -145,6 +195,21 @@ TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
     ASSERT_EQ(turned.size(), 1);
     expect_whole_labels(turned, "4569951116179");
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+}
+
+// A queue that takes no jobs: the run says so and nothing counts as printed.
+TEST_F(IssuedLabel, RefusedJobIsTold) {
+    const QString server = CupsScheduler::shared().server();
+    int code = -1;
+    run_tool("cupsreject", {"-h", server, kQueue}, &code);
+    ASSERT_EQ(code, 0);
+    window->Text1->setText("1");
+    window->load_product_for_issue();
+    window->Text4->setText("1");
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::PrintFailed);
+    EXPECT_EQ(boxes.shown, QStringList{issue::print_failed_message()});
+    run_tool("cupsaccept", {"-h", server, kQueue}, &code);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
