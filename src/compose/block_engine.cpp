@@ -206,6 +206,11 @@ void begin_label_run(ComposerRun& r) {
 
     // The upright scan stops at a "412v" before any "2130"; the turned one does not.
     const QString device = run.printer.device_name();
+    // Every print run starts upright, whatever the run before it left (the
+    // turned composer turns its print runs after the paper switch), so the page
+    // is measured and printed the way this run means it. A preview leaves the
+    // printer alone.
+    if (job.printing()) run.printer.set_portrait();
     job.model_2130 = r.turned() ? render::model_2130_landscape(device) : render::model_2130_portrait(device);
     render::label_paper_switch(run);
 

@@ -1,5 +1,6 @@
 #include "compose/label_run.h"
 
+#include "compose/landscape_composer.h"
 #include "compose/portrait_composer.h"
 
 namespace compose {
@@ -13,7 +14,7 @@ void run_label_job(render::LabelRun& run) {
             compose_portrait_label(run);
             return;
         case render::LabelFormat::Landscape65x45:
-            // No turned composer yet: nothing is drawn, as for an unknown format.
+            compose_landscape_label(run);
             return;
     }
 }

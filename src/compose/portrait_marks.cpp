@@ -2,16 +2,12 @@
 
 #include <QFontDatabase>
 
+#include "compose/recycle_marks.h"
 #include "render/jan_barcode.h"
 #include "render/label_text.h"
 
 namespace compose {
 namespace {
-
-const QString kPaperMark = QStringLiteral("kami.bmp");
-const QString kPlasticMark = QStringLiteral("pura.bmp");
-const QString kPaperThenPlastic = QStringLiteral("紙＆プラ");
-const QString kPlasticThenPaper = QStringLiteral("プラ＆紙");
 
 void print_caption(PortraitRun& run, int32_t x, int32_t y, const QString& text) {
     render::print_label_text(run.run, float(x), float(y), text, render::kLabelFace, 0, 0, 6);
@@ -44,7 +40,7 @@ std::optional<BarcodePlace> portrait_barcode_place(const render::LabelJob& job) 
         return BarcodePlace{1, x + 460, y + 2630, 350, face, x + 460, y + 2630};
     }
     if (!(text_bottom < 3170)) return std::nullopt;
-    const bool none = mark == QStringLiteral("なし");
+    const bool none = mark == kNoMark;
     BarcodePlace place;
     place.row = thirteen ? (none ? 2 : 3) : (none ? 4 : 5);
     place.bars_x = x + (none ? 460 : 120);
@@ -100,10 +96,10 @@ CaptionRows split_recycle_caption(const QString& caption) {
 
 void draw_recycle_marks(PortraitRun& run) {
     const QString& mark = run.job().label_fields[render::slot::recycle_mark];
-    if (mark == QStringLiteral("プラ")) {
-        draw_single_recycle_mark(run, kPlasticMark);
-    } else if (mark == QStringLiteral("紙")) {
-        draw_single_recycle_mark(run, kPaperMark);
+    if (mark == kPlasticMark) {
+        draw_single_recycle_mark(run, kPlasticPicture);
+    } else if (mark == kPaperMark) {
+        draw_single_recycle_mark(run, kPaperPicture);
     } else {
         draw_recycle_mark_pair(run);
     }
@@ -151,14 +147,14 @@ void draw_recycle_mark_pair(PortraitRun& run) {
     const int32_t x = job.portrait_origin_x;
     const int32_t y = job.portrait_origin_y - 50 * (job.model_2130 == 1 ? 1 : 0);
     const auto paint = [&](const QString& file, int32_t left) {
-        if (file == kPaperMark) {
+        if (file == kPaperPicture) {
             paint_mark(run, file, left, y + 3180, 350, 350);
         } else {
             paint_mark(run, file, left, y + 3220, 350, 310);
         }
     };
-    paint(paper_first ? kPaperMark : kPlasticMark, x + 100);
-    paint(paper_first ? kPlasticMark : kPaperMark, x + 1200);
+    paint(paper_first ? kPaperPicture : kPlasticPicture, x + 100);
+    paint(paper_first ? kPlasticPicture : kPaperPicture, x + 1200);
 
     const auto caption = [&](const QString& text, int32_t left, int32_t single_row_y) {
         const CaptionRows rows = split_recycle_caption(text);

@@ -89,7 +89,10 @@ class PrinterSession {
     // false when the current queue has no paper of that number (the paper stays).
     virtual bool select_paper(int number) = 0;
     virtual bool set_copies(int copies) = 0;
+    // Every print run states its orientation before it draws, so no run
+    // inherits the one before it.
     virtual bool set_landscape() = 0;
+    virtual bool set_portrait() = 0;
 
     // The page to draw on, in device pixels at the real resolution; begins the
     // document at the first call. nullptr when the job cannot start.

@@ -206,12 +206,9 @@ class CupsPrinterSession : public PrinterSession {
         return true;
     }
 
-    bool set_landscape() override {
-        if (name_.isEmpty()) return false;
-        // A page already begun stays as it is; the next one is turned.
-        landscape_ = true;
-        return true;
-    }
+    // A page already begun stays as it is; the next one is turned, or upright.
+    bool set_landscape() override { return set_orientation(true); }
+    bool set_portrait() override { return set_orientation(false); }
 
     QPainter* painter() override {
         if (painter_) return painter_.get();
@@ -279,6 +276,12 @@ class CupsPrinterSession : public PrinterSession {
     }
 
   private:
+    bool set_orientation(bool landscape) {
+        if (name_.isEmpty()) return false;
+        landscape_ = landscape;
+        return true;
+    }
+
     static double twips(double mm) { return mm * 1440.0 / 25.4; }
 
     void set_paper(const PaperEntry& e) {

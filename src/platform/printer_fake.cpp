@@ -60,6 +60,13 @@ class FakeSession : public PrinterSession {
         return true;
     }
 
+    bool set_portrait() override {
+        printers_->log << QStringLiteral("portrait");
+        if (name_.isEmpty()) return false;
+        landscape_ = false;
+        return true;
+    }
+
     QPainter* painter() override {
         if (painter_.isActive()) return &painter_;
         if (name_.isEmpty()) return nullptr;

@@ -32,7 +32,7 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     Queue* queue(const QString& name);
 
     QList<Queue> queues;
-    // "select_printer NAME", "select_paper N", "copies N", "landscape", "begin",
+    // "select_printer NAME", "select_paper N", "copies N", "landscape", "portrait", "begin",
     // "new_page", "end_document", "default_paper N", in the order they happened.
     QStringList log;
     QList<QImage> pages;  // of documents that ended

@@ -9,6 +9,11 @@
 
 // Readable failure output.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& item : list) *os << "  \"" << item.toStdString() << "\"\n";
+    *os << "}";
+}
 
 // Reads a recorded label back as the lines of text the writers put down.
 struct PrintedText {

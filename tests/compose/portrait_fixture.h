@@ -42,7 +42,7 @@ class PortraitLabel : public ::testing::Test {
         session->select_printer(name);
     }
     QString& field(int slot) { return job.label_fields[slot]; }
-    void compose() { compose::compose_portrait_label(run); }
+    virtual void compose() { compose::compose_portrait_label(run); }
     void print() {
         job.print_mode = 1;
         compose();
@@ -51,7 +51,9 @@ class PortraitLabel : public ::testing::Test {
         job.print_mode = 0;
         compose();
     }
-    QString page1() const { return job.print_mode ? QStringLiteral("printer") : QStringLiteral("Pr_view/1"); }
+    virtual QString page1() const {
+        return job.print_mode ? QStringLiteral("printer") : QStringLiteral("Pr_view/1");
+    }
 
     WorkingFolder folder;
     ScriptedMessages boxes;

@@ -40,6 +40,7 @@ class PdfSession : public platform::PrinterSession {
     bool select_paper(int) override { return false; }
     bool set_copies(int) override { return true; }
     bool set_landscape() override { return true; }
+    bool set_portrait() override { return true; }
     bool set_default_paper(int) override { return false; }
     QPainter* painter() override {
         if (painter_.isActive()) return &painter_;
