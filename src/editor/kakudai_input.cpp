@@ -86,7 +86,7 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
                                   gothic(9.75, false), Qt::AlignRight | Qt::AlignTop);
     place(Label8, 420, 8520, 5145, 255);
 
-    Text1->setPlainText(registration_ ? handoff.field_text(field.control) : QString());
+    Text1->setPlainText(registration_ ? handoff.field_text(field.title) : QString());
     Option2->setEnabled(field.offers_date);
     Label5->setEnabled(field.offers_date);
     Option3->setEnabled(field.offers_bold);
@@ -174,10 +174,12 @@ void Kakudai_Input::write_back_field() {
     if (registration_) {
         QString text = Text1->toPlainText();
         if (field_.single_line) text = without_line_breaks(text);
-        handoff_.write_field(field_.control, text);
+        handoff_.write_field(field_.title, text);
     }
     close();
 }
+
+Mojiretsu_Write* Kakudai_Input::preset_window() const { return presets_window_; }
 
 void Kakudai_Input::open_preset_window() {
     if (presets_window_) return;

@@ -51,7 +51,7 @@ class Kakudai_Input : public platform::Window {
     void clear_head_tag();
     // Registers presets for this field; the editor waits disabled meanwhile.
     void open_preset_window();
-    Mojiretsu_Write* preset_window() const { return presets_window_; }
+    Mojiretsu_Write* preset_window() const;
 
   protected:
     void on_unload() override;

@@ -8,6 +8,7 @@
 
 #include "compose/label_run.h"
 #include "editor/field_titles.h"
+#include "editor/registration_helpers.h"
 #include "frame/kakunin.h"
 #include "frame/user_settings.h"
 #include "platform/clock.h"
@@ -164,6 +165,7 @@ S_Touroku::S_Touroku() {
     connect_handlers();
     set_up_keyboard();
     frame::ConfirmMailbox::register_field(store::kRegistrationCallerKey, Label37);
+    hook_up_registration_helpers(this);
 }
 
 S_Touroku::~S_Touroku() = default;

@@ -29,11 +29,12 @@ class Opener : public QWidget, public FieldEditorHandoff, public InStoreCodeHand
         show();
     }
     QWidget* registration_window() override { return this; }
-    QString field_text(const QString& control) override { return fields[control]->text(); }
-    void write_field(const QString& control, const QString& text) override {
-        fields[control]->setText(text);
-        written << control;
+    QString field_text(const QString& title) override { return field(title)->text(); }
+    void write_field(const QString& title, const QString& text) override {
+        field(title)->setText(text);
+        written << find_field_title(title)->control;
     }
+    QLineEdit* field(const QString& title) { return fields[find_field_title(title)->control]; }
     void hand_back_code(const QString& code) override {
         Text12->setText(code);
         handed_back << code;
