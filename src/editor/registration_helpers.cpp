@@ -1,5 +1,6 @@
 #include "editor/registration_helpers.h"
 
+#include "editor/field_titles.h"
 #include "editor/handoffs.h"
 #include "editor/kakudai_input.h"
 #include "editor/nonplu.h"
@@ -15,9 +16,9 @@ class RegistrationHandoffs : public QObject, public FieldEditorHandoff, public I
     explicit RegistrationHandoffs(S_Touroku* window) : QObject(window), window_(window) {}
 
     QWidget* registration_window() override { return window_; }
-    QString field_text(const QString& title) override { return window_->field_text(title); }
+    QString field_text(const QString& title) override { return window_->field_text(control(title)); }
     void write_field(const QString& title, const QString& text) override {
-        window_->set_field_text(title, text);
+        window_->write_field(control(title), text);
     }
     void hand_back_code(const QString& code) override {
         window_->Text12->setText(code);
@@ -27,6 +28,10 @@ class RegistrationHandoffs : public QObject, public FieldEditorHandoff, public I
     }
 
   private:
+    static QString control(const QString& title) {
+        const FieldTitle* f = find_field_title(title);
+        return f ? f->control : QString();
+    }
     S_Touroku* window_;
 };
 

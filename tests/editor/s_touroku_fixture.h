@@ -9,6 +9,9 @@
 #include <deque>
 #include <vector>
 
+#include "editor/kakudai_input.h"
+#include "editor/mojiretsu_write.h"
+#include "editor/nonplu.h"
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
@@ -65,6 +68,7 @@ class RegistrationTest : public ::testing::Test {
                                      "ソフトウェアにて生成\r\n1740\r\n20\r\n")));
     }
     void TearDown() override {
+        close_helper_windows();
         if (window) delete window.data();
         platform::set_printer_session_factory({});
     }
@@ -75,6 +79,17 @@ class RegistrationTest : public ::testing::Test {
         QApplication::setActiveWindow(window);
         QApplication::processEvents();
         return *window;
+    }
+
+    // The enlarged editor, the preset strings window and the calculator, closed
+    // as their close box closes them.
+    void close_helper_windows() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() &&
+                (qobject_cast<editor::Kakudai_Input*>(w) || qobject_cast<editor::Mojiretsu_Write*>(w) ||
+                 qobject_cast<editor::NONPLU*>(w)))
+                w->close();
+        QApplication::processEvents();
     }
 
     void write_products(const QStringList& lines) {

@@ -1,7 +1,5 @@
 #include <QImage>
 
-#include "editor/kakudai_input.h"
-#include "editor/nonplu.h"
 #include "platform/file_dialog.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
@@ -28,14 +26,7 @@ class PickedFile : public platform::OpenFileDialogs {
     QString path;
 };
 
-class RegistrationHelpers : public RegistrationTest {
-  protected:
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<editor::Kakudai_Input*>(w) || qobject_cast<editor::NONPLU*>(w)) delete w;
-        RegistrationTest::TearDown();
-    }
-};
+using RegistrationHelpers = RegistrationTest;
 
 TEST_F(RegistrationHelpers, DoubleClickedFieldIsEditedLargeAndCountedAgain) {
     S_Touroku& w = open();

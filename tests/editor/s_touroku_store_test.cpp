@@ -247,6 +247,8 @@ TEST_F(RegistrationTest, HelperWindowsOpenWithoutTheFieldsLeaveHandling) {
         w.setEnabled(false);
     });
     QTest::mouseDClick(w.Text8->viewport(), Qt::LeftButton);
+    close_helper_windows();  // the editor that opened disabled the window until it closes
+    ASSERT_TRUE(w.isEnabled());
     w.Text12->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(w.Text12, "490123456789");
     QTest::mouseDClick(w.Text12, Qt::LeftButton);
