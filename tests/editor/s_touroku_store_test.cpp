@@ -225,7 +225,9 @@ TEST_F(RegistrationTest, PreviewFillsEverySlotFromItsControl) {
     fields[render::slot::ingredients_after_split] = "kept";
     w.Command3->click();
     for (const auto& m : map) {
-        if (m.slot != render::slot::barcode) EXPECT_EQ(fields[m.slot], m.control) << m.slot;
+        if (m.slot != render::slot::barcode) {
+            EXPECT_EQ(fields[m.slot], m.control) << m.slot;
+        }
     }
     EXPECT_EQ(fields[render::slot::barcode], "12");
     EXPECT_EQ(fields[render::slot::recycle_mark], "紙＆プラ");
