@@ -603,7 +603,6 @@ void S_Touroku::normalise_ingredients() {
 void S_Touroku::normalise_expiry_days() { Text6->setText(editor::normalise_expiry_days(Text6->text())); }
 
 void S_Touroku::update_barcode_counter() {
-    set_colour(Text12, CounterColour::Black);
     show_counter(Label30,
                  {barcode_counter_caption(static_cast<int>(Text12->text().size())), CounterColour::Black});
     update_ingredients_counter();

@@ -86,7 +86,12 @@ TEST_F(RegistrationTest, Screenshot) {
              "ぱるもか食品\t\t価格:500円\t4901234567894\tプラ\tキャップ\t\t65×45(タテ)\toooxoxxxoxx\t")});
     S_Touroku& w = open();
     w.load_product_into_editor("0001");
-    if (qEnvironmentVariableIsSet("SHOT")) w.grab().save(qEnvironmentVariable("SHOT"));
+    if (qEnvironmentVariableIsSet("SHOT")) {
+        w.grab().save(qEnvironmentVariable("SHOT"));
+        w.Combo7->setCurrentIndex(2);
+        emit w.Combo7->activated(2);
+        w.grab().save(qEnvironmentVariable("SHOT") + ".small.png");
+    }
 }
 
 }  // namespace
