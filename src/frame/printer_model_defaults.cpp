@@ -84,7 +84,9 @@ ModelDefaultsDecision decide_printer_model_defaults(const QString& device_name, 
             return d;
         }
     }
-    if (unknown_family) d.hints = family_range_hints(*unknown_family);
+    // A name without a marker shows no hint: the hints beside the boxes would
+    // describe a model the name no longer names.
+    d.hints = unknown_family ? family_range_hints(*unknown_family) : ModelHints{};
     return d;
 }
 

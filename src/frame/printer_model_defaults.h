@@ -45,7 +45,7 @@ ModelHints family_range_hints(const PrinterFamily& family);
 
 // What a change of the printer name does to the settings window.
 struct ModelDefaultsDecision {
-    std::optional<ModelHints> hints;        // nothing: the hints stay
+    std::optional<ModelHints> hints;        // nothing: the hints stay; four empty texts: no model named
     std::optional<PrinterModelRow> values;  // nothing: boxes and paper number stay
     bool family_asked = false;
 };

@@ -99,6 +99,8 @@ void Yousi_Set::list_driver_papers() {
         return;
     }
     List1->addItems(*entries);
+    // Nothing is chosen until the user picks an entry, and nothing may look chosen.
+    List1->setCurrentIndex(QModelIndex());
 }
 
 void Yousi_Set::choose_selected() {

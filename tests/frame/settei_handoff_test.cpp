@@ -112,6 +112,11 @@ TEST_F(HandoffTest, DoubleClickChoosesToo) {
 
 TEST_F(HandoffTest, ChoosingWithoutASelectionAsksForOneAndStaysOpen) {
     Yousi_Set* list = open_list();
+    // The focused list shows no current entry until the user picks one.
+    QApplication::setActiveWindow(list);
+    list->List1->setFocus();
+    EXPECT_TRUE(list->List1->hasFocus());
+    EXPECT_EQ(list->List1->currentRow(), -1);
     QTest::mouseClick(list->Command1, Qt::LeftButton);
     EXPECT_EQ(messages.shown, QStringList{"使用する用紙を選択して下さい"});
     EXPECT_TRUE(list->isVisible());

@@ -11,7 +11,8 @@ struct ModelCase {
     QString answer;  // what the family question answers
     QString asked;   // first model text of the question; empty: no question
     std::optional<PrinterModelRow> values;
-    ModelHints hints;  // all empty: hints unchanged
+    ModelHints hints;      // all empty: hints unchanged
+    bool cleared = false;  // no model named: every hint emptied
 };
 
 QString h(const char* v) { return QStringLiteral("(基本値:") + QString::fromUtf8(v) + QStringLiteral(")"); }
@@ -52,7 +53,9 @@ TEST_P(ModelDefaultsTable, Decides) {
         EXPECT_EQ(d.values->landscape_y, c.values->landscape_y);
         EXPECT_EQ(d.values->paper_number, c.values->paper_number);
     }
-    if (c.hints[0].isEmpty()) {
+    if (c.cleared) {
+        EXPECT_EQ(d.hints, ModelHints{});
+    } else if (c.hints[0].isEmpty()) {
         EXPECT_FALSE(d.hints.has_value());
     } else {
         ASSERT_TRUE(d.hints.has_value());
@@ -73,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The earliest marker wins, whatever comes later.
         ModelCase{"T12 412v", true, "1", kT12, row(1770, 70, 1760, 70), hints_of(1770, 70, 1760, 70)},
         ModelCase{"2130 408v", true, {}, {}, row(150, 0, 100, 0, "0514"), hints_of(150, 0, 100, 0)},
-        // Markers are case-sensitive.
-        ModelCase{"408V", true, {}, {}, std::nullopt, {}},
-        ModelCase{"Office laser", true, {}, {}, std::nullopt, {}},
+        // Markers are case-sensitive; a name without one shows no hint.
+        ModelCase{"408V", true, {}, {}, std::nullopt, {}, true},
+        ModelCase{"Office laser", true, {}, {}, std::nullopt, {}, true},
+        ModelCase{"Office laser", false, {}, {}, std::nullopt, {}, true},
         // Closing the question unanswered changes nothing.
         ModelCase{"R12", true, "c", kT12, std::nullopt, {}},
         // Hints only: no question, no values, and a family marker does not stop the scan.
