@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <functional>
 
 #include "compose/label_run.h"
 #include "frame/user_settings.h"
@@ -131,6 +132,24 @@ class IssuedLabel : public ::testing::Test {
         }
     }
 
+    // 3 upright copies, 1 small label and 1 turned label, each wholly on its
+    // page(s) with its bars readable; `pages` issues and gives back the pages.
+    using Pages =
+        std::function<QStringList(const QString& number, const QString& copies, const QString& name)>;
+    void expect_every_format(const Pages& pages, const QString& prefix) {
+        const QStringList upright = pages("1", "3", prefix + "upright");
+        ASSERT_EQ(upright.size(), 3);
+        expect_whole_labels(upright, "4901234567894");
+        const QStringList small = pages("2", "1", prefix + "small");
+        ASSERT_EQ(small.size(), 1);
+        expect_whole_labels(small, QString());
+        if (!landscape_composer_present()) GTEST_SKIP() << "no turned composer in this build";
+        const QStringList turned = pages("3", "1", prefix + "turned");
+        ASSERT_EQ(turned.size(), 1);
+        expect_whole_labels(turned, "4569951116179");
+        EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+    }
+
     WorkingFolder folder;
     ScriptedMessages boxes;
     RecordingEnder ender;
@@ -168,33 +187,13 @@ TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
         }
         return raster_to_png(*out, picture_dir(), name);
     };
-    const QStringList upright = raster_pages("1", "3", "raster-upright");
-    ASSERT_EQ(upright.size(), 3);
-    expect_whole_labels(upright, "4901234567894");
-    const QStringList small = raster_pages("2", "1", "raster-small");
-    ASSERT_EQ(small.size(), 1);
-    expect_whole_labels(small, QString());
-    if (!landscape_composer_present()) GTEST_SKIP() << "no turned composer in this build";
-    const QStringList turned = raster_pages("3", "1", "raster-turned");
-    ASSERT_EQ(turned.size(), 1);
-    expect_whole_labels(turned, "4569951116179");
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+    expect_every_format(raster_pages, "raster-");
 }
 
 TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
-    const QStringList upright = issue("1", "3", "upright");
-    ASSERT_EQ(upright.size(), 3);
-    expect_whole_labels(upright, "4901234567894");
-
-    const QStringList small = issue("2", "1", "small");
-    ASSERT_EQ(small.size(), 1);
-    expect_whole_labels(small, QString());
-
-    if (!landscape_composer_present()) GTEST_SKIP() << "no turned composer in this build";
-    const QStringList turned = issue("3", "1", "turned");
-    ASSERT_EQ(turned.size(), 1);
-    expect_whole_labels(turned, "4569951116179");
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+    expect_every_format(
+        [this](const QString& n, const QString& c, const QString& name) { return issue(n, c, name); },
+        QString());
 }
 
 // A queue that takes no jobs: the run says so and nothing counts as printed.
