@@ -508,7 +508,10 @@ void insatsu::dump_print() {
                                    .arg(numbers.size())
                                    .arg(store::four_digits(numbers[i])));
         // Repaint between documents; the user's clicks and keys wait for the end.
+        const QPointer<insatsu> alive(this);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The window may have been closed from its title bar meanwhile.
+        if (!alive) return;
         if (!is_open() || platform::program_ending()) {
             finished = false;
             break;
