@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <random>
 
+#include "compose/label_run.h"
 #include "compose/portrait_composer.h"
 #include "editor/check_digits.h"
 #include "frame/user_settings.h"
@@ -87,6 +88,15 @@ const QString kRaster300 = QStringLiteral("parumoka_raster_300");
 
 QString with_check_digit(const QString& digits) { return digits + editor::jan_check_digit(digits); }
 
+// The smallest rectangle that holds every dark pixel.
+QRect ink_bounds(const QImage& page) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 class PrintedLabel : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -100,6 +110,12 @@ class PrintedLabel : public ::testing::Test {
     QStringList print_label(const QString& queue, int dpi, QSizeF paper_mm, const QString& name) {
         auto session = platform::make_cups_printer_session();
         EXPECT_TRUE(session->select_printer(queue));
+        return print_label_on(*session, queue, dpi, paper_mm, name);
+    }
+    // The same on a session that may have printed before.
+    QStringList print_label_on(platform::PrinterSession& printer, const QString& queue, int dpi,
+                               QSizeF paper_mm, const QString& name) {
+        platform::PrinterSession* session = &printer;
         const platform::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
             if (paper.size_mm == paper_mm) {
@@ -109,7 +125,7 @@ class PrintedLabel : public ::testing::Test {
         render::WindowTargets targets(*session);
         render::LabelRun run{job, *session, targets};
         job.print_mode = 1;
-        compose::compose_portrait_label(run);
+        compose::run_label_job(run);
         EXPECT_TRUE(session->end_document());
         const auto out = CupsScheduler::shared().wait_for_job_output(queue);
         if (!out) {
@@ -197,6 +213,61 @@ TEST_F(PrintedLabel, EveryCodeReadsBackExactlyThroughPdfAndRasterQueues) {
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
+// The turned label at the offsets of a "2130" printer (no 2870 margin), with a
+// barcode and a mark pair in its right column; then an upright label from the
+// same session prints exactly as from a fresh one.
+TEST_F(PrintedLabel, TurnedLabelThenAnUprightOne) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    const struct {
+        QString queue;
+        int dpi;
+        bool raster;
+    } queues[] = {{"label_2130_203", 203, false},
+                  {"label_2130_300", 300, false},
+                  {"raster_2130_203", 203, true},
+                  {"raster_2130_300", 300, true}};
+    write_mark_pictures(folder);
+    for (const auto& q : queues) {
+        ASSERT_TRUE(q.raster ? cups.add_raster_queue(q.queue, QString::number(q.dpi))
+                             : cups.add_queue(q.queue, q.dpi))
+            << cups.error().toStdString();
+        auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(q.queue));
+        fill_product(job, render::kFormatLandscape);
+        job.label_fields[slot::recycle_caption1].clear();
+        job.label_fields[slot::recycle_caption2].clear();
+        job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
+        job.landscape_origin_x = 100;  // down the turned label
+        job.landscape_origin_y = 20;   // across it
+        const QString name = QStringLiteral("turned-%1").arg(q.queue);
+        const QStringList pages = print_label_on(*session, q.queue, q.dpi, QSizeF(45, 65), name);
+        ASSERT_EQ(pages.size(), 2) << name.toStdString();  // the label and its continuation
+        // The page is the medium as it feeds (45 mm across) with the label turned
+        // onto it: the continuation's one line of text runs up the page.
+        const QImage turned(pages[0]);
+        EXPECT_LT(turned.width(), turned.height()) << name.toStdString();
+        const QRect line = ink_bounds(QImage(pages[1]));
+        EXPECT_GT(line.height(), 4 * line.width()) << name.toStdString();
+        int exit_code = -1;
+        EXPECT_EQ(scan_barcode(pages[0], &exit_code), QStringLiteral("4901234567894"))
+            << name.toStdString() << ", zbarimg exit " << exit_code;
+
+        fill_product(job, render::kFormatPortrait);
+        job.portrait_origin_x = 120;
+        job.portrait_origin_y = 110;
+        job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
+        const QStringList after = print_label_on(*session, q.queue, q.dpi, QSizeF(45, 65), name + "-upright");
+        const QStringList fresh = print_label(q.queue, q.dpi, QSizeF(45, 65), name + "-fresh");
+        ASSERT_FALSE(after.isEmpty());
+        ASSERT_FALSE(fresh.isEmpty());
+        ASSERT_EQ(after.size(), 2);
+        const QRect upright_line = ink_bounds(QImage(after[1]));
+        EXPECT_GT(upright_line.width(), 4 * upright_line.height()) << name.toStdString();
+        EXPECT_TRUE(QImage(after[0]) == QImage(fresh[0])) << name.toStdString();
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
 TEST_F(PrintedLabel, SmallLabel) {
     fill_product(job, render::kFormat28x38);
     job.label_fields[slot::ingredients] = QStringLiteral("原材料名:りんご、砂糖");
@@ -242,6 +313,36 @@ TEST(PreviewedLabel, PicturesOfThePreview) {
         EXPECT_TRUE(window->Label2->isVisibleTo(window));
         window->close_preview();
     }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
+TEST(PreviewedLabel, PictureOfTheTurnedPreview) {
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    write_mark_pictures(folder);
+    frame::UserSettings settings;
+    settings.printer_name = QStringLiteral("label");
+    ASSERT_TRUE(frame::write_settings(settings));
+    platform::FakePrinters::Queue queue;
+    queue.name = QStringLiteral("label");
+    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
+    auto printers = platform::FakePrinters::create({queue});
+    auto session = printers->make_session();
+    ASSERT_TRUE(session->select_printer("label"));
+
+    render::LabelJob job;
+    fill_product(job, render::kFormatLandscape);
+    job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
+    job.label_fields[slot::recycle_mark] = QStringLiteral("プラ");
+    job.from_editor = 1;
+    render::WindowTargets targets(*session);
+    render::LabelRun run{job, *session, targets};
+    compose::run_label_job(run);
+    render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Landscape);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->grab().save(picture_dir() + "/preview-65x45-turned.png"));
+    EXPECT_TRUE(window->Label2->isVisibleTo(window));
+    window->close_preview();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
