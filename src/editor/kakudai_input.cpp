@@ -1,6 +1,5 @@
 #include "editor/kakudai_input.h"
 
-#include "editor/button_keys.h"
 #include "editor/mojiretsu_write.h"
 #include "editor/preset_file.h"
 #include "platform/widgets.h"
@@ -107,8 +106,6 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
     connect(Command3, &QPushButton::clicked, this, [this] { open_preset_window(); });
     connect(Command1, &QPushButton::clicked, this, [this] { write_back_field(); });
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
-    for (QPushButton* b : {Command1, Command2, Command3}) press_on_enter(this, b);
-    for (QPushButton* b : Command4) press_on_enter(this, b);
 }
 
 HeadOption Kakudai_Input::selected_option() const {

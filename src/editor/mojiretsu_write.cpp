@@ -1,6 +1,5 @@
 #include "editor/mojiretsu_write.h"
 
-#include "editor/button_keys.h"
 #include "editor/kakudai_input.h"
 #include "editor/preset_file.h"
 #include "platform/messages.h"
@@ -49,8 +48,6 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
         place(Command3[i], 4260, kEditTops[i], 1065, 330);
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { save_preset_slot(i); });
         connect(Command3[i], &QPushButton::clicked, this, [this, i] { edit_preset_slot(i); });
-        press_on_enter(this, Command2[i]);
-        press_on_enter(this, Command3[i]);
     }
     Text1 = new EditorTextBox(this);
     Text1->setFont(gothic(15.75, false));
@@ -60,7 +57,6 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
     platform::set_background(Command1, bgr(0xFFC0FF));
     place(Command1, 5460, 7560, 5325, 435);
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
-    press_on_enter(this, Command1);
     Label8 = new QLabel(title, this);
     Label8->hide();
 }

@@ -2,7 +2,6 @@
 
 #include <QFocusEvent>
 
-#include "editor/button_keys.h"
 #include "editor/instore_code.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
@@ -95,8 +94,9 @@ NONPLU::NONPLU(InStoreCodeHandoff& handoff)
         connect(input.box, &QLineEdit::textChanged, this, [this, input] { update_nonplu_counter(input); });
         input.box->installEventFilter(this);
     }
-    set_enter_chain({Text1, Text2, Text3, Command2});
-    for (QPushButton* b : {Command1, Command2, Command3}) press_on_enter(this, b);
+    // Enter in the price goes on to the compute button; Enter on a button presses it.
+    set_enter_chain({Text1, Text2, Text3});
+    on_enter(Text3, [this] { Command2->setFocus(Qt::TabFocusReason); });
     connect(Command2, &QPushButton::clicked, this, [this] { compute_nonplu_barcode(); });
     connect(Command1, &QPushButton::clicked, this, [this] { hand_back_instore_code(); });
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
