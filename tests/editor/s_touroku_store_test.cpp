@@ -170,37 +170,45 @@ TEST_F(RegistrationTest, LandscapeCountersFollowTheRightColumn) {
     EXPECT_EQ(platform::text_colour(w.Label22), platform::bgr(0xFF0000));
 }
 
-TEST_F(RegistrationTest, PreviewDrawsTheLabelInPr_view) {
-    write_products(
-        {platform::from_cp932(sj(store::ProductFileHeader)),
-         "0001\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご､砂糖\t内 容 量:200\tｇ\t賞味期限:\t"
-         "YYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:ぱるもか食品\t\t価格:500円\t"
-         "4901234567894\tなし\t\t\t65×45(タテ)\tooooooooooo\t"});
+TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
+    const QString fields =
+        "\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご､砂糖\t内 容 量:200\tｇ\t賞味期限:\t"
+        "YYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:ぱるもか食品\t\t価格:500円\t"
+        "4901234567894\tなし\t\t\t";
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)),
+                    "0001" + fields + "65×45(タテ)\tooooooooooo\t",
+                    "0002" + fields + "65×45(ヨコ)\tooooooooooo\t"});
     S_Touroku& w = open();
-    w.load_product_into_editor("0001");
-    w.Command3->click();
-    ASSERT_NE(w.label_targets(), nullptr);
-    render::PreviewWindowBase* view = w.label_targets()->open_preview(render::PreviewKind::Portrait);
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->isVisible());
-    const QImage page = view->picDraw->image();
-    int dark = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 100) ++dark;
-    EXPECT_GT(dark, 1000);
-    EXPECT_EQ(w.label_job().label_fields[render::slot::product_name], "品名:りんごジャム");
-    EXPECT_EQ(w.label_job().print_mode, 0);
-    if (qEnvironmentVariableIsSet("SHOT")) {
-        w.grab().save(qEnvironmentVariable("SHOT"));
-        view->grab().save(qEnvironmentVariable("SHOT") + ".preview.png");
+    const struct {
+        const char* number;
+        render::PreviewKind kind;
+    } cases[] = {{"0001", render::PreviewKind::Portrait}, {"0002", render::PreviewKind::Landscape}};
+    for (const auto& c : cases) {
+        w.load_product_into_editor(c.number);
+        w.Command3->click();
+        ASSERT_NE(w.label_targets(), nullptr);
+        render::PreviewWindowBase* view = w.label_targets()->open_preview(c.kind);
+        ASSERT_NE(view, nullptr) << c.number;
+        EXPECT_TRUE(view->isVisible());
+        const QImage page = view->picDraw->image();
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 100) ++dark;
+        EXPECT_GT(dark, 1000) << c.number;
+        EXPECT_EQ(w.label_job().label_fields[render::slot::product_name], "品名:りんごジャム");
+        EXPECT_EQ(w.label_job().print_mode, 0);
+        if (qEnvironmentVariableIsSet("SHOT")) {
+            w.grab().save(qEnvironmentVariable("SHOT") + c.number + ".png");
+            view->grab().save(qEnvironmentVariable("SHOT") + c.number + ".preview.png");
+        }
+        view->close();
     }
 }
 
 TEST_F(RegistrationTest, PreviewFillsEverySlotFromItsControl) {
     S_Touroku& w = open();
-    w.Combo7->setCurrentIndex(
-        1);  // the turned label: no composer draws yet, the slots are filled all the same
+    w.Combo7->setCurrentIndex(1);
     emit w.Combo7->activated(1);
     const struct {
         const char* control;
