@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "frame/user_settings.h"
 #include "issue/expiry_display.h"
@@ -272,8 +273,20 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
     write_products(folder, {issue_product("0001", "品名:a"), issue_product("0005", "品名:b"), empty,
                             issue_product("0300", "品名:c"), issue_product("0301", "品名:d")});
     open();
+    // The window repaints between documents: what its progress line said meanwhile.
+    QStringList progress;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (window->dump_progress->isVisible() && !progress.contains(window->dump_progress->text()))
+            progress << window->dump_progress->text();
+    });
+    watch.start(0);
     window->Command5->show();
     window->Command5->click();
+    watch.stop();
+    EXPECT_EQ(progress, (QStringList{"ダンプ印刷中 1 / 3 件目 (登録番号 0001)",
+                                     "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
+                                     "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));
     EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
     EXPECT_EQ(printers->log.count("begin"), 3);
     EXPECT_EQ(printers->log.count("end_document"), 3);
