@@ -366,6 +366,20 @@ TEST_F(LandscapeLabel, RepeatedRunsAreIdenticalAndTheEntryRunsTheTurnedComposer)
     EXPECT_FALSE(printers->log.join(' ').contains("copies"));
 }
 
+// The frame and product pictures stand at the job's portrait origin, not at the
+// turned label's working origin; a file that does not open is left out.
+TEST_F(LandscapeLabel, PicturesAtThePortraitOrigin) {
+    folder.write("65×45(ヨコ).bmp", "not a picture");
+    folder.write("0001.bmp", "not a picture");
+    print();
+    EXPECT_EQ(pictures(targets, "printer"),
+              (QStringList{"65×45(ヨコ).bmp@120,110,2300x3580", "0001.bmp@120,110,2300x3580"}));
+    targets.clear();
+    QFile::remove(folder.path("0001.bmp"));
+    preview();
+    EXPECT_EQ(pictures(targets, "Pr_view_Yoko/1"), QStringList{"65×45(ヨコ).bmp@120,110,2300x3650"});
+}
+
 // Each run states its orientation: a turned print, then an upright one from the
 // same printer session, comes out upright.
 TEST_F(LandscapeLabel, OrientationIsSetByEveryRun) {
