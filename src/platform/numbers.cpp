@@ -68,6 +68,13 @@ int32_t round_half_even(double value) {
 
 int32_t whole_number(const QString& text) { return round_half_even(leading_number(text)); }
 
-int64_t int_floor(double value) { return static_cast<int64_t>(std::floor(value)); }
+int64_t int_floor(double value) {
+    // Converting a double beyond 64 bits is undefined; saturate as round_half_even does at 32.
+    if (std::isnan(value)) return 0;
+    const double f = std::floor(value);
+    if (f >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+    if (f <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(f);
+}
 
 }  // namespace platform

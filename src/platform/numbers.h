@@ -16,7 +16,7 @@ int32_t round_half_even(double value);
 // leading_number then round_half_even: how every numeric item and box is read.
 int32_t whole_number(const QString& text);
 
-// Int(): the largest whole number not above the value.
+// Int(): the largest whole number not above the value, saturated to 64 bits.
 int64_t int_floor(double value);
 
 }  // namespace platform

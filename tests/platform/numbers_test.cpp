@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
+#include <limits>
 
 using namespace platform;
 
@@ -25,4 +26,18 @@ TEST(NumberRule, DoesNotDependOnTheDesktopsNumberFormat) {
     EXPECT_EQ(days, 1.5);
     EXPECT_EQ(big, 2500.0);
     EXPECT_EQ(whole, 8);
+}
+
+TEST(NumberRule, IntFloorSaturatesInsteadOfOverflowing) {
+    struct Case {
+        double value;
+        int64_t floor;
+    } cases[] = {
+        {2.7, 2},
+        {-2.5, -3},
+        {1e300, std::numeric_limits<int64_t>::max()},
+        {-1e300, std::numeric_limits<int64_t>::min()},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(int_floor(c.value), c.floor) << c.value;
 }
