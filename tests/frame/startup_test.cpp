@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "frame/main_menu.h"
@@ -17,14 +18,25 @@ namespace {
 
 struct FlowFixture {
     int settings_opened = 0;
+    // The windows the flow opened; those a test leaves open go with the fixture.
+    QList<QPointer<platform::Window>> made;
     FlowFixture() {
         screen_flow().settings = [this] {
             ++settings_opened;
-            return new PlaceholderWindow(QStringLiteral("印刷設定"));
+            return keep(new PlaceholderWindow(QStringLiteral("印刷設定")));
         };
-        screen_flow().registration = [] { return new PlaceholderWindow(QStringLiteral("商品情報の登録")); };
+        screen_flow().registration = [this] {
+            return keep(new PlaceholderWindow(QStringLiteral("商品情報の登録")));
+        };
     }
-    ~FlowFixture() { screen_flow() = ScreenFlow{}; }
+    ~FlowFixture() {
+        screen_flow() = ScreenFlow{};
+        for (const QPointer<platform::Window>& w : made) delete w.data();
+    }
+    platform::Window* keep(platform::Window* w) {
+        made << w;
+        return w;
+    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include "platform/cp932.h"
@@ -126,6 +127,8 @@ TEST(PreviewWindows, MessageBoxDuringARunLeavesThePreviewOpenAnotherWindowCloses
     QApplication::setActiveWindow(&opener);
     WindowTargets targets(*f.session, &opener);
     auto& preview = static_cast<Pr_view&>(targets.preview(PreviewKind::Portrait));
+    // The preview deletes itself once it is closed: only a guarded pointer may look at it then.
+    QPointer<Pr_view> guard(&preview);
     preview.show();
     QApplication::setActiveWindow(&preview);
     QCoreApplication::processEvents();
@@ -149,7 +152,7 @@ TEST(PreviewWindows, MessageBoxDuringARunLeavesThePreviewOpenAnotherWindowCloses
     QApplication::setActiveWindow(&opener);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(preview.unloaded());
+    EXPECT_TRUE(guard.isNull() || guard->unloaded());
 }
 
 TEST(PreviewWindows, CopyPageShowsTheCanvasAndTheNotice) {
