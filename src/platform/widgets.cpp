@@ -93,9 +93,15 @@ class ListChoiceWatcher : public QObject {
 
   private:
     bool picks(QObject* watched, QEvent* e) const {
+        // The box is half destroyed while its children still send events
+        // here: it is asked for its list only for the events that can pick.
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress &&
+            type != QEvent::ShortcutOverride)
+            return false;
         QAbstractItemView* list = box_->view();
-        if (watched == list->viewport()) return e->type() == QEvent::MouseButtonRelease;
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        if (watched == list->viewport()) return type == QEvent::MouseButtonRelease;
+        if (type == QEvent::MouseButtonRelease) return false;
         const auto* key = static_cast<QKeyEvent*>(e);
         if (watched == list)
             return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "editor/field_titles.h"
@@ -77,8 +78,9 @@ class HelperWindows : public ::testing::Test {
         return out;
     }
     void expect_closed(QWidget* w) {
+        QPointer<QWidget> guard(w);  // a window that deletes itself on close may be gone
         QApplication::processEvents();
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(guard.isNull() || !guard->isVisible());
         EXPECT_TRUE(opener.isEnabled());
     }
 
@@ -221,13 +223,13 @@ TEST_F(HelperWindows, APresetThatCannotBeStoredIsReported) {
     ASSERT_TRUE(QDir().mkdir(folder.path(frame::kPresetStringsFile)));
     Kakudai_Input* e = open(u"品名の登録", "x");
     e->Command3->click();
-    Mojiretsu_Write* w = e->preset_window();
+    QPointer<Mojiretsu_Write> w = e->preset_window();
     w->Command2[2]->click();
     EXPECT_EQ(messages.shown, QStringList{"文字列情報ファイルへの登録に失敗しました"});
     EXPECT_EQ(w->Label2[2]->text(), "");
     e->close();
     expect_closed(e);
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 class Calculator : public HelperWindows {
