@@ -19,12 +19,13 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Extra arguments go to cmake's configure step (the sanitizer build's flags).
+# Extra arguments go to cmake's configure step (the sanitizer and fuzz builds' flags).
 build_project() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$BUILD" -j "$(nproc)"
+  # BUILD_TARGET limits the build to one target (the fuzz build needs no windows).
+  cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 # A private CUPS scheduler for this session, for a machine that has none: one
