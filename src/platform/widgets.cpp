@@ -48,7 +48,12 @@ class ButtonStyle : public QProxyStyle {
         label.rect = edge.adjusted(2, 2, -2, -2);
         if (sunken) label.rect.translate(1, 1);
         label.state &= ~State_Sunken;
-        QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
+        // A caption wider than its button goes on over two lines, as Windows wraps it.
+        if (label.icon.isNull() && label.fontMetrics.horizontalAdvance(label.text) > label.rect.width())
+            proxy()->drawItemText(painter, label.rect, Qt::AlignCenter | Qt::TextWrapAnywhere, label.palette,
+                                  label.state & State_Enabled, label.text, QPalette::ButtonText);
+        else
+            QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
         if (focused) {
             QPen dots(button->palette.buttonText().color(), 1, Qt::DotLine);
             painter->setPen(dots);
