@@ -156,6 +156,9 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
     QTest::mouseDClick(w.Label15, Qt::LeftButton);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.back(), "バーコードの外側に罫線表示は行なえません");
+    QTest::mouseDClick(w.Label16, Qt::LeftButton);
+    EXPECT_EQ(messages.shown.back(), "リサイクルマークの外側に罫線表示は行なえません");
+    EXPECT_EQ(w.switches().flags(), "xxxxoxxxxxx");  // neither is a switch
 }
 
 TEST_F(RegistrationTest, LandscapeCountersFollowTheRightColumn) {
