@@ -147,6 +147,27 @@ void BM_OneLabelDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_OneLabelDocument)->Unit(benchmark::kMillisecond);
 
+// The first document of a window's printer session: the queue is learned as well.
+void BM_FirstDocumentOfASession(benchmark::State& state) {
+    Shop shop;
+    ScriptedMessages boxes;
+    const auto record = store::find_product_for_issue(shop.products, "0001");
+    int i = 0;
+    for (auto _ : state) {
+        auto session = platform::make_cups_printer_session();
+        render::WindowTargets targets{*session};
+        issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
+        runner.issue_labels(inputs_for(*record), record);
+        if (++i % 100 == 0) {
+            state.PauseTiming();
+            drain();
+            state.ResumeTiming();
+        }
+    }
+    drain();
+}
+BENCHMARK(BM_FirstDocumentOfASession)->Unit(benchmark::kMillisecond);
+
 // Where one document's CPU time goes, step by step, on the same path.
 void BM_DocumentSteps(benchmark::State& state) {
     Rig rig;
