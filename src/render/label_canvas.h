@@ -17,6 +17,7 @@
 // log every operation in order.
 
 #include <QString>
+#include <vector>
 
 #include "render/label_job.h"
 
@@ -38,6 +39,17 @@ class LabelCanvas {
     virtual void set_font_transparent(bool transparent) = 0;
     // false when the device reported an error (the printer probe relies on it).
     virtual bool draw_text(double x, double y, const QString& text) = 0;
+    // Characters of the current font, each placed by its own top-left corner:
+    // the same as draw_text for each in turn, which is what this does unless a
+    // canvas can draw them at once.
+    struct PlacedText {
+        double x = 0;
+        double y = 0;
+        QString text;
+    };
+    virtual void draw_text_row(const std::vector<PlacedText>& row) {
+        for (const PlacedText& t : row) draw_text(t.x, t.y, t.text);
+    }
     // width in device dots.
     virtual void draw_line(double x1, double y1, double x2, double y2, int width) = 0;
     // A solid black box on whole device dots: from floor(x1 / twips per dot) to

@@ -104,6 +104,9 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
     int column = 0;
     int64_t read = 0;
     size_t next_tag = 0;
+    // Characters go to the canvas a row at a time, in the font as it stands.
+    std::vector<LabelCanvas::PlacedText> row;
+    row.reserve(chars.size());
     for (const TextChar& c : chars) {
         read += c.bytes;
         if (c.text == u"\r") {
@@ -114,14 +117,17 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
         const int32_t cx =
             platform::round_half_even(left + label_text_advance(run.job.char_pitch, size, column));
         if (next_tag < positions.size() && read >= positions[next_tag]) {
+            canvas->draw_text_row(row);
+            row.clear();
             canvas->set_underline(!canvas->underline());
             ++next_tag;
         }
-        canvas->draw_text(cx, cy, c.text);
+        row.push_back({double(cx), double(cy), c.text});
         // Blanks in 14-point text are narrowed so emphasised lines keep their width.
         if (size == 14 && c.text == u" ") left -= 50;
         column += c.bytes;
     }
+    canvas->draw_text_row(row);
     if (carry) {
         carry->on = canvas->underline();
         carry->pending = int(positions.size() - next_tag);
@@ -136,6 +142,7 @@ void print_label_text_page2(LabelRun& run, float x, float y, const QString& text
 
     int32_t cy = platform::round_half_even(y);
     int column = 0;
+    std::vector<LabelCanvas::PlacedText> row;
     for (const TextChar& c : split_chars(text)) {
         if (c.text == u"\r") {
             cy += run.job.line_pitch;
@@ -143,9 +150,11 @@ void print_label_text_page2(LabelRun& run, float x, float y, const QString& text
             continue;
         }
         const double advance = platform::int_floor(run.job.char_pitch / 8.0 * size * column);
-        canvas->draw_text(platform::round_half_even(static_cast<double>(x) + advance), cy, c.text);
+        row.push_back(
+            {double(platform::round_half_even(static_cast<double>(x) + advance)), double(cy), c.text});
         column += c.bytes;
     }
+    canvas->draw_text_row(row);
 }
 
 }  // namespace render

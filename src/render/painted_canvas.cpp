@@ -1,9 +1,11 @@
 #include "render/painted_canvas.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -35,19 +37,68 @@ void PaintedCanvas::set_font(const QString& face, int points, bool bold, bool it
 
 QFont PaintedCanvas::device_font() const { return font_; }
 
-bool PaintedCanvas::draw_text(double x, double y, const QString& text) {
+QPainter* PaintedCanvas::begin_text(double* ascent, QFont* font) {
     QPainter* p = begin_painting();
-    if (!p) return false;
-    QFont f = device_font();
-    set_pixel_size(f, font_pixels(points_), p->device());
-    p->setFont(f);
+    if (!p) return nullptr;
+    *font = device_font();
+    set_pixel_size(*font, font_pixels(points_), p->device());
+    p->setFont(*font);
     p->setPen(Qt::black);
     p->setBackground(Qt::white);
     p->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
-    const QFontMetricsF metrics(f, p->device());
-    p->drawText(QPointF(x / units_per_dot_x(), y / units_per_dot_y() + metrics.ascent()), text);
+    *ascent = QFontMetricsF(*font, p->device()).ascent();
+    return p;
+}
+
+bool PaintedCanvas::draw_text(double x, double y, const QString& text) {
+    double ascent = 0;
+    QFont f;
+    QPainter* p = begin_text(&ascent, &f);
+    if (!p) return false;
+    p->drawText(QPointF(x / units_per_dot_x(), y / units_per_dot_y() + ascent), text);
     end_painting(p);
     return true;
+}
+
+void PaintedCanvas::draw_text_row(const std::vector<PlacedText>& row) {
+    // An underline or an opaque cell is drawn per character, as draw_text
+    // draws it; a run would join the underline across the gaps of the pitch.
+    if (row.empty()) return;
+    if (font_.underline() || !transparent_) {
+        LabelCanvas::draw_text_row(row);
+        return;
+    }
+    double ascent = 0;
+    QFont f;
+    QPainter* p = begin_text(&ascent, &f);
+    if (!p) return;
+    // One glyph run with the row's own positions instead of a text layout per
+    // character: the same glyphs at the same origins. The font as the device
+    // resolves it, at the device's pixel size.
+    const QRawFont raw = QRawFont::fromFont(QFont(f, p->device()));
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(qsizetype(row.size()));
+    positions.reserve(qsizetype(row.size()));
+    for (const PlacedText& t : row) {
+        const QPointF at(t.x / units_per_dot_x(), t.y / units_per_dot_y() + ascent);
+        const QList<quint32> g = raw.isValid() ? raw.glyphIndexesForString(t.text) : QList<quint32>();
+        if (g.size() == 1 && g.front() != 0) {
+            glyphs.append(g.front());
+            positions.append(at);
+        } else {
+            // Not in the font itself: Qt's fallback fonts have it.
+            p->drawText(at, t.text);
+        }
+    }
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p->drawGlyphRun(QPointF(0, 0), run);
+    }
+    end_painting(p);
 }
 
 void PaintedCanvas::draw_line(double x1, double y1, double x2, double y2, int width) {

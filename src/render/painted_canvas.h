@@ -18,6 +18,7 @@ class PaintedCanvas : public LabelCanvas {
     void set_underline(bool on) override { font_.setUnderline(on); }
     void set_font_transparent(bool transparent) override { transparent_ = transparent; }
     bool draw_text(double x, double y, const QString& text) override;
+    void draw_text_row(const std::vector<PlacedText>& row) override;
     void draw_line(double x1, double y1, double x2, double y2, int width) override;
     void fill_box(double x1, double y1, double x2, double y2) override;
     bool draw_picture(const QString& file, double x, double y, double width, double height) override;
@@ -39,6 +40,8 @@ class PaintedCanvas : public LabelCanvas {
 
   private:
     QFont device_font() const;
+    // The painter set up for text in the current font, and the font's ascent on it.
+    QPainter* begin_text(double* ascent, QFont* font);
 
     QFont font_;
     int points_ = 0;
