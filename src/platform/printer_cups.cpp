@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/printer.h"
 
@@ -145,18 +147,26 @@ int label_job_options(const QByteArray& media, int copies, cups_option_t** optio
     return n;
 }
 
-// The queue's default paper: the user's own default first (lpoptions), then the queue's.
-QString queue_default_media(const DestInfo& d) {
-    if (!d.dest) return {};
-    if (const char* media = cupsGetOption(CUPS_MEDIA, d.dest->num_options, d.dest->options))
+// The queue's default paper: the user's own default first (lpoptions, in `dest`), then the queue's.
+QString queue_default_media(const cups_dest_t* dest, const DestInfo& d) {
+    if (!dest) return {};
+    if (const char* media = cupsGetOption(CUPS_MEDIA, dest->num_options, dest->options))
         return QString::fromUtf8(media);
-    if (const char* page = cupsGetOption("PageSize", d.dest->num_options, d.dest->options))
+    if (const char* page = cupsGetOption("PageSize", dest->num_options, dest->options))
         return QString::fromUtf8(page);
     if (!d.info) return {};
     ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
     if (def && ippGetString(def, 0, nullptr)) return QString::fromUtf8(ippGetString(def, 0, nullptr));
     return {};
 }
+
+// What a queue is: its description, resolution and papers. Learned once per
+// session; a print run needs none of it asked again.
+struct LearnedQueue {
+    std::unique_ptr<DestInfo> d;
+    int dpi = kUnknownDpi;
+    PaperCatalog catalog;
+};
 
 class CupsPrinterSession : public PrinterSession {
   public:
@@ -165,16 +175,20 @@ class CupsPrinterSession : public PrinterSession {
     QStringList installed_printers() const override { return QPrinterInfo::availablePrinterNames(); }
 
     bool select_printer(const QString& device_name) override {
-        if (!installed_printers().contains(device_name)) return false;
-        DestInfo d(device_name);
-        if (!d.dest) return false;
+        const LearnedQueue* q = learn(device_name);
+        if (!q) return false;
+        // The user's default paper is read afresh: another window may have set it.
+        cups_dest_t* now = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device_name.toUtf8().constData(), nullptr);
+        if (!now) return false;
         abort_job();
         name_ = device_name;
-        dpi_ = painted_dpi(device_name, d);
-        catalog_ = PaperCatalog::number(queue_media(d));
+        queue_ = q;
+        dpi_ = q->dpi;
+        catalog_ = q->catalog;
         landscape_ = false;
         copies_ = 1;
-        use_default_paper(queue_default_media(d));
+        use_default_paper(queue_default_media(now, *q->d));
+        cupsFreeDests(1, now);
         return true;
     }
 
@@ -272,7 +286,7 @@ class CupsPrinterSession : public PrinterSession {
         cupsFreeDests(count, dests);
         if (written != 0) return false;
         DestInfo check(name_);
-        return check.dest && queue_default_media(check) == e->media;
+        return check.dest && queue_default_media(check.dest, check) == e->media;
     }
 
   private:
@@ -324,14 +338,43 @@ class CupsPrinterSession : public PrinterSession {
         painter_->rotate(-90);
     }
 
+    const LearnedQueue* learn(const QString& name) {
+        auto known = learned_.find(name);
+        if (known != learned_.end()) return &known->second;
+        if (!installed_printers().contains(name)) return nullptr;
+        LearnedQueue q;
+        q.d = std::make_unique<DestInfo>(name);
+        if (!q.d->dest) return nullptr;
+        q.dpi = painted_dpi(name, *q.d);
+        q.catalog = PaperCatalog::number(queue_media(*q.d));
+        return &learned_.emplace(name, std::move(q)).first->second;
+    }
+
+    // One job of one PDF document on the learned queue: two requests.
     bool submit(const QString& file) {
+        QFile pdf(file);
+        if (!queue_ || !pdf.open(QIODevice::ReadOnly)) return false;
+        cups_dest_t* dest = queue_->d->dest;
+        cups_dinfo_t* info = queue_->d->info;
         cups_option_t* options = nullptr;
         const int n = label_job_options(paper_media_.toUtf8(), copies_, &options);
-        const int job =
-            cupsPrintFile2(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), QFile::encodeName(file).constData(),
-                           QCoreApplication::applicationName().toUtf8().constData(), n, options);
+        const QByteArray title = QCoreApplication::applicationName().toUtf8();
+        // An attribute the queue ignores still prints: any successful status will do.
+        const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
+        int job = 0;
+        const bool created =
+            succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(), n, options));
         cupsFreeOptions(n, options);
-        return job > 0;
+        if (!created) return false;
+        const bool started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(),
+                                                   CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+        bool ok = started;
+        char buffer[65536];
+        for (qint64 got; ok && (got = pdf.read(buffer, sizeof buffer)) > 0;)
+            ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
+        if (started) ok = succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info)) && ok;
+        if (!ok) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+        return ok;
     }
 
     void abort_job() {
@@ -343,6 +386,8 @@ class CupsPrinterSession : public PrinterSession {
         spool_.reset();
     }
 
+    std::map<QString, LearnedQueue> learned_;
+    const LearnedQueue* queue_ = nullptr;
     QString name_;
     int dpi_ = kUnknownDpi;
     PaperCatalog catalog_;

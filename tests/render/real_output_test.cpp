@@ -17,54 +17,12 @@
 #include "render/printer_canvas.h"
 #include "render/window_targets.h"
 #include "support/label_scan.h"
+#include "support/pdf_session.h"
 #include "support/temp_dir.h"
 
 using namespace render;
 
 namespace {
-
-// A print job that writes a PDF at the head's resolution, as a label queue's
-// PDF filter would receive it.
-class PdfSession : public platform::PrinterSession {
-  public:
-    PdfSession(QString file, int dpi, QSizeF mm) : file_(std::move(file)), dpi_(dpi), mm_(mm) {}
-    QStringList installed_printers() const override { return {"pdf"}; }
-    bool select_printer(const QString&) override { return true; }
-    QString device_name() const override { return "pdf"; }
-    int dpi_x() const override { return dpi_; }
-    int dpi_y() const override { return dpi_; }
-    double page_width_twips() const override { return mm_.width() * 1440 / 25.4; }
-    double page_height_twips() const override { return mm_.height() * 1440 / 25.4; }
-    platform::PaperCatalog papers() const override { return {}; }
-    int paper_number() const override { return 0; }
-    bool select_paper(int) override { return false; }
-    bool set_copies(int) override { return true; }
-    bool set_landscape() override { return true; }
-    bool set_portrait() override { return true; }
-    bool set_default_paper(int) override { return false; }
-    QPainter* painter() override {
-        if (painter_.isActive()) return &painter_;
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(file_);
-        printer_->setResolution(dpi_);
-        printer_->setFullPage(true);
-        printer_->setPageLayout(
-            QPageLayout(QPageSize(mm_, QPageSize::Millimeter, "label", QPageSize::ExactMatch),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        if (!painter_.begin(printer_.get())) return nullptr;
-        return &painter_;
-    }
-    bool new_page() override { return painter() && printer_->newPage(); }
-    bool end_document() override { return !painter_.isActive() || painter_.end(); }
-
-  private:
-    QString file_;
-    int dpi_;
-    QSizeF mm_;
-    std::unique_ptr<QPrinter> printer_;
-    QPainter painter_;
-};
 
 struct PdfTargets : LabelTargets {
     explicit PdfTargets(platform::PrinterSession& s) : page(s) {}

@@ -1,0 +1,122 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#include "compose/portrait_composer.h"
+#include "compose/sample_label.h"
+#include "platform/fonts.h"
+#include "platform/printer.h"
+#include "render/label_job.h"
+#include "render/window_targets.h"
+#include "support/cups_scheduler.h"
+#include "support/pdf_session.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+// The label path as a shop's dump print uses it: one upright 65 x 45 label with
+// every field in use and an EAN-13 per document, to PDF and through a
+// scheduler's PDF queue.
+namespace {
+
+void print_label(platform::PrinterSession& session) {
+    render::LabelJob job;
+    fill_product(job, render::kFormatPortrait);
+    job.label_fields[render::slot::barcode] = QStringLiteral("4901234567894");
+    job.portrait_origin_x = 120;
+    job.portrait_origin_y = 110;
+    job.print_mode = 1;
+    render::WindowTargets targets(session);
+    render::LabelRun run{job, session, targets};
+    compose::compose_portrait_label(run);
+    session.end_document();
+}
+
+double peak_mib() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+struct Folder {
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+void BM_OneLabelToPdf(benchmark::State& state) {
+    folder();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        PdfSession session(out.filePath("label.pdf"), 203, QSizeF(45, 65));
+        print_label(session);
+    }
+}
+BENCHMARK(BM_OneLabelToPdf)->Unit(benchmark::kMillisecond);
+
+// documents in one go, each its own PDF; the peak memory after them.
+void BM_DocumentsToPdf(benchmark::State& state) {
+    folder();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            PdfSession session(out.filePath("label.pdf"), 203, QSizeF(45, 65));
+            print_label(session);
+        }
+    }
+    state.counters["ms_per_document"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)) / 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peak_MiB"] = peak_mib();
+}
+BENCHMARK(BM_DocumentsToPdf)->Arg(300)->Arg(900)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// As the issuing window prints: the same session, the printer selected again
+// and the paper set for every run. The scheduler turns the jobs into PDF in
+// the background; that is its own time, not the program's.
+void BM_DocumentsThroughScheduler(benchmark::State& state) {
+    folder();
+    CupsScheduler& cups = CupsScheduler::shared();
+    if (!cups.start({{QStringLiteral("bench_label"), 203}})) {
+        state.SkipWithError(cups.error().toUtf8().constData());
+        return;
+    }
+    auto session = platform::make_cups_printer_session();
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            if (!session->select_printer(QStringLiteral("bench_label"))) {
+                state.SkipWithError("no queue");
+                return;
+            }
+            session->select_paper(257);  // 45 x 65 mm
+            print_label(*session);
+        }
+    }
+    state.counters["ms_per_document"] =
+        benchmark::Counter(double(state.iterations() * state.range(0)) / 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["peak_MiB"] = peak_mib();
+}
+BENCHMARK(BM_DocumentsThroughScheduler)
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::install_font_config();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
