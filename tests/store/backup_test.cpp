@@ -354,3 +354,24 @@ TEST_F(BackupWindow, UsesTheStickAndNeverFallsBackToTheWorkingFolder) {
     EXPECT_EQ(listed(), QStringList{"s"});
     EXPECT_FALSE(folder.exists("s.bak"));
 }
+
+TEST_F(BackupWindow, AStickPulledWhileTheWindowIsOpenIsReportedNotWrittenToTheBareFolder) {
+    settings(frame::kStorageUsb);
+    QTemporaryDir stick;
+    const QString root = stick.path() + "/";
+    FixedDrive mounted(root);
+    platform::write_file(root + kProductFileName, product_bytes("stick"));
+    platform::write_file(root + "old.bak", product_bytes("old"));
+    PulledStick pulled;  // the window's load finds the stick; every later look finds it gone
+    open();
+    window->Text1->setText("s");
+    QTest::mouseClick(window->Command2, Qt::LeftButton);
+    select("old");
+    window->restore_product_file();
+    ASSERT_EQ(messages.shown.size(), 3);  // the backup's notice, the restore's question and its notice
+    EXPECT_EQ(messages.shown[0], no_removable_drive_message());
+    EXPECT_EQ(messages.shown[2],
+              no_removable_drive_message() + platform::CR + QStringLiteral("現在の商品情報はそのままです"));
+    EXPECT_FALSE(QFileInfo::exists(root + "s.bak"));
+    EXPECT_EQ(platform::read_file(root + kProductFileName), product_bytes("stick"));
+}
