@@ -1,6 +1,7 @@
 #include "render/jan_barcode.h"
 
 #include <array>
+#include <cmath>
 
 #include "platform/numbers.h"
 #include "platform/printer.h"
@@ -76,16 +77,40 @@ void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, in
         run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
     // Printed bars are narrowed to whole dots of the head; see the box rule of fill_box.
     const double printed_width = module / divisor - 1;
+    const double print_shift = run.job.printing()
+                                   ? printed_symbol_start(x - 3, twips_per_dot_x(run.printer), module + 0.2,
+                                                          printed_width, modules.size()) -
+                                         x
+                                   : 0;
     for (int m = 1; m <= modules.size(); ++m) {
         if (modules[m - 1] == u'1') {
             const int32_t h = bar_height + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
             if (run.job.printing())
-                canvas.fill_box(x - 3, y, x - 3 + printed_width, y + h);
+                canvas.fill_box(x + print_shift, y, x + print_shift + printed_width, y + h);
             else
                 canvas.fill_box(x, y, x + module - 1, y + h);
         }
         x += module + 0.2;
     }
+}
+
+double printed_symbol_start(double left, float twips_per_dot_x, double pitch, double bar_width, int modules) {
+    // A bar covers its fewest dots only while its left edge stands early enough in
+    // a dot. The module pitch is not a whole number of dots, so the edges walk on
+    // through the dot module by module; a symbol started late in a dot, as the
+    // head-wide offsets of a first start put it at 203 dpi, ends with bars a dot
+    // too wide and spaces a dot too narrow, which tills misread or refuse. Where the
+    // whole walk fits in that early part of the dot, start the symbol so that it
+    // stays there: the symbol moves by less than a dot.
+    const double dot = twips_per_dot_x;
+    if (dot <= 0 || modules < 2) return left;
+    const double width = bar_width / dot;
+    const double early = 1 - (width - std::floor(width));
+    const double step = pitch / dot;
+    const double walk = (modules - 1) * (step - std::round(step));
+    if (std::abs(walk) >= early) return left;
+    const double start = (early - walk) / 2;
+    return (std::floor(left / dot - start + 0.5) + start) * dot;
 }
 
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,

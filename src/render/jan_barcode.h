@@ -19,6 +19,9 @@ QString barcode_digits_text(const QString& jan);
 // Twips per dot across / 4.721312: 1 on a 305 dpi printer.
 float bar_width_divisor(float twips_per_dot_x);
 
+// Where the printed symbol's first module starts when it is asked to start at `left`:
+// moved by less than a dot where that keeps every bar on its fewest dots.
+double printed_symbol_start(double left, float twips_per_dot_x, double pitch, double bar_width, int modules);
 // Upright symbol, digits below; x is the left edge of module 1, y the top of the bars.
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext);

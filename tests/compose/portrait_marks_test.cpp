@@ -99,7 +99,8 @@ TEST_F(BottomBand, BarcodeFontFallsBackToBars) {
     compose::place_portrait_barcode(r);
     const auto boxes = targets.of_kind(RecordedOp::Box, "printer");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NEAR(boxes.front().x1, 497, 0.001);  // printed bars start 3 twips left of the module
+    // Printed bars start 3 twips left of the module, within half a dot of the head.
+    EXPECT_NEAR(boxes.front().x1, 497, 1440.0 / 203 / 2);
 }
 
 TEST_F(BottomBand, SingleMark) {

@@ -97,7 +97,11 @@ TEST(DrawJanBarcode, PrintedBarsAreNarrowedToDots) {
         draw_jan_barcode(run, 530, 3070, "4901234567894", 14, 350, 40);
         const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
         ASSERT_FALSE(boxes.empty());
-        EXPECT_DOUBLE_EQ(boxes.front().x1, 527);
+        // 3 twips left of module 1, or less than a dot from there where that keeps the bars on two dots.
+        if (dpi == 305)
+            EXPECT_DOUBLE_EQ(boxes.front().x1, 527);
+        else
+            EXPECT_NEAR(boxes.front().x1, 527, 1440.0 / 203 / 2);
         EXPECT_NEAR(boxes.front().x2 - boxes.front().x1, dpi == 305 ? 13.0 : 14 / 1.5025 - 1, 0.01) << dpi;
     }
 }
@@ -217,5 +221,36 @@ TEST(DrawJanBarcode, ModulesCoverWholeDots) {
             // the first dot of the light module after it, never the whole module.
             EXPECT_LE(last - first + 1, 95 * c.dots_per_module + 2);
         }
+    }
+}
+
+// Start offsets put the symbol anywhere in a dot (those of a first start, late in
+// one); at every position the bars read as the modules themselves, two dots each.
+TEST(DrawJanBarcode, EveryStartPositionPrintsTwoDotModules) {
+    const QString code = QStringLiteral("4901234567894");
+    QString expected;
+    for (QChar m : module_string(code)) expected += QString(2, m);
+    for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
+        RecordedRun r(kFormatPortrait, 203);
+        r.job.print_mode = 1;
+        PrinterCanvas canvas(*r.session);
+        struct Targets : RecordingTargets {
+            explicit Targets(PrinterCanvas& c) : page(c) {}
+            render::LabelCanvas& printer_page() override { return page; }
+            PrinterCanvas& page;
+        } targets(canvas);
+        LabelRun run{r.job, *r.session, targets};
+        draw_jan_barcode(run, x, 1000, code, 14, 350, 40);
+        r.session->end_document();
+        ASSERT_EQ(r.printers->pages.size(), 1);
+        const QImage page = r.printers->pages.front();
+        const double t = 1440.0f / 203.0f;
+        const int row = static_cast<int>(1200 / t);
+        QString printed;
+        for (int px = 0; px < page.width(); ++px) printed += qGray(page.pixel(px, row)) < 128 ? u'1' : u'0';
+        const int first = static_cast<int>(printed.indexOf(u'1'));
+        ASSERT_GE(first, 0) << x;
+        EXPECT_LE(std::abs(first - (x - 3) / t), 1.0) << x;
+        EXPECT_EQ(printed.mid(first, expected.size()).toStdString(), expected.toStdString()) << x;
     }
 }
