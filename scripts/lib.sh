@@ -28,6 +28,18 @@ build_project() {
   cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
+# Qt wants a private runtime folder (a root shell has none): one of the user's
+# own, kept between runs, or a fresh one when that is not private.
+ensure_runtime_dir() {
+  [ -n "${XDG_RUNTIME_DIR:-}" ] && return 0
+  XDG_RUNTIME_DIR="${HOME:-/tmp}/.cache/parumoka-runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
+  if [ -L "$XDG_RUNTIME_DIR" ] || [ "$(stat -c '%u %a' "$XDG_RUNTIME_DIR" 2>/dev/null)" != "$(id -u) 700" ]; then
+    XDG_RUNTIME_DIR="$(mktemp -d /tmp/parumoka-runtime.XXXXXX)"
+  fi
+  export XDG_RUNTIME_DIR
+}
+
 # A private CUPS scheduler for this session, for a machine that has none: one
 # PDF label queue whose labels land as PDF files in the folder it prints.
 PRIVATE_CUPS_PID=""

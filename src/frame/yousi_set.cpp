@@ -99,8 +99,8 @@ void Yousi_Set::list_driver_papers() {
         return;
     }
     List1->addItems(*entries);
-    // Nothing is chosen until the user picks an entry, and nothing may look chosen.
-    List1->setCurrentIndex(QModelIndex());
+    // 選択 answers that nothing is chosen until the user picks an entry: nothing may look chosen.
+    platform::show_no_current_entry(List1);
 }
 
 void Yousi_Set::choose_selected() {

@@ -205,6 +205,12 @@ QPushButton* make_button(QWidget* parent, const QString& caption, const QFont& f
     return b;
 }
 
+void show_no_current_entry(QAbstractItemView* list) {
+    // Through the view, not its selection model: only then does the view stop
+    // making the first entry current when it gets the focus.
+    list->setCurrentIndex(QModelIndex());
+}
+
 QLineEdit* make_line_edit(QWidget* parent, const QFont& font) {
     auto* e = new QLineEdit(parent);
     e->setFont(font);

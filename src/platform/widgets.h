@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class QAbstractItemView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,10 @@ QLabel* make_banner(QWidget* parent, const QString& text, const QFont& font, con
 // window's unless set_background gives it one) with a raised edge, a dotted
 // frame while it has the focus, and Enter presses it like Space does.
 QPushButton* make_button(QWidget* parent, const QString& caption, const QFont& font);
+
+// After a list is filled: no entry is current, and none becomes current when the
+// list gets the focus, so nothing looks chosen until the user picks an entry.
+void show_no_current_entry(QAbstractItemView* list);
 
 // A single-line text box.
 QLineEdit* make_line_edit(QWidget* parent, const QFont& font);

@@ -66,6 +66,8 @@ void Backup::list_backup_files() {
         auto* item = new QListWidgetItem(e.name, List1);
         item->setData(Qt::UserRole, e.file_name);
     }
+    // Deleting and restoring ask for a pick: nothing may look picked before it.
+    platform::show_no_current_entry(List1);
 }
 
 std::optional<BackupEntry> Backup::selected_entry() const {

@@ -9,7 +9,6 @@
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/printer.h"
-#include "support/combo_input.h"
 #include "support/cups_scheduler.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -146,21 +145,6 @@ TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
     auto pdf = CupsScheduler::shared().wait_for_job_pdf(k203);
     ASSERT_TRUE(pdf.has_value());
     EXPECT_EQ(pdf_page_size(*pdf), "127.56 x 184.25 pts");
-}
-
-TEST_F(CupsTest, SettingsWindowPicture) {
-    const QByteArray path = qgetenv("PARUMOKA_SETTEI_PICTURE");
-    if (path.isEmpty()) GTEST_SKIP() << "set PARUMOKA_SETTEI_PICTURE to a PNG path";
-    WorkingFolder folder;
-    frame::UserSettings settings;
-    ASSERT_TRUE(frame::write_settings(settings));
-    auto* w = new frame::Settei;
-    w->show();
-    int i = w->Combo1->findText(kModelQueue);
-    pick_from_list(w->Combo1, i);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(path)));
-    delete w;
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// Writes pictures of the windows, as a user sees them, into the folder given
+// as the argument: the settings window after Enter through its chain, the
+// backup window, the main menu, the confirmation dialog, the printer-family
+// question and the paper list. Run by scripts/window-pictures.
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+#include "frame/kakunin.h"
+#include "frame/main_menu.h"
+#include "frame/p_select.h"
+#include "frame/settei.h"
+#include "frame/user_settings.h"
+#include "frame/yousi_set.h"
+#include "platform/fonts.h"
+#include "platform/printer_fake.h"
+#include "store/backup_window.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+QString out_dir;
+int failures = 0;
+
+void save(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    const QString file = QDir(out_dir).filePath(name + QStringLiteral(".png"));
+    if (!w->grab().save(file)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(file));
+        ++failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(file));
+}
+
+void activate(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+}
+
+frame::UserSettings tuned_settings() {
+    frame::UserSettings s;
+    s.printer_name = QStringLiteral("SATO 412v");
+    s.portrait_offset_x = QStringLiteral("1750");
+    s.portrait_offset_y = QStringLiteral("120");
+    s.storage_place = frame::kStorageDisk;
+    s.paper_number = QStringLiteral("0256");
+    s.landscape_offset_x = QStringLiteral("1650");
+    s.landscape_offset_y = QStringLiteral("30");
+    return s;
+}
+
+void settings_window() {
+    auto* w = new frame::Settei;
+    activate(w);
+    w->Combo1->setFocus();
+    for (QWidget* box : std::initializer_list<QWidget*>{w->Combo1->lineEdit(), w->Text2, w->Text3, w->Text5,
+                                                        w->Text4, w->Combo2, w->Combo3})
+        QTest::keyClick(box, Qt::Key_Return);
+    save(w, QStringLiteral("settei-after-enter-chain"));
+
+    w->open_paper_list();
+    if (frame::Yousi_Set* list = w->paper_list()) {
+        activate(list);
+        list->List1->setFocus();
+        save(list, QStringLiteral("yousi_set"));
+        list->Command2->click();
+    }
+    delete w;
+}
+
+void backup_window(const WorkingFolder& folder) {
+    folder.write(QStringLiteral("2026年12月15日.bak"), "1.08\r\n");
+    folder.write(QStringLiteral("開店前.bak"), "1.08\r\n");
+    auto* w = new store::Backup;
+    activate(w);
+    save(w, QStringLiteral("backup"));
+    delete w;
+}
+
+void small_windows() {
+    auto* menu = new frame::MainMenu(false);
+    activate(menu);
+    menu->Command1->setFocus();
+    save(menu, QStringLiteral("main_menu"));
+    delete menu;
+
+    auto* k = new frame::Kakunin;
+    frame::ConfirmRequest r;
+    r.first_line = QStringLiteral("商品情報を削除します");
+    r.last_line = QStringLiteral("よろしいですか？");
+    r.question = true;
+    r.yes_caption = QStringLiteral("はい(Y)");
+    r.no_caption = QStringLiteral("いいえ(N)");
+    k->set_request(QStringLiteral("pictures"), r);
+    activate(k);
+    save(k, QStringLiteral("kakunin"));
+    delete k;
+
+    QLabel answer;
+    auto* q = new frame::P_Select(&answer, nullptr);
+    activate(q);
+    q->Command1->setFocus();
+    save(q, QStringLiteral("p_select"));
+    delete q;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: window_pictures FOLDER\n");
+        return 2;
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::install_font_config();
+    QApplication app(argc, argv);
+    out_dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out_dir);
+
+    WorkingFolder folder;
+    auto printers = platform::FakePrinters::create({
+        platform::fake_queue(QStringLiteral("Office"), 600,
+                             {platform::fake_medium(QStringLiteral("iso_a4_210x297mm"), 210, 297)}),
+        platform::fake_queue(QStringLiteral("SATO 412v"), 203,
+                             {platform::fake_medium(QStringLiteral("c65x45"), 65, 45),
+                              platform::fake_medium(QStringLiteral("c40x28"), 40, 28)}),
+    });
+    platform::set_printer_session_factory(printers->factory());
+    if (!frame::write_settings(tuned_settings())) return 1;
+
+    settings_window();
+    backup_window(folder);
+    small_windows();
+    return failures == 0 ? 0 : 1;
+}
