@@ -1,5 +1,8 @@
 #include "platform/item_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/cp932.h"
 
 namespace platform {
@@ -43,21 +46,27 @@ QByteArray line_writer(const QStringList& lines) {
 }
 
 QList<QByteArray> split_raw_lines(const QByteArray& bytes) {
+    // A line ends at CR LF, a lone CR or a lone LF. The next CR and the next LF
+    // are each searched for once and kept until passed, so a file of one kind of
+    // line end is not searched again for the other on every line.
     QList<QByteArray> lines;
-    int start = 0;
-    const int n = bytes.size();
-    int i = 0;
-    while (i < n) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-            start = ++i;
-        } else {
-            ++i;
-        }
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    auto next = [end](const char* from, char c) {
+        const void* at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
+    while (p < end) {
+        if (cr < p) cr = next(p, '\r');
+        if (lf < p) lf = next(p, '\n');
+        const char* eol = std::min(cr, lf);
+        lines.append(QByteArray(p, eol - p));
+        if (eol == end) break;
+        p = eol + 1;
+        if (*eol == '\r' && p < end && *p == '\n') ++p;
     }
-    if (start < n) lines.append(bytes.mid(start));
     return lines;
 }
 

@@ -193,20 +193,34 @@ QString next_registration_number(const QStringList& entries) {
     return four_digits(static_cast<int>((static_cast<int64_t>(largest) + 1) % 10000));
 }
 
-QByteArray join_lines(const QList<QByteArray>& lines) {
+namespace {
+
+// Into `out`, whose memory is kept for the next join.
+void join_lines_into(const QList<QByteArray>& lines, QByteArray& out) {
     qsizetype size = 0;
     for (const QByteArray& l : lines) size += l.size() + 2;
-    QByteArray out;
+    out.resize(0);
     out.reserve(size);
     for (const QByteArray& l : lines) {
         out += l;
         out += "\r\n";
     }
+}
+
+}  // namespace
+
+QByteArray join_lines(const QList<QByteArray>& lines) {
+    QByteArray out;
+    join_lines_into(lines, out);
     return out;
 }
 
 FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines) {
-    switch (platform::replace_file_on(files.volume, files.path, files.tmp_path, join_lines(lines))) {
+    // Every rewrite of the file joins into the same buffer: a fresh one of the
+    // file's size is mapped anew by the allocator and paid for in page faults.
+    static thread_local QByteArray joined;
+    join_lines_into(lines, joined);
+    switch (platform::replace_file_on(files.volume, files.path, files.tmp_path, joined)) {
         case platform::WriteResult::Written:
             return FileResult::Ok;
         case platform::WriteResult::Failed:

@@ -78,6 +78,20 @@ TEST(LineWriter, Cp932WithCrLf) {
     EXPECT_EQ(line_writer({"ﾌﾟﾘﾝﾀｰ", "", "する"}),
               QByteArray("\xCC\xDF\xD8\xDD\xC0\xB0\r\n\r\n\x82\xB7\x82\xE9\r\n"));
     EXPECT_EQ(split_raw_lines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    // Line ends of one kind only, of both kinds in turn, empty lines and a last line without one.
+    const struct {
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb\r", {"a", "", "b"}},
+        {"a\nb\nc\n", {"a", "b", "c"}},
+        {"a\rb\rc", {"a", "b", "c"}},
+        {"\r\n\r\nx", {"", "", "x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_raw_lines(c.bytes), c.lines) << c.bytes.toStdString();
 }
 
 TEST(StripControlChars, RemovesBelowSpace) {
