@@ -62,6 +62,21 @@ class ButtonStyle : public QProxyStyle {
         }
     }
 
+    // The desktop style frames a list box's focus only after a Tab; the windows
+    // move the focus themselves on Enter, and that focus has to show as well.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_ComboBox && (option->state & State_HasFocus)) {
+            if (const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+                QStyleOptionComboBox shown = *box;
+                shown.state |= State_KeyboardFocusChange;
+                QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         // The label is moved by the sunken drawing above, not again by the base style.
         if (metric == PM_ButtonShiftHorizontal || metric == PM_ButtonShiftVertical) return 0;
@@ -224,7 +239,8 @@ QComboBox* make_combo(QWidget* parent, const QFont& font, const QStringList& ite
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setCompleter(nullptr);
-    }
+    } else
+        c->setStyle(button_style());
     // Filling an empty editable box would take over its text: fill first, then clear it.
     c->addItems(items);
     if (editable) c->setEditText(QString());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/window.h"
@@ -61,4 +63,23 @@ TEST(Widgets, ButtonsAreFlatInTheirColourWithAFocusFrame) {
     plain->setFocus();
     EXPECT_EQ(left_edge(plain), QColor(Qt::black));
     EXPECT_NE(left_edge(own), QColor(Qt::black));
+}
+
+// The windows move the focus themselves on Enter; a list box that takes it has to show it.
+TEST(Widgets, ListBoxShowsTheFocusTheWindowGivesIt) {
+    Window w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.set_client_twips(3000, 1500);
+    QLineEdit* edit = make_line_edit(&w, gothic(12));
+    QComboBox* box = make_combo(&w, gothic(12), {QStringLiteral("しない"), QStringLiteral("する")}, false);
+    Window::place(edit, 150, 150, 1200, 360);
+    Window::place(box, 150, 750, 1200, 360);
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    edit->setFocus(Qt::OtherFocusReason);
+    const QImage unfocused = box->grab().toImage();
+    box->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_NE(box->grab().toImage(), unfocused);
 }
