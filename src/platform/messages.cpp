@@ -24,7 +24,7 @@ class QtMessageBoxes : public MessageBoxes {
         box.exec();
     }
     bool yes_no(QWidget* parent, const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, for_display(text), QMessageBox::NoButton, parent);
+        QMessageBox box(QMessageBox::NoIcon, title, for_display(text), QMessageBox::NoButton, parent);
         QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
         box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
