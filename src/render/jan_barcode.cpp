@@ -1,5 +1,6 @@
 #include "render/jan_barcode.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -121,12 +122,23 @@ void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString&
     LabelCanvas& canvas =
         run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Landscape).page(1);
     const double printed_width = module / divisor - 1;
+    // The turned pitch of whole twips is not a whole number of dots: the bar edges
+    // would walk through every position in a dot over the symbol and cover one, two
+    // or three dots by where they fall. On the head the modules stand on a pitch of
+    // whole dots instead, each bar early enough in its dot to keep its fewest dots.
+    const double ty = twips_per_dot_y(run.printer);
+    const double dots_per_module = ty > 0 ? std::max(1.0, std::round(module / ty)) : 0;
+    const double bar_dots = ty > 0 ? printed_width / ty : 0;
+    const double early_start = (1 - (bar_dots - std::floor(bar_dots))) / 2;
+    const double first_dot = ty > 0 ? std::floor(y / ty) : 0;
     for (int m = 1; m <= modules.size(); ++m) {
         if (drawn && modules[m - 1] == u'1') {
             const int32_t l = bar_length + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
-            if (run.job.printing())
-                canvas.fill_box(x, y, x + l, y + printed_width);
-            else
+            if (run.job.printing()) {
+                const double top = ty > 0 ? (first_dot - dots_per_module * (m - 1) + early_start) * ty
+                                          : static_cast<double>(y);
+                canvas.fill_box(x, top, x + l, top + printed_width);
+            } else
                 canvas.fill_box(x, y, x + l, y + module - 1);
         }
         y = platform::round_half_even(y - module - 0.2);

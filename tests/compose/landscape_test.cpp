@@ -310,7 +310,11 @@ TEST_F(LandscapeLabel, RightColumn) {
             EXPECT_TRUE(boxes.empty()) << c.name;
         } else {
             ASSERT_FALSE(boxes.empty()) << c.name;
-            EXPECT_EQ(boxes.front().y1, c.bars_y) << c.name;
+            // Printed, the bars stand on the head's dots: within a dot of the asked y.
+            if (c.print)
+                EXPECT_NEAR(boxes.front().y1, c.bars_y, 1440.0 / 203) << c.name;
+            else
+                EXPECT_EQ(boxes.front().y1, c.bars_y) << c.name;
             EXPECT_EQ(boxes.front().x1, (c.print ? 2890 : 40) + 3000) << c.name;
         }
         EXPECT_EQ(pictures(targets, page), c.pictures) << c.name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 
 #include "render/label_text.h"
 #include "render/printer_canvas.h"
@@ -21,6 +22,20 @@ const char* R[10] = {"1110010", "1100110", "1101100", "1000010", "1011100",
                      "1001110", "1010000", "1000100", "1001000", "1110100"};
 
 int ones(const QString& modules) { return static_cast<int>(modules.count(u'1')); }
+
+// What the printer page shows after `draw` on a real printer canvas.
+QImage printed_page(RecordedRun& r, const std::function<void(LabelRun&)>& draw) {
+    PrinterCanvas canvas(*r.session);
+    struct Targets : RecordingTargets {
+        explicit Targets(PrinterCanvas& c) : page(c) {}
+        render::LabelCanvas& printer_page() override { return page; }
+        PrinterCanvas& page;
+    } targets(canvas);
+    LabelRun run{r.job, *r.session, targets};
+    draw(run);
+    r.session->end_document();
+    return r.printers->pages.size() == 1 ? r.printers->pages.front() : QImage();
+}
 
 }  // namespace
 
@@ -155,7 +170,7 @@ TEST(DrawJanBarcodeRotated, PrintedDigitsFollowTheLandscapeOrigin) {
     draw_jan_barcode_rotated(run, 4000, 1650, "49123456", 14, 350, 40);
     const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front().y1, 1650 - 14 * 14);  // module 15
+    EXPECT_NEAR(boxes.front().y1, 1650 - 14 * 14, 1440.0 / 203);  // module 15, on the head's dots
     EXPECT_NEAR(boxes.front().y2 - boxes.front().y1, 14 / 1.5025 - 1, 0.01);
     const auto digits = r.targets.of_kind(RecordedOp::RotatedText, "printer");
     ASSERT_EQ(digits.size(), 1u);
@@ -176,17 +191,9 @@ TEST(DrawJanBarcode, ModulesCoverWholeDots) {
     for (const Case c : {Case{203, 2}, Case{305, 3}}) {
         RecordedRun r(kFormatPortrait, c.dpi);
         r.job.print_mode = 1;
-        PrinterCanvas canvas(*r.session);
-        struct Targets : RecordingTargets {
-            explicit Targets(PrinterCanvas& c) : page(c) {}
-            render::LabelCanvas& printer_page() override { return page; }
-            PrinterCanvas& page;
-        } targets(canvas);
-        LabelRun run{r.job, *r.session, targets};
-        draw_jan_barcode(run, 530, 1000, "4901234567894", 14, 350, 40);
-        r.session->end_document();
-        ASSERT_EQ(r.printers->pages.size(), 1);
-        const QImage page = r.printers->pages.front();
+        const QImage page = printed_page(
+            r, [&](LabelRun& run) { draw_jan_barcode(run, 530, 1000, "4901234567894", 14, 350, 40); });
+        ASSERT_FALSE(page.isNull());
         const int row = static_cast<int>(1200 / (1440.0 / c.dpi));
         int first = -1, last = -1;
         for (int px = 0; px < page.width(); ++px)
@@ -233,17 +240,9 @@ TEST(DrawJanBarcode, EveryStartPositionPrintsTwoDotModules) {
     for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
         RecordedRun r(kFormatPortrait, 203);
         r.job.print_mode = 1;
-        PrinterCanvas canvas(*r.session);
-        struct Targets : RecordingTargets {
-            explicit Targets(PrinterCanvas& c) : page(c) {}
-            render::LabelCanvas& printer_page() override { return page; }
-            PrinterCanvas& page;
-        } targets(canvas);
-        LabelRun run{r.job, *r.session, targets};
-        draw_jan_barcode(run, x, 1000, code, 14, 350, 40);
-        r.session->end_document();
-        ASSERT_EQ(r.printers->pages.size(), 1);
-        const QImage page = r.printers->pages.front();
+        const QImage page =
+            printed_page(r, [&](LabelRun& run) { draw_jan_barcode(run, x, 1000, code, 14, 350, 40); });
+        ASSERT_FALSE(page.isNull());
         const double t = 1440.0f / 203.0f;
         const int row = static_cast<int>(1200 / t);
         QString printed;
@@ -252,5 +251,30 @@ TEST(DrawJanBarcode, EveryStartPositionPrintsTwoDotModules) {
         ASSERT_GE(first, 0) << x;
         EXPECT_LE(std::abs(first - (x - 3) / t), 1.0) << x;
         EXPECT_EQ(printed.mid(first, expected.size()).toStdString(), expected.toStdString()) << x;
+    }
+}
+
+// The turned symbol on the head: modules of two dots each, whatever twip it starts on.
+TEST(DrawJanBarcodeRotated, EveryStartPositionPrintsTwoDotModules) {
+    const QString code = QStringLiteral("4901234567894");
+    QString expected;  // read from the top down, module 95 first
+    const QString modules = module_string(code);
+    for (int m = static_cast<int>(modules.size()) - 1; m >= 0; --m) expected += QString(2, modules[m]);
+    for (int y : {1650, 1652, 1654, 1655, 1700, 2003}) {
+        RecordedRun r(kFormatLandscape, 203);
+        r.job.print_mode = 1;
+        const QImage page = printed_page(
+            r, [&](LabelRun& run) { draw_jan_barcode_rotated(run, 1000, y, code, 14, 350, 40); });
+        ASSERT_FALSE(page.isNull());
+        const double t = 1440.0f / 203.0f;
+        const int column = static_cast<int>(1100 / t);
+        QString printed;
+        for (int py = 0; py < page.height(); ++py)
+            printed += qGray(page.pixel(column, py)) < 128 ? u'1' : u'0';
+        const int first = static_cast<int>(printed.indexOf(u'1'));
+        const int last = static_cast<int>(printed.lastIndexOf(u'1'));
+        ASSERT_GE(first, 0) << y;
+        EXPECT_LE(std::abs(last - y / t), 1.5) << y;  // module 1, the lowest, stays at y
+        EXPECT_EQ(printed.mid(first, expected.size()).toStdString(), expected.toStdString()) << y;
     }
 }
