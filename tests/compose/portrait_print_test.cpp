@@ -259,19 +259,26 @@ TEST_F(PrintedLabel, SmallLabel) {
     EXPECT_TRUE(ink);
 }
 
+// The preview windows read the printer's name from user.dat: a folder's settings
+// naming a 45 x 65 mm queue of the printer double, and a session on it.
+std::unique_ptr<platform::PrinterSession> preview_printer_session() {
+    frame::UserSettings settings;
+    settings.printer_name = QStringLiteral("label");
+    if (!frame::write_settings(settings)) return nullptr;
+    platform::FakePrinters::Queue queue;
+    queue.name = QStringLiteral("label");
+    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
+    auto session = platform::FakePrinters::create({queue})->make_session();
+    if (!session->select_printer("label")) return nullptr;
+    return session;
+}
+
 TEST(PreviewedLabel, PicturesOfThePreview) {
     WorkingFolder folder;
     ScriptedMessages boxes;
     write_mark_pictures(folder);
-    frame::UserSettings settings;
-    settings.printer_name = QStringLiteral("label");
-    ASSERT_TRUE(frame::write_settings(settings));
-    platform::FakePrinters::Queue queue;
-    queue.name = QStringLiteral("label");
-    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
-    auto printers = platform::FakePrinters::create({queue});
-    auto session = printers->make_session();
-    ASSERT_TRUE(session->select_printer("label"));
+    auto session = preview_printer_session();
+    ASSERT_TRUE(session);
 
     for (const QString& format : {render::kFormatPortrait, render::kFormat28x38}) {
         render::LabelJob job;
@@ -295,15 +302,8 @@ TEST(PreviewedLabel, PictureOfTheTurnedPreview) {
     WorkingFolder folder;
     ScriptedMessages boxes;
     write_mark_pictures(folder);
-    frame::UserSettings settings;
-    settings.printer_name = QStringLiteral("label");
-    ASSERT_TRUE(frame::write_settings(settings));
-    platform::FakePrinters::Queue queue;
-    queue.name = QStringLiteral("label");
-    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
-    auto printers = platform::FakePrinters::create({queue});
-    auto session = printers->make_session();
-    ASSERT_TRUE(session->select_printer("label"));
+    auto session = preview_printer_session();
+    ASSERT_TRUE(session);
 
     render::LabelJob job;
     fill_product(job, render::kFormatLandscape);

@@ -3,6 +3,7 @@
 #include "platform/removable_drive.h"
 #include "s_touroku_fixture.h"
 #include "store/product_file.h"
+#include "support/fixed_drive.h"
 
 namespace {
 
@@ -40,18 +41,6 @@ TEST_F(RegistrationTest, MissingPrinterEndsTheProgram) {
     EXPECT_TRUE(messages.shown[0].startsWith("■■■指定されたプリンターのドライバーが見つかりません■■■"));
     EXPECT_TRUE(ender.ended);
 }
-
-class FixedDrive : public platform::RemovableDriveFinder {
-  public:
-    explicit FixedDrive(std::optional<QString> root) : root_(std::move(root)) {
-        platform::set_removable_drive_finder(this);
-    }
-    ~FixedDrive() override { platform::set_removable_drive_finder(nullptr); }
-    std::optional<QString> first_root() const override { return root_; }
-
-  private:
-    std::optional<QString> root_;
-};
 
 TEST_F(RegistrationTest, ProductsOnTheStickAndNoStickMeansNoWindow) {
     const QString usb = QStringLiteral(

@@ -13,6 +13,7 @@
 #include "store/backup_files.h"
 #include "store/backup_window.h"
 #include "store/product_store.h"
+#include "support/fixed_drive.h"
 #include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -173,18 +174,6 @@ class FixedClock : public platform::Clock {
     FixedClock() { platform::set_clock(this); }
     ~FixedClock() override { platform::set_clock(nullptr); }
     QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)); }
-};
-
-class FixedDrive : public platform::RemovableDriveFinder {
-  public:
-    explicit FixedDrive(std::optional<QString> root) : root_(std::move(root)) {
-        platform::set_removable_drive_finder(this);
-    }
-    ~FixedDrive() override { platform::set_removable_drive_finder(nullptr); }
-    std::optional<QString> first_root() const override { return root_; }
-
-  private:
-    std::optional<QString> root_;
 };
 
 class BackupWindow : public ::testing::Test {
