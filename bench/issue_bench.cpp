@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/printer.h"
+#include "platform/program.h"
 #include "render/window_targets.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
@@ -224,6 +225,7 @@ BENCHMARK(BM_Dump)->Arg(300)->Arg(900)->Iterations(1)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keep_freed_memory();  // as the program does
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::install_font_config();
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 #include "compose/sample_label.h"
 #include "platform/fonts.h"
 #include "platform/printer.h"
+#include "platform/program.h"
 #include "render/label_job.h"
 #include "render/window_targets.h"
 #include "support/cups_scheduler.h"
@@ -112,6 +113,7 @@ BENCHMARK(BM_DocumentsThroughScheduler)
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::keep_freed_memory();  // as the program does
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     platform::install_font_config();
     QApplication app(argc, argv);

@@ -8,6 +8,7 @@
 
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/program.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
 
@@ -135,4 +136,10 @@ BENCHMARK(BM_InsertProduct)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    platform::keep_freed_memory();  // as the program does
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,10 +6,12 @@
 #include "frame/settei.h"
 #include "issue/insatsu.h"
 #include "platform/fonts.h"
+#include "platform/program.h"
 #include "platform/single_instance.h"
 #include "store/backup_window.h"
 
 int main(int argc, char** argv) {
+    platform::keep_freed_memory();
     platform::install_font_config();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -234,13 +234,14 @@ class CupsPrinterSession : public PrinterSession {
             std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.pdf"));
         if (!spool->open()) return nullptr;
         spool->close();
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(spool->fileName());
+        // A PDF writer, not a QPrinter: a QPrinter looks for the default
+        // printer (and the network's printers) every time it is made.
+        auto printer = std::make_unique<QPdfWriter>(spool->fileName());
+        printer->setCreator(QCoreApplication::applicationName());
         printer->setResolution(dpi_);
-        printer->setFullPage(true);
-        if (!paper_mm_.isEmpty()) printer->setPageSize(page_within_medium(paper_mm_, paper_media_));
-        printer->setPageOrientation(QPageLayout::Portrait);
+        printer->setPageLayout(QPageLayout(
+            paper_mm_.isEmpty() ? QPageSize(QPageSize::A4) : page_within_medium(paper_mm_, paper_media_),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         auto painter = std::make_unique<QPainter>();
         if (!painter->begin(printer.get())) return nullptr;
         spool_ = std::move(spool);
@@ -259,7 +260,7 @@ class CupsPrinterSession : public PrinterSession {
 
     bool end_document() override {
         if (!painter_) return true;
-        bool ok = painter_->end() && printer_->printerState() != QPrinter::Error;
+        bool ok = painter_->end();
         painter_.reset();
         printer_.reset();
         if (ok) ok = submit(spool_->fileName());
@@ -379,7 +380,7 @@ class CupsPrinterSession : public PrinterSession {
 
     void abort_job() {
         if (!painter_) return;
-        printer_->abort();
+        // The spool goes with the temporary file; nothing was sent.
         painter_->end();
         painter_.reset();
         printer_.reset();
@@ -397,7 +398,7 @@ class CupsPrinterSession : public PrinterSession {
     bool landscape_ = false;
     int copies_ = 1;
     std::unique_ptr<QTemporaryFile> spool_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPdfWriter> printer_;
     std::unique_ptr<QPainter> painter_;
 };
 

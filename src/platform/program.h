@@ -19,4 +19,8 @@ void set_program_ender(ProgramEnder* ender);
 // Clears the ending state between tests.
 void reset_program_ending();
 
+// Keeps the memory a print run frees for the next one instead of handing it
+// back to the system after every document; call once, before anything else.
+void keep_freed_memory();
+
 }  // namespace platform

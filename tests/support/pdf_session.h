@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -35,6 +35,6 @@ class PdfSession : public platform::PrinterSession {
     QString file_;
     int dpi_;
     QSizeF mm_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPdfWriter> printer_;
     QPainter painter_;
 };
