@@ -160,6 +160,21 @@ QString queue_default_media(const cups_dest_t* dest, const DestInfo& d) {
     return {};
 }
 
+// Qt's PDF writer reports no write that failed (a full disk, a size limit):
+// such a spool lacks its end or its cross-reference table, and the printer
+// would be sent half a label while the run reports success.
+bool spooled_whole(const QString& file) {
+    QFile pdf(file);
+    constexpr qint64 kTail = 64;
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < kTail || !pdf.seek(pdf.size() - kTail)) return false;
+    const QByteArray tail = pdf.read(kTail);
+    const qsizetype start = tail.lastIndexOf("startxref\n");
+    if (start < 0 || !tail.endsWith("%%EOF\n")) return false;
+    bool number = false;
+    const qint64 xref = tail.mid(start + 10, tail.size() - start - 10 - 6).trimmed().toLongLong(&number);
+    return number && xref > 0 && pdf.seek(xref) && pdf.read(4) == "xref";
+}
+
 // What a queue is: its description, resolution and papers. Learned once per
 // session; a print run needs none of it asked again.
 struct LearnedQueue {
@@ -260,7 +275,7 @@ class CupsPrinterSession : public PrinterSession {
 
     bool end_document() override {
         if (!painter_) return true;
-        bool ok = painter_->end();
+        bool ok = painter_->end() && spooled_whole(spool_->fileName());
         painter_.reset();
         printer_.reset();
         if (ok) ok = submit(spool_->fileName());

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <csignal>
 
 #include "frame/settei.h"
 #include "frame/user_settings.h"
@@ -145,6 +147,34 @@ TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
     auto pdf = CupsScheduler::shared().wait_for_job_pdf(k203);
     ASSERT_TRUE(pdf.has_value());
     EXPECT_EQ(pdf_page_size(*pdf), "127.56 x 184.25 pts");
+}
+
+// A spool the disk cut short is never sent as a printed label.
+TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
+    auto s = session_on(k203);
+    ASSERT_TRUE(s->select_paper(257));
+    QPainter* p = s->painter();
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 40; ++i)
+        p->drawText(QPointF(10, 20 + 10 * i), QStringLiteral("原材料名 小麦粉 砂糖 %1").arg(i));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool sent = s->end_document();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
+
+    // The session prints again once the disk takes the spool.
+    ASSERT_TRUE(s->select_printer(k203));
+    ASSERT_NE(s->painter(), nullptr);
+    s->painter()->fillRect(QRect(20, 20, 100, 100), Qt::black);
+    EXPECT_TRUE(s->end_document());
+    EXPECT_TRUE(CupsScheduler::shared().wait_for_job_pdf(k203).has_value());
 }
 
 }  // namespace
