@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "bench_product.h"
 #include "compose/label_run.h"
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
@@ -30,29 +31,6 @@ namespace {
 
 const QString kQueue = QStringLiteral("parumoka_label_203");
 
-store::ProductRecord product(int n) {
-    store::ProductRecord r;
-    r.registration_number = store::four_digits(n);
-    r.product_name = QStringLiteral("品名:手作りりんごジャム%1号").arg(n);
-    r.generic_name = QStringLiteral("名称:ジャム");
-    r.ingredients = QStringLiteral("原材料名:りんご（国産）、砂糖、レモン果汁、ゲル化剤（ペクチン）、酸味料");
-    r.net_contents = QStringLiteral("内容量:200");
-    r.contents_unit = QStringLiteral("ｇ");
-    r.expiry_title = QStringLiteral("賞味期限:");
-    r.expiry_format = QStringLiteral("YYYY年MM月DD日");
-    r.expiry_days = QStringLiteral("180");
-    r.expiry_note = QStringLiteral("枠外に記載");
-    r.storage_method = QStringLiteral("保存方法:直射日光を避け、常温で保存して下さい");
-    r.responsible_party = QStringLiteral("製造者:株式会社テスト食品 東京都千代田区1-2-3");
-    r.remarks_price = QStringLiteral("価格 ￥480");
-    r.barcode = QStringLiteral("4901234567894");
-    r.recycle_mark = QStringLiteral("プラ");
-    r.recycle_caption1 = QStringLiteral("容器");
-    r.label_format = QStringLiteral("65×45(タテ)");
-    r.ruled_lines = QStringLiteral("ooooooooooo");
-    return r;
-}
-
 // A working folder with user.dat and a product file of 0001 to 0300.
 struct Shop {
     QTemporaryDir dir;
@@ -67,7 +45,7 @@ struct Shop {
         frame::write_settings(s, settings);
         QList<QByteArray> lines{platform::to_cp932(store::ProductFileHeader)};
         for (int n = 1; n <= issue::kDumpLastNumber; ++n)
-            lines << platform::to_cp932(store::product_record_line(product(n)));
+            lines << platform::to_cp932(store::product_record_line(bench_product(n)));
         platform::write_file(products, store::join_lines(lines));
     }
 };
