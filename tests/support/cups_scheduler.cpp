@@ -108,8 +108,9 @@ QString CupsScheduler::server() const { return QStringLiteral("127.0.0.1:%1").ar
 QString CupsScheduler::folder() const { return dir_ ? dir_->path() : QString(); }
 QString CupsScheduler::output_folder() const { return folder() + QStringLiteral("/out"); }
 QString CupsScheduler::output_file(const QString& queue) const {
-    const QString extension =
-        raster_queues_.contains(queue) ? QStringLiteral(".ras") : QStringLiteral(".pdf");
+    const QString extension = raster_queues_.contains(queue)   ? QStringLiteral(".ras")
+                              : driver_queues_.contains(queue) ? QStringLiteral(".prn")
+                                                               : QStringLiteral(".pdf");
     return output_folder() + QLatin1Char('/') + queue + extension;
 }
 
@@ -210,6 +211,29 @@ bool CupsScheduler::add_raster_queue(const QString& name, const QString& resolut
     return false;
 }
 
+bool CupsScheduler::add_driver_queue(const QString& name, const QString& model) {
+    if (!running()) {
+        error_ = QStringLiteral("the scheduler is not running");
+        return false;
+    }
+    if (queues_.contains(name)) return true;
+    driver_queues_.append(name);
+    if (run_lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                     QStringLiteral("file:") + output_file(name), QStringLiteral("-m"), model,
+                     QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")})) {
+        queues_.append(name);
+        return true;
+    }
+    driver_queues_.removeAll(name);
+    return false;
+}
+
+bool CupsScheduler::set_queue_options(const QString& name, const QStringList& options) {
+    QStringList args{QStringLiteral("-p"), name};
+    for (const QString& option : options) args << QStringLiteral("-o") << option;
+    return run_lpadmin(args);
+}
+
 bool CupsScheduler::add_queue_from(const QString& name, const QString& ppd_file) {
     if (!running()) {
         error_ = QStringLiteral("the scheduler is not running");
@@ -279,6 +303,7 @@ void CupsScheduler::stop() {
     }
     queues_.clear();
     raster_queues_.clear();
+    driver_queues_.clear();
     last_job_.clear();
     dir_.reset();
 }

@@ -11,7 +11,8 @@
 // made from the project's PPDs and file devices: a job printed on a PDF queue
 // (cups/parumoka-label-203.ppd, -300.ppd) lands as a PDF in output_folder(), one
 // printed on a raster queue (cups/parumoka-raster-*.ppd) as the CUPS raster a
-// thermal label driver would get.
+// thermal label driver would get; one on a CUPS driver (add_driver_queue) as
+// what that driver sends the printer.
 //
 //   CupsScheduler& cups = CupsScheduler::shared();
 //   ASSERT_TRUE(cups.start()) << cups.error();        // once per test binary
@@ -50,6 +51,12 @@ class CupsScheduler {
     bool add_queue(const QString& name, int dpi);
     // A raster queue from cups/parumoka-raster-RESOLUTION.ppd ("203", "300", "300x600").
     bool add_raster_queue(const QString& name, const QString& resolution);
+    // A queue on one of CUPS' own drivers, as a shop adds its label printer
+    // ("drv:///sample.drv/zebraep2.ppd"); its jobs land as the printer language
+    // the driver writes (output_file() ends in ".prn").
+    bool add_driver_queue(const QString& name, const QString& model);
+    // Sets queue defaults the way `lpadmin -p NAME -o OPTION=VALUE` does.
+    bool set_queue_options(const QString& name, const QStringList& options);
     void stop();
 
     QString error() const { return error_; }
@@ -77,6 +84,7 @@ class CupsScheduler {
     int port_ = 0;
     QStringList queues_;
     QStringList raster_queues_;
+    QStringList driver_queues_;
     QHash<QString, int> last_job_;
     QString error_;
 };
