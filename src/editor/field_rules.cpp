@@ -3,6 +3,7 @@
 #include "editor/check_digits.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
+#include "store/product_file.h"
 
 namespace editor {
 namespace {
@@ -208,12 +209,9 @@ QString normalise_expiry_days(const QString& text) {
     return out;
 }
 
+// The registration window numbers from 0001: an empty or zero box reads 0001.
 QString normalise_registration_number(const QString& text) {
-    int64_t v = platform::whole_number(text);
-    if (v > 9999) v = 9999;
-    if (v == 0) v = 1;
-    if (v < 0) v = -v;
-    return (QStringLiteral("0000") + QString::number(v)).right(4);
+    return store::registration_number_text(text, 1);
 }
 
 QString barcode_field_text(const QString& text) {

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/item_file.h"
 #include "platform/numbers.h"
+#include "store/product_file.h"
 
 namespace issue {
 namespace {
@@ -29,13 +30,7 @@ std::optional<int> digits_value(const QString& text) {
 
 }  // namespace
 
-QString normalise_registration_number(const QString& text) {
-    int64_t n = platform::whole_number(text);
-    if (n > 9999) n = 9999;
-    QString digits = QString::number(n < 0 ? -n : n);
-    if (digits.size() < 4) digits = QString(4 - digits.size(), u'0') + digits;
-    return digits.right(4);
-}
+QString normalise_registration_number(const QString& text) { return store::registration_number_text(text); }
 
 std::optional<QDateTime> build_base_datetime(const BaseDateTexts& base) {
     std::array<int, 5> v{};

@@ -1,6 +1,7 @@
 #include "store/product_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frame/user_settings.h"
@@ -186,6 +187,15 @@ QList<ProductListEntry> fill_product_list(const QString& path) {
 }
 
 QString four_digits(int number) { return QStringLiteral("%1").arg(number % 10000, 4, 10, QChar(u'0')); }
+
+QString registration_number_text(const QString& text, int zero_as) {
+    // Rounded as a double, never in 32 bits: a saturated value would give every
+    // number below -2147483648 the digits 3648.
+    double v = std::nearbyint(platform::leading_number(text));
+    if (v > 9999) v = 9999;
+    if (v == 0) v = zero_as;
+    return (QStringLiteral("0000") + QString::number(std::fabs(v), 'f', 0)).right(4);
+}
 
 QString next_registration_number(const QStringList& entries) {
     int32_t largest = 0;

@@ -105,6 +105,12 @@ QString next_registration_number(const QStringList& entries);
 // The four-digit form every number is stored and shown with.
 QString four_digits(int number);
 
+// A typed registration number as both windows show it: its value to the nearest
+// whole number (halves to even), 9999 at most, without its sign in four digits;
+// of a longer digit string (a value below -9999) the last four remain, however
+// long it is. `zero_as` stands in for the value 0.
+QString registration_number_text(const QString& text, int zero_as = 0);
+
 enum class FileResult {
     Ok,
     NotReadable,   // the product file could not be read: nothing was written

@@ -19,12 +19,26 @@ BaseDateTexts base(const QString& y, const QString& mo, const QString& d, const 
 
 TEST(RegistrationNumber, NormalisedToFourDigits) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"12", "0012"},   {"9999", "9999"},    {"10000", "9999"}, {"99999999999999999999", "9999"},
-        {"-5", "0005"},   {"-123456", "3456"}, {"word", "0000"},  {"", "0000"},
-        {" 7.5", "0008"}, {"2x", "0002"},
+        {"12", "0012"},
+        {"9999", "9999"},
+        {"10000", "9999"},
+        {"99999999999999999999", "9999"},
+        {"-5", "0005"},
+        {"-123456", "3456"},
+        {"word", "0000"},
+        {"", "0000"},
+        {" 7.5", "0008"},
+        {"2x", "0002"},
+        // Beyond 32 bits the digits are still the number's own.
+        {"-123456789012", "9012"},
+        {"-2147483649", "3649"},
+        {"-99999999999999999999", "0000"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(issue::normalise_registration_number(in), out) << in.toStdString();
+    // Past what a double holds exactly the digits are the double's, but still four of them.
+    for (const char* huge : {"-1e300", "-1e999"})
+        EXPECT_EQ(issue::normalise_registration_number(QString::fromLatin1(huge)).size(), 4) << huge;
 }
 
 TEST(BaseDate, OnlyExistingDatesAreBuilt) {
