@@ -24,7 +24,9 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
     const QDate date = when.date();
     const QTime time = when.time();
     QString out;
-    // Where the last hour element ended, so that "hh:mm" reads its MM as minutes.
+    // Where the last hour element ended: an MM right after it, or after it and
+    // ":", is the minute ("hhmm", "hh:mm"); anything else between, 時 or a blank
+    // included, leaves it the month.
     int hour_end = -1;
     int i = 0;
     while (i < pattern.size()) {
@@ -35,7 +37,8 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
             out += two_digits(((date.year() % 100) + 100) % 100);
             i += 2;
         } else if (starts_with_letters(pattern, i, u"MM")) {
-            const bool minute = hour_end >= 0 && hour_end == i - 1 && pattern[i - 1] == u':';
+            const bool minute =
+                hour_end >= 0 && (hour_end == i || (hour_end == i - 1 && pattern[i - 1] == u':'));
             out += two_digits(minute ? time.minute() : date.month());
             i += 2;
         } else if (starts_with_letters(pattern, i, u"M")) {

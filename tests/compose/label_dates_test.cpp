@@ -40,6 +40,29 @@ TEST(LabelDates, PatternElements) {
     }
 }
 
+// The minute is an MM right after an hour or after an hour and ":", in every
+// pattern: the expiry line of both label formats, "<d>" blocks and the display.
+TEST(LabelDates, MinuteRightAfterAnHour) {
+    const QDateTime march = at(2026, 3, 14, 5, 7);
+    const PatternCase cases[] = {
+        {march, u"hh:mm", u"05:07"},
+        {march, u"hhmm", u"0507"},
+        {march, u"HHmm", u"0507"},
+        {march, u"MM/DD hh:mm", u"03/14 05:07"},
+        {march, u"mm", u"03"},
+        {march, u"MMmm", u"0303"},
+        {march, u"hhmmMM", u"050703"},      // only the first MM follows the hour
+        {march, u"hh時mm分", u"05時03分"},  // 時 between: no longer right after the hour
+        {march, u"hh::mm", u"05::03"},
+        {march, u"hh:m", u"05:3"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compose::format_label_date(c.when, QString::fromUtf16(c.pattern)),
+                  QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.pattern).toStdString();
+    }
+}
+
 TEST(LabelDates, DaysToAdd) {
     const QDateTime base = at(2024, 1, 30, 10, 0);
     struct Case {
