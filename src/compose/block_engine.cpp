@@ -1,12 +1,12 @@
 #include "compose/block_engine.h"
 
-#include <QFile>
 #include <algorithm>
 
 #include "compose/block_text.h"
 #include "compose/block_walk.h"
 #include "compose/expiry_line.h"
 #include "compose/row_breaker.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "render/label_lines.h"
@@ -24,9 +24,7 @@ constexpr double kWideTitleCellFactor = 1.7;
 // The run paints a picture only when its file opens; a picture that then fails to
 // paint is left out as well.
 void paint_picture_if_readable(render::LabelRun& run, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    file.close();
+    if (!platform::file_opens(path)) return;
     render::paint_label_image(run, path);
 }
 

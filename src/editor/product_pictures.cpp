@@ -28,7 +28,7 @@ bool register_product_image(QWidget* owner, const QString& number) {
 
     // The label composers paint whatever QImage can read; anything else would
     // silently leave the label without its picture.
-    if (QImage(chosen).isNull()) {
+    if (platform::read_picture(chosen).isNull()) {
         platform::show_ok(owner,
                           QStringLiteral("選択されたファイルは画像として読み込めないため、登録できません"));
         return platform::file_exists(target);

@@ -1,6 +1,5 @@
 #include "editor/s_touroku.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -12,6 +11,7 @@
 #include "frame/kakunin.h"
 #include "frame/user_settings.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/program.h"
@@ -753,8 +753,7 @@ void S_Touroku::load_product_into_editor(const QString& number) {
     Text12->setText(record->barcode);
     switches_.load(record->ruled_lines);
     show_switches();
-    Command7->setEnabled(
-        QFile(record->registration_number + QStringLiteral(".bmp")).open(QIODevice::ReadOnly));
+    Command7->setEnabled(platform::file_opens(record->registration_number + QStringLiteral(".bmp")));
     select_recycle_mark(record->recycle_mark);
     Text13->setText(record->recycle_caption1);
     Text14->setText(record->recycle_caption2);

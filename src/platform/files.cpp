@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -75,12 +76,28 @@ bool set_mode(const QString& path, mode_t mode) {
 
 std::optional<QByteArray> read_file(const QString& path) { return file_ops().read(path); }
 
-std::optional<QByteArray> FileOps::read(const QString& path) {
-    // Without O_NONBLOCK, opening a pipe that nobody writes waits forever.
-    int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
+namespace {
+
+// Opens path for reading only when it is a regular file. Looking first keeps
+// a pipe from ever being opened (even without waiting, an open pipe would be
+// a reader its writer sees); the check on the open file is the one that counts.
+int open_regular_file(const QByteArray& name, struct stat& st) {
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    // Without O_NONBLOCK, opening a pipe put there since would wait forever.
+    int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<QByteArray> read_regular_file(const QString& path, qint64 most_bytes) {
+    struct stat st;
+    const int fd = open_regular_file(native(path), st);
+    if (fd < 0) return std::nullopt;
+    if (st.st_size > most_bytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -90,7 +107,8 @@ std::optional<QByteArray> FileOps::read(const QString& path) {
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
+        // A file that grows while it is read is held to its bound all the same.
+        if (n < 0 || bytes.size() + n > most_bytes) {
             ::close(fd);
             return std::nullopt;
         }
@@ -99,6 +117,25 @@ std::optional<QByteArray> FileOps::read(const QString& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+}  // namespace
+
+std::optional<QByteArray> FileOps::read(const QString& path) {
+    return read_regular_file(path, std::numeric_limits<qint64>::max());
+}
+
+QImage read_picture(const QString& path) {
+    const std::optional<QByteArray> bytes = read_regular_file(path, kMostPictureBytes);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
+bool file_opens(const QString& path) {
+    struct stat st;
+    const int fd = open_regular_file(native(path), st);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 bool file_exists(const QString& path) {

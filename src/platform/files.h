@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,17 @@ namespace platform {
 // regular file (a pipe or a device in its place is refused, never waited on).
 std::optional<QByteArray> read_file(const QString& path);
 bool file_exists(const QString& path);
+
+// A label picture is a BMP of the shop's own; at 24 bits a picture of 4,000
+// by 5,000 dots, ten times what a 65 mm label takes at 600 dpi, is 60 MB.
+inline constexpr qint64 kMostPictureBytes = 64LL * 1024 * 1024;
+
+// A picture file, read as every file is (a pipe, a device or a folder at the
+// name is never opened, let alone waited on; a file above kMostPictureBytes is
+// refused unread): a null image when it is missing, refused or no picture.
+QImage read_picture(const QString& path);
+// Whether a regular file at path opens for reading; nothing else is opened.
+bool file_opens(const QString& path);
 
 // The steps of a safe rewrite, one virtual call each, so a test can make any
 // step fail the way a full or pulled USB stick would.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files.h"
+
 namespace render {
 
 namespace {
@@ -131,7 +133,7 @@ void PaintedCanvas::fill_box(double x1, double y1, double x2, double y2) {
 }
 
 bool PaintedCanvas::draw_picture(const QString& file, double x, double y, double width, double height) {
-    const QImage picture(file);
+    const QImage picture = platform::read_picture(file);
     if (picture.isNull()) return false;
     QPainter* p = begin_painting();
     if (!p) return false;

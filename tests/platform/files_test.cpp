@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
+#include "support/planted_fifos.h"
 #include "support/pulled_stick.h"
 #include "support/temp_dir.h"
 
@@ -151,4 +153,39 @@ TEST(ReplaceFile, APulledStickIsReportedBeforeTheWriteAndBeforeTheRename) {
     EXPECT_EQ(replace_file_on(FolderVolume::of(""), "data.tsv", "data.tmp", "new\r\n"), WriteResult::Written);
     EXPECT_EQ(replace_file_on(FolderVolume::of("gone/"), "gone/data.tsv", "gone/data.tmp", "new\r\n"),
               WriteResult::VolumeMissing);
+}
+
+// Pictures are the shop's own files: whatever is found at a picture's name
+// reads as no picture, at once, unless it is a regular file holding one.
+TEST(ReadPicture, OnlyARegularFileOfBoundedSizeIsRead) {
+    WorkingFolder wf;
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(wf.path("0001.bmp"), "BMP"));
+    const QImage read = read_picture("0001.bmp");
+    EXPECT_EQ(read.size(), QSize(6, 4));
+    EXPECT_EQ(read.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_TRUE(file_opens("0001.bmp"));
+
+    wf.write("text.bmp", "not a picture");
+    QDir().mkdir(wf.path("folder.bmp"));
+    {
+        QFile huge(wf.path("huge.bmp"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        huge.write(wf.read("0001.bmp"));
+        ASSERT_TRUE(huge.resize(kMostPictureBytes + 1));  // sparse: no disk taken
+    }
+    EXPECT_TRUE(read_picture("text.bmp").isNull());
+    EXPECT_TRUE(read_picture("missing.bmp").isNull());
+    EXPECT_TRUE(read_picture("folder.bmp").isNull());
+    EXPECT_TRUE(read_picture("huge.bmp").isNull());
+    EXPECT_FALSE(file_opens("folder.bmp"));
+    EXPECT_FALSE(file_opens("missing.bmp"));
+
+    PlantedFifos fifos({wf.path("pipe.bmp")});
+    ASSERT_TRUE(fifos.all_planted());
+    EXPECT_TRUE(read_picture("pipe.bmp").isNull());
+    EXPECT_FALSE(file_opens("pipe.bmp"));
+    EXPECT_EQ(read_file("pipe.bmp"), std::nullopt);
+    EXPECT_EQ(fifos.opened().join(u' ').toStdString(), "");
 }

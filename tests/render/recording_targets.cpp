@@ -1,7 +1,6 @@
 #include "render/recording_targets.h"
 
-#include <QImageReader>
-
+#include "platform/files.h"
 #include "platform/messages.h"
 
 namespace {
@@ -117,7 +116,7 @@ void RecordingCanvas::fill_box(double x1, double y1, double x2, double y2) {
 
 bool RecordingCanvas::draw_picture(const QString& file, double x, double y, double width, double height) {
     // Loads it as the real canvases do, so an unreadable picture fails here too.
-    const bool loaded = !QImageReader(file).read().isNull();
+    const bool loaded = !platform::read_picture(file).isNull();
     RecordedOp& op = add(RecordedOp::Picture);
     op.text = file;
     op.x1 = x;
