@@ -122,7 +122,7 @@ QStringList split_product_line(const QString& line) {
 QString product_record_line(const ProductRecord& record) {
     QString line;
     for (int i = 0; i < ProductRecord::kFieldCount; ++i) {
-        line += i < 20 ? kanma_escape(record.field(i)) : record.field(i);
+        line += i <= ProductRecord::kLastEscapedField ? kanma_escape(record.field(i)) : record.field(i);
         line += u'\t';
     }
     return line;

@@ -44,6 +44,12 @@ extern const QString ProductFileHeader;
 // One product: the 22 fields in file order.
 struct ProductRecord {
     static constexpr int kFieldCount = 22;
+    // Fields 0 to 19 (up to the second recycle caption) are typed text and
+    // stored escaped; the label format and the ruled-line flags hold fixed values.
+    static constexpr int kLastEscapedField = 19;
+    // The registration window's loader unescapes one field more, the label
+    // format, and leaves the flags as stored.
+    static constexpr int kLastFieldUnescapedForEditor = 20;
 
     QString registration_number;
     QString product_name;

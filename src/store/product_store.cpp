@@ -174,7 +174,8 @@ std::optional<QByteArray> find_product_line(const QList<QByteArray>& raw_lines, 
 std::optional<ProductRecord> find_product_for_editor(const QString& product_path, const QString& key) {
     auto record = find_record(product_path, key);
     if (record)
-        for (int i = 0; i <= 20; ++i) record->field(i) = kanma_unescape(record->field(i));
+        for (int i = 0; i <= ProductRecord::kLastFieldUnescapedForEditor; ++i)
+            record->field(i) = kanma_unescape(record->field(i));
     return record;
 }
 

@@ -106,6 +106,20 @@ TEST_F(BackupFiles, BackingUpTwiceKeepsOneFileWithTheSecondCopy) {
     EXPECT_EQ(list_backup_files(QString()).size(), 1);
 }
 
+// A backup is the product file line by line: every line ends in CR LF, as the
+// restore writes them back and as the shop's Windows program reads them, and
+// its bytes are copied raw ("≒" as the NEC code 0x8790 stays so).
+TEST_F(BackupFiles, ABackupCopiesLineByLineWithCrLfEnds) {
+    const QByteArray header = platform::to_cp932(ProductFileHeader);
+    const QByteArray first = QByteArray("0001\t") + "\x87\x90" + "\t";
+    folder.write(kProductFileName, header + "\n" + first + "\r" + "0002\tx\t");
+    ASSERT_EQ(write_backup(QString(), files, "x"), BackupResult::Done);
+    const QByteArray line_by_line = header + "\r\n" + first + "\r\n" + "0002\tx\t\r\n";
+    EXPECT_EQ(folder.read("x.bak"), line_by_line);
+    ASSERT_EQ(restore_from_backup(QString(), files, {"x", "x.bak"}), RestoreResult::Done);
+    EXPECT_EQ(folder.read(kProductFileName), line_by_line);
+}
+
 TEST_F(BackupFiles, RestoreChecksTheBackupBeforeReplacingAnything) {
     const QByteArray current = product_bytes("current");
     folder.write(kProductFileName, current);

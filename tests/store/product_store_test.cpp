@@ -5,6 +5,7 @@
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/item_file.h"
 #include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -143,6 +144,26 @@ TEST_F(ProductStore, FindsTheFirstRecordAndUnescapesAsEachWindowNeeds) {
 
     EXPECT_FALSE(find_product_for_editor(kProductFileName, "0009"));
     EXPECT_FALSE(find_product_for_editor(kProductFileName, "1.08"));  // the header is no record
+}
+
+// The second recycle caption is the last typed field: a comma or tab left in
+// it would move the label format and the ruled-line flags one field on.
+TEST_F(ProductStore, TheSecondRecycleCaptionIsStoredEscapedAndLoadedBack) {
+    folder.write(kProductFileName, header());
+    ProductRecord typed = record("0001", "x");
+    typed.recycle_caption2 = QStringLiteral("紙,<r>箱\t");
+    ASSERT_EQ(save_product(files, typed).kind, SaveResult::New);
+
+    const QStringList stored =
+        split_product_line(platform::from_cp932(platform::split_raw_lines(folder.read(kProductFileName))[1]));
+    ASSERT_EQ(stored.size(), ProductRecord::kFieldCount);
+    EXPECT_EQ(stored[19], "紙<kanma><r>箱");
+    EXPECT_EQ(stored[20], "65×45(タテ)");
+    EXPECT_EQ(stored[21], "xxxxxxxxxxx");
+
+    auto loaded = find_product_for_editor(kProductFileName, "0001");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->recycle_caption2, "紙,<r>箱");
 }
 
 TEST_F(ProductStore, LoadAndUnrelatedSaveKeepTheFileByteForByte) {
@@ -309,6 +330,10 @@ TEST(Upgrade, RebuildsOldLinesByTheFieldTable) {
         old_line({"0004", "<m>限定", "", "", "", "", "<e>期限", "", "", "",  "<m>要冷蔵", "",
                   "",     "",        "", "", "", "", "",        "", "", "x", "extra1",    "extra2"}),
         sjis(QStringLiteral("0003\tみかん\t")),
+        // Rebuilt, these come to 15 characters (kept) and 14 (dropped, though 16 bytes).
+        QByteArray("abc\t"),
+        sjis(QStringLiteral("あい\t")),
+        QByteArray("ab\t"),
         QByteArray(),
         QByteArray("\t"),
         QByteArray("0005 no tab at all"),
@@ -328,6 +353,9 @@ TEST(Upgrade, RebuildsOldLinesByTheFieldTable) {
             "65×45(タテ)\txxxxxxxxxxx")),
         sjis(QStringLiteral(
             "0003\t品名:みかん\t名称:\t原材料名:\t内容量:\t\t:\t\t\t\t保存方法:\t\t\t:  \t\t\t\t\t\t\t"
+            "65×45(タテ)\txxxxxxxxxxx")),
+        sjis(QStringLiteral(
+            "abc\t品名:\t名称:\t原材料名:\t内容量:\t\t:\t\t\t\t保存方法:\t\t\t:  \t\t\t\t\t\t\t"
             "65×45(タテ)\txxxxxxxxxxx")),
     };
     QList<QByteArray> got = upgrade_legacy_lines(old_lines);
