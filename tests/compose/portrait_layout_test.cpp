@@ -94,6 +94,35 @@ TEST_F(PortraitLabel, BoxCountsTheWholePrintedText) {
     EXPECT_EQ(text_lines(targets, "Pr_view/1").size(), 2);
 }
 
+// The "2130" printer's upright y offset is 0, so a print run raises the origin
+// until the first box stands at 0: the product name's and the generic name's
+// boxes start there, any later block's box only below it.
+TEST_F(PortraitLabel, BoxesAtTheTopOfAPrintedLabel) {
+    use_printer(QStringLiteral("TEC B-2130"));
+    job.portrait_origin_y = 0;
+    field(slot::ruled_lines) = QStringLiteral("ooooooooooo");
+    struct Case {
+        const char* name;
+        QString product_name, generic_name;
+        QStringList lines;
+    } cases[] = {
+        {"product name", "品名:りんご", "", box(120, 0, 200, 454, 200)},
+        {"no product name", "", "名称:果実", box(120, 0, 200, 454, 200)},
+        {"neither: the ingredients' box", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        targets.clear();
+        field(slot::product_name) = c.product_name;
+        field(slot::generic_name) = c.generic_name;
+        field(slot::ingredients) = c.generic_name.isEmpty() && c.product_name.isEmpty()
+                                       ? QStringLiteral("原材料名:りんご")
+                                       : QString();
+        print();
+        EXPECT_EQ(ruled_lines(targets, "printer"), c.lines) << c.name;
+        EXPECT_EQ(text_lines(targets, "printer").size(), 1) << c.name;
+    }
+}
+
 TEST_F(PortraitLabel, TwentyEightByThirtyEightIsPlainText) {
     field(slot::label_format) = render::kFormat28x38;
     field(slot::ruled_lines) = QStringLiteral("ooooooooooo");

@@ -125,6 +125,9 @@ TEST_F(PortraitLabel, LabelOrigins) {
         {"print tall, y raised", true, render::kFormatPortrait, "label", 120, 5, 120, 14, 120, 5},
         {"print tall on 2130", true, render::kFormatPortrait, "TEC2130", 120, 110, 120, 110, 120, 110},
         {"print 28x38", true, render::kFormat28x38, "label", 1740, 110, 1870, 80, 1740, 110},
+        // Only an offset above 30 is moved up by 30; the origin is then raised to 14 at least.
+        {"print 28x38, y 30", true, render::kFormat28x38, "label", 1740, 30, 1870, 30, 1740, 30},
+        {"print 28x38, y 31", true, render::kFormat28x38, "label", 1740, 31, 1870, 14, 1740, 31},
         {"print 28x38 on 2130", true, render::kFormat28x38, "TEC2130", 1740, 110, 1690, 110, 1740, 110},
         {"print 28x38 on 2130, small", true, render::kFormat28x38, "2130", 90, 20, 90, 20, 90, 20},
         {"preview tall", false, render::kFormatPortrait, "label", 1740, 110, 40, 50, 40, 110},
