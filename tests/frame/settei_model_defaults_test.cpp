@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   std::nullopt,
                   {h("1770～1830"), h("70～110"), h("1760～1820"), h("20～70")}},
+        // Of two families in one name the first one's span is shown.
+        ModelCase{"R12/R8",
+                  false,
+                  "1",
+                  {},
+                  std::nullopt,
+                  {h("1770～1830"), h("70～110"), h("1760～1820"), h("20～70")}},
         ModelCase{"xx-T8", false, "1", {}, std::nullopt, {h("1730"), h("50～150"), h("1730"), h("50～60")}}));
 
 }  // namespace

@@ -56,6 +56,10 @@ TEST(Numbers, LeadingNumberAndHalfEven) {
         {"-9e99", -9e99, -2147483647 - 1},
         {"1e", 1, 1},
         {".5", 0.5, 0},
+        {"　　5", 5, 5},  // full-width blanks typed before a number
+        {"\t3", 3, 3},
+        {"2D3", 2000, 2000},  // the older exponent marker
+        {"25d-1", 2.5, 2},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(leading_number(QString::fromUtf8(c.text)), c.value) << c.text;
