@@ -24,10 +24,10 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
     const QDate date = when.date();
     const QTime time = when.time();
     QString out;
-    // Where the last hour element ended: an MM right after it, or after it and
-    // ":", is the minute ("hhmm", "hh:mm"); anything else between, 時 or a blank
-    // included, leaves it the month.
-    int hour_end = -1;
+    // Set while the last date element was an hour: an MM that follows it with
+    // nothing but copied characters between is the minute ("hhmm", "hh:mm",
+    // "hh時mm分"); any other element between ("hh DD:MM") makes it the month again.
+    bool after_hour = false;
     int i = 0;
     while (i < pattern.size()) {
         if (starts_with_letters(pattern, i, u"YYYY")) {
@@ -37,9 +37,7 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
             out += two_digits(((date.year() % 100) + 100) % 100);
             i += 2;
         } else if (starts_with_letters(pattern, i, u"MM")) {
-            const bool minute =
-                hour_end >= 0 && (hour_end == i || (hour_end == i - 1 && pattern[i - 1] == u':'));
-            out += two_digits(minute ? time.minute() : date.month());
+            out += two_digits(after_hour ? time.minute() : date.month());
             i += 2;
         } else if (starts_with_letters(pattern, i, u"M")) {
             out += QString::number(date.month());
@@ -53,7 +51,7 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
         } else if (starts_with_letters(pattern, i, u"HH")) {
             out += two_digits(time.hour());
             i += 2;
-            hour_end = i;
+            after_hour = true;
             continue;
         } else if (starts_with_letters(pattern, i, u"GGG")) {
             out += platform::era_name(date);
@@ -67,7 +65,7 @@ QString format_label_date(const QDateTime& when, const QString& pattern) {
             ++i;
             continue;
         }
-        hour_end = -1;
+        after_hour = false;
     }
     return out;
 }

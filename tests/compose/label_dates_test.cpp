@@ -40,8 +40,9 @@ TEST(LabelDates, PatternElements) {
     }
 }
 
-// The minute is an MM right after an hour or after an hour and ":", in every
-// pattern: the expiry line of both label formats, "<d>" blocks and the display.
+// The minute is an MM right after an hour, with only copied characters between,
+// in every pattern: the expiry line of both label formats, "<d>" blocks and the
+// display.
 TEST(LabelDates, MinuteRightAfterAnHour) {
     const QDateTime march = at(2026, 3, 14, 5, 7);
     const PatternCase cases[] = {
@@ -51,9 +52,10 @@ TEST(LabelDates, MinuteRightAfterAnHour) {
         {march, u"MM/DD hh:mm", u"03/14 05:07"},
         {march, u"mm", u"03"},
         {march, u"MMmm", u"0303"},
-        {march, u"hhmmMM", u"050703"},      // only the first MM follows the hour
-        {march, u"hh時mm分", u"05時03分"},  // 時 between: no longer right after the hour
-        {march, u"hh::mm", u"05::03"},
+        {march, u"hhmmMM", u"050703"},  // only the first MM follows the hour
+        {march, u"hh時mm分", u"05時07分"},
+        {march, u"hh::mm", u"05::07"},
+        {march, u"hh DD:MM", u"05 14:03"},  // the day stands between: the month
         {march, u"hh:m", u"05:3"},
     };
     for (const auto& c : cases) {
