@@ -8,12 +8,14 @@
 #include "platform/fonts.h"
 #include "platform/program.h"
 #include "platform/single_instance.h"
+#include "platform/translations.h"
 #include "store/backup_window.h"
 
 int main(int argc, char** argv) {
     platform::keep_freed_memory();
     platform::install_font_config();
     QApplication app(argc, argv);
+    platform::install_japanese_translations();
     QApplication::setQuitOnLastWindowClosed(false);
     platform::SingleInstance instance;
 

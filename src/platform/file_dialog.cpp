@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace platform {
 namespace {
@@ -9,25 +12,66 @@ namespace {
 OpenFileDialogs real_dialogs;
 OpenFileDialogs* current = nullptr;
 
-// Qt reads a filter's pattern from its last parentheses; "*.*" would miss
-// every file without a dot on Linux.
-QString qt_filter(const FileFilter& f) {
-    if (f.pattern == u"*.*") return f.description + QStringLiteral(" (*)");
-    if (f.description.endsWith(u'(' + f.pattern + u')')) return f.description;
-    return f.description + QStringLiteral(" (") + f.pattern + u')';
+// The patterns a filter matches, read the way Windows reads them: "*.*" is
+// every file, with or without a dot in its name (Qt's wildcard wants the dot),
+// and a filter may list several patterns separated by ";".
+QStringList qt_patterns(const QString& pattern) {
+    QStringList patterns;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts)) {
+        const QString one = p.trimmed();
+        patterns << (one == u"*.*" ? QStringLiteral("*") : one);
+    }
+    return patterns;
 }
+
+// Qt writes a file's size and time in the shell's locale (a root shell's C
+// gives "2 bytes" and "16 Dec 26"); the list writes them in the program's.
+class ListingInProgramLocale : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        constexpr int kSizeColumn = 1, kTimeColumn = 3;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files &&
+            (index.column() == kSizeColumn || index.column() == kTimeColumn)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kTimeColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 }  // namespace
 
 QString OpenFileDialogs::choose(QWidget* owner, const QString& title, const std::vector<FileFilter>& filters,
                                 const QString& initial_folder) {
+    QStringList names;
+    for (const FileFilter& f : filters) names << f.description;
     QFileDialog dialog(owner, title, initial_folder);
+    // Qt's own dialog, which speaks the program's language on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    QStringList names;
-    for (const FileFilter& f : filters) names << qt_filter(f);
+    // The list of types shows each description unchanged, as Windows does.
+    // Qt would match what a description's last parentheses hold, so the
+    // patterns a filter stands for are set on the dialog's file list whenever
+    // that filter comes into use.
     dialog.setNameFilters(names);
-    if (!names.isEmpty()) dialog.selectNameFilter(names.first());
+    names = dialog.nameFilters();
+    auto* listing = dialog.findChild<QFileSystemModel*>();
+    dialog.setProxyModel(new ListingInProgramLocale(&dialog));
+    auto use_filter = [&names, &filters, listing](const QString& name) {
+        const qsizetype i = names.indexOf(name);
+        if (listing && i >= 0 && i < qsizetype(filters.size()))
+            listing->setNameFilters(qt_patterns(filters[size_t(i)].pattern));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, use_filter);
+    if (!names.isEmpty()) {
+        dialog.selectNameFilter(names.first());
+        use_filter(names.first());
+    }
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();

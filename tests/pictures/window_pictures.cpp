@@ -1,9 +1,15 @@
 // Writes pictures of the windows, as a user sees them, into the folder given
 // as the argument: the settings window after Enter through its chain, the
 // backup window, the main menu, the confirmation dialog, the printer-family
-// question and the paper list. Run by scripts/window-pictures.
+// question, the paper list, the open-file dialog (as it opens and with every
+// file shown) and a text box's right-click menu. Run by scripts/window-pictures.
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -14,8 +20,10 @@
 #include "frame/settei.h"
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
+#include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/printer_fake.h"
+#include "platform/translations.h"
 #include "store/backup_window.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +32,9 @@ namespace {
 QString out_dir;
 int failures = 0;
 
-void save(QWidget* w, const QString& name) {
-    QApplication::processEvents();
+void save(const QPixmap& picture, const QString& name) {
     const QString file = QDir(out_dir).filePath(name + QStringLiteral(".png"));
-    if (!w->grab().save(file)) {
+    if (!picture.save(file)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
         ++failures;
         return;
@@ -35,11 +42,64 @@ void save(QWidget* w, const QString& name) {
     std::printf("%s\n", qPrintable(file));
 }
 
+void save(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    save(w->grab(), name);
+}
+
 void activate(QWidget* w) {
     w->show();
     w->activateWindow();
     QApplication::setActiveWindow(w);
     QApplication::processEvents();
+}
+
+// The window with a text box's right-click menu open over it.
+void context_menu(QWidget* w, QLineEdit* box) {
+    box->setFocus();
+    box->selectAll();
+    const QPoint at(box->width() / 2, box->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &click);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        std::fprintf(stderr, "no context menu\n");
+        ++failures;
+        return;
+    }
+    QPixmap picture = w->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(w->mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    save(picture, QStringLiteral("context-menu"));
+    menu->close();
+}
+
+// The picture registration's dialog over its owner, first as it opens, then
+// with the second type chosen.
+void file_dialog(const WorkingFolder& folder, QWidget* owner) {
+    for (const char* name : {"0001.bmp", "ロゴ.BMP", "メモ", "原材料.txt"})
+        folder.write(QString::fromUtf8(name), "BM");
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            std::fprintf(stderr, "no file dialog\n");
+            ++failures;
+            return;
+        }
+        QTest::qWait(300);  // the folder is read in the background
+        save(dialog, QStringLiteral("file-dialog"));
+        if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            QTest::qWait(300);
+            save(dialog, QStringLiteral("file-dialog-all-files"));
+        }
+        dialog->reject();
+    });
+    platform::choose_open_file(owner, {{QStringLiteral("BMPファイル(*.bmp)"), QStringLiteral("*.bmp")},
+                                       {QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}});
 }
 
 frame::UserSettings tuned_settings() {
@@ -62,6 +122,7 @@ void settings_window() {
                                                         w->Text4, w->Combo2, w->Combo3})
         QTest::keyClick(box, Qt::Key_Return);
     save(w, QStringLiteral("settei-after-enter-chain"));
+    context_menu(w, w->Text2);
 
     w->open_paper_list();
     if (frame::Yousi_Set* list = w->paper_list()) {
@@ -119,6 +180,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::install_font_config();
     QApplication app(argc, argv);
+    platform::install_japanese_translations();
     out_dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(out_dir);
 
@@ -136,5 +198,11 @@ int main(int argc, char** argv) {
     settings_window();
     backup_window(folder);
     small_windows();
+    {
+        QWidget owner;
+        owner.resize(800, 600);
+        activate(&owner);
+        file_dialog(folder, &owner);
+    }
     return failures == 0 ? 0 : 1;
 }
