@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "frame/main_menu.h"
-#include "frame/placeholder_window.h"
 #include "frame/screen_flow.h"
 #include "platform/cp932.h"
 #include "platform/item_file.h"
@@ -16,6 +15,12 @@ using namespace frame;
 
 namespace {
 
+// Stands in for the windows the menu opens: only its opening and closing count.
+class StandIn : public platform::Window {
+  public:
+    explicit StandIn(const QString& caption) { setWindowTitle(caption); }
+};
+
 struct FlowFixture {
     int settings_opened = 0;
     // The windows the flow opened; those a test leaves open go with the fixture.
@@ -23,11 +28,9 @@ struct FlowFixture {
     FlowFixture() {
         screen_flow().settings = [this] {
             ++settings_opened;
-            return keep(new PlaceholderWindow(QStringLiteral("印刷設定")));
+            return keep(new StandIn(QStringLiteral("印刷設定")));
         };
-        screen_flow().registration = [this] {
-            return keep(new PlaceholderWindow(QStringLiteral("商品情報の登録")));
-        };
+        screen_flow().registration = [this] { return keep(new StandIn(QStringLiteral("商品情報の登録"))); };
     }
     ~FlowFixture() {
         screen_flow() = ScreenFlow{};
