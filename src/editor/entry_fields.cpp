@@ -16,6 +16,17 @@ void run(const std::function<void()>& hook) {
     if (hook) hook();
 }
 
+// A window opens with the focus on one of its fields, and that first focus
+// arrives with the activation's reason: it still counts as the field getting
+// the focus (the registration number selects its text for the first number typed).
+bool gets_field_focus(QWidget* field, Qt::FocusReason reason) {
+    static const char* const kFocusGiven = "parumoka_focus_given";
+    QWidget* window = field->window();
+    const bool first = !window->property(kFocusGiven).toBool();
+    window->setProperty(kFocusGiven, true);
+    return first || is_field_focus_change(reason);
+}
+
 }  // namespace
 
 bool is_deleting_key(QKeyEvent* e) {
@@ -49,7 +60,7 @@ void EntryLine::focusInEvent(QFocusEvent* e) {
     const bool had_selection = hasSelectedText();
     QLineEdit::focusInEvent(e);
     if (!selects_all_on_tab && !had_selection && hasSelectedText()) setCursorPosition(caret);
-    if (is_field_focus_change(e->reason())) run(hooks.got_focus);
+    if (gets_field_focus(this, e->reason())) run(hooks.got_focus);
 }
 
 void EntryLine::focusOutEvent(QFocusEvent* e) {
@@ -91,7 +102,7 @@ QString EntryText::text_after_key(QKeyEvent* e) const {
 
 void EntryText::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
-    if (is_field_focus_change(e->reason())) run(hooks.got_focus);
+    if (gets_field_focus(this, e->reason())) run(hooks.got_focus);
 }
 
 void EntryText::focusOutEvent(QFocusEvent* e) {

@@ -9,9 +9,10 @@ class QKeyEvent;
 namespace editor {
 
 // The hooks a field of the registration window needs. Focus hooks run only for
-// focus moving between the window's controls (not for window activation,
-// popups, or the window being disabled while a helper window is open) and
-// after Qt's own handling, so a caret placed there stays.
+// focus moving between the window's controls and for the first focus the
+// window gives when it opens (not for a later activation, popups, or the
+// window being disabled while a helper window is open) and after Qt's own
+// handling, so a caret placed there stays.
 struct FieldHooks {
     std::function<void()> got_focus;
     std::function<void()> lost_focus;

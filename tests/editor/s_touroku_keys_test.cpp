@@ -11,6 +11,18 @@ QWidget* press_enter() {
     return QApplication::focusWidget();
 }
 
+TEST_F(RegistrationTest, TheNumberIsSelectedWhenTheWindowOpens) {
+    write_products({platform::from_cp932(platform::to_cp932(store::ProductFileHeader)),
+                    "0005\t品名:みかん\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t65×45(タテ)\txxxxxxxxxxx\t"});
+    S_Touroku& w = open();
+    ASSERT_EQ(QApplication::focusWidget(), w.Text1);
+    EXPECT_EQ(w.Text1->selectedText(), "0006");
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    EXPECT_EQ(press_enter(), w.Text2);
+    EXPECT_EQ(w.Text1->text(), "0005");
+    EXPECT_EQ(w.Text2->text(), "品名:みかん");
+}
+
 TEST_F(RegistrationTest, EnterRunsDownTheFormAndSkipsTheSmallLabelsLockedFields) {
     S_Touroku& w = open();
     const std::vector<QWidget*> order{w.Text3,  w.Text4,  w.Text5,  w.Combo1, w.Combo2,  w.Combo6, w.Text6,
