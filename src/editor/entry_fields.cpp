@@ -48,6 +48,12 @@ QString EntryLine::text_after_key(QKeyEvent* e) const {
         scratch.setSelection(selectionStart(), selectionLength());
     else
         scratch.setCursorPosition(cursorPosition());
+    // Cut (Shift+Delete among its keys) would fill the clipboard from the copy
+    // before the user has answered; it takes the selection away, nothing more.
+    if (e->matches(QKeySequence::Cut)) {
+        if (scratch.hasSelectedText()) scratch.del();
+        return scratch.text();
+    }
     QKeyEvent copy = copy_of(e);
     QCoreApplication::sendEvent(&scratch, &copy);
     return scratch.text();
@@ -95,6 +101,10 @@ QString EntryText::text_after_key(QKeyEvent* e) const {
     c.setPosition(textCursor().anchor());
     c.setPosition(textCursor().position(), QTextCursor::KeepAnchor);
     scratch.setTextCursor(c);
+    if (e->matches(QKeySequence::Cut)) {
+        if (c.hasSelection()) c.removeSelectedText();
+        return scratch.toPlainText();
+    }
     QKeyEvent copy = copy_of(e);
     QCoreApplication::sendEvent(&scratch, &copy);
     return scratch.toPlainText();

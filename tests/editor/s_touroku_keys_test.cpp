@@ -143,6 +143,39 @@ TEST_F(RegistrationTest, SeparatorGuardAsksBeforeAKeyRemovesAColon) {
     EXPECT_EQ(w.Text2->text(), "品名xりんご");
 }
 
+TEST_F(RegistrationTest, ShiftDeleteAnsweredNoLeavesTheClipboard) {
+    S_Touroku& w = open();
+    auto text_of_field = [&](QWidget* field) {
+        return field == w.Text2 ? w.Text2->text() : w.Text4->text();
+    };
+    for (QWidget* field : {static_cast<QWidget*>(w.Text2), static_cast<QWidget*>(w.Text4)}) {
+        field->setFocus(Qt::TabFocusReason);
+        if (auto* box = qobject_cast<editor::EntryText*>(field)) {
+            box->setText("品名:りんご");
+            QTextCursor c = box->textCursor();
+            c.setPosition(1);
+            c.setPosition(4, QTextCursor::KeepAnchor);
+            box->setTextCursor(c);
+        } else {
+            w.Text2->setText("品名:りんご");
+            w.Text2->setSelection(1, 3);
+        }
+        QApplication::clipboard()->setText("そのまま");
+        messages.shown.clear();
+        messages.answers = {false};
+        QTest::keyClick(field, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), "そのまま") << field->objectName().toStdString();
+        EXPECT_EQ(text_of_field(field), "品名:りんご");
+
+        // Yes cuts the selection, as the key does.
+        messages.answers = {true};
+        QTest::keyClick(field, Qt::Key_Delete, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), "名:り");
+        EXPECT_EQ(text_of_field(field), "品んご");
+    }
+}
+
 TEST_F(RegistrationTest, CaretGoesAfterAnEndingSeparator) {
     S_Touroku& w = open();
     w.Text3->setFocus(Qt::TabFocusReason);
