@@ -603,6 +603,12 @@ void S_Touroku::normalise_ingredients() {
 void S_Touroku::normalise_expiry_days() { Text6->setText(editor::normalise_expiry_days(Text6->text())); }
 
 void S_Touroku::update_barcode_counter() {
+    // The key-up rule: the field never keeps more than 13 characters, also
+    // when a product from the file brings more.
+    if (Text12->text().size() > kBarcodeMaxLength) {
+        Text12->setText(Text12->text().left(kBarcodeMaxLength));
+        Text12->setCursorPosition(kBarcodeMaxLength);
+    }
     show_counter(Label30,
                  {barcode_counter_caption(static_cast<int>(Text12->text().size())), CounterColour::Black});
     update_ingredients_counter();
@@ -689,6 +695,7 @@ void S_Touroku::refill_product_list() {
     List1->clear();
     List1->addItems(store::fill_product_list(files_.path));
     List1->clearSelection();
+    platform::show_no_current_entry(List1);
     list_selection_changed();
 }
 
@@ -837,6 +844,10 @@ void S_Touroku::delete_product() {
         }
     }
     Text1->setText(store::next_registration_number(entries));
+    // Disabling the delete button moved the focus on to the ruled-line switch,
+    // where Space or Enter would toggle every ruled line: the shop goes on with a number.
+    Text1->setFocus(Qt::OtherFocusReason);
+    Text1->selectAll();
 }
 
 QWidget* S_Touroku::control(const QString& name) const {

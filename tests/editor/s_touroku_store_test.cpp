@@ -102,6 +102,54 @@ TEST_F(RegistrationTest, SavesInNumberOrderAndDeleteSelectsTheNextProduct) {
     EXPECT_LT(file.indexOf("0004"), file.indexOf("0007"));
 }
 
+TEST_F(RegistrationTest, AfterADeleteTheNumberHasTheFocusSelected) {
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
+    S_Touroku& w = open();
+    w.List1->setCurrentRow(0);
+    w.Command4->setFocus(Qt::TabFocusReason);
+    confirms.answers = {frame::kAnswerExecute};
+    QTest::keyClick(w.Command4, Qt::Key_Return);
+    ASSERT_EQ(w.List1->count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1);
+    EXPECT_EQ(w.Text1->selectedText(), "0006");
+
+    // The Delete key in the list ends there as well.
+    w.List1->setFocus(Qt::TabFocusReason);
+    w.List1->setCurrentRow(0);
+    confirms.answers = {frame::kAnswerExecute};
+    QTest::keyClick(w.List1, Qt::Key_Delete);
+    EXPECT_EQ(w.List1->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), w.Text1);
+    EXPECT_EQ(w.Text1->selectedText(), "0001");
+}
+
+TEST_F(RegistrationTest, ProductListFromTheKeyboardStartsWithNoCurrentEntry) {
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
+    S_Touroku& w = open();
+    w.Command2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.Command2, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.List1);
+    EXPECT_EQ(w.List1->currentItem(), nullptr);
+    EXPECT_TRUE(w.List1->selectedItems().isEmpty());
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    EXPECT_EQ(w.Text2->text(), "品名:");
+    QTest::keyClick(w.List1, Qt::Key_Down);
+    ASSERT_NE(w.List1->currentItem(), nullptr);
+    EXPECT_EQ(w.List1->currentItem()->text(), "0003:あ");
+    EXPECT_TRUE(w.List1->currentItem()->isSelected());
+    QTest::keyClick(w.List1, Qt::Key_Return);
+    EXPECT_EQ(w.Text2->text(), "品名:あ");
+}
+
+TEST_F(RegistrationTest, ABarcodeLongerThanThirteenIsCutWhenLoaded) {
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)),
+                    "0003\t品名:あ\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t490123456789012\t\t\t\t65×45(タテ)\txxxxxxxxxxx\t"});
+    S_Touroku& w = open();
+    w.load_product_into_editor("0003");
+    EXPECT_EQ(w.Text12->text(), "4901234567890");
+    EXPECT_EQ(w.Label30->text(), "(13/13) ");
+}
+
 TEST_F(RegistrationTest, ListWithNothingSelectedLoadsAndDeletesNothing) {
     write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t"});
     S_Touroku& w = open();
