@@ -1,5 +1,7 @@
 #include "editor/kakudai_input.h"
 
+#include <QPainter>
+
 #include "editor/mojiretsu_write.h"
 #include "editor/preset_file.h"
 #include "platform/widgets.h"
@@ -15,6 +17,32 @@ const QString kUnset = QStringLiteral("未設定");
 
 }  // namespace
 
+HelpLabel::HelpLabel(QWidget* parent) : QLabel(parent) {
+    // "<b>" and "<m>" in the help are the tags it explains, and the full-width
+    // blank that opens a continuation line is part of the text.
+    setTextFormat(Qt::PlainText);
+    setFrameShape(QFrame::Box);
+}
+
+int HelpLabel::line_pitch() const { return QFontInfo(font()).pixelSize(); }
+
+void HelpLabel::paintEvent(QPaintEvent* e) {
+    QFrame::paintEvent(e);
+    // Lines end in carriage returns and stand one em apart, the Windows font's
+    // pitch, so five of them fit the label with room below the last.
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect inside = contentsRect().adjusted(1, 1, -1, -1);
+    painter.setClipRect(inside);
+    const QFontMetrics metrics(font());
+    int top = inside.top();
+    for (const QString& line : text().split(u'\r')) {
+        painter.drawText(inside.left(), top + metrics.ascent() - (metrics.height() - line_pitch()) / 2, line);
+        top += line_pitch();
+    }
+}
+
 Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handoff)
     : field_(field), registration_(handoff.registration_window()), handoff_(handoff) {
     setObjectName(QStringLiteral("Kakudai_Input"));
@@ -27,15 +55,10 @@ Kakudai_Input::Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handof
 
     Label1 = platform::make_banner(this, field.title, gothic(18), bgr(platform::kTitleYellow));
     place(Label1, 210, 120, 9375, 435);
-    // The help's lines end in carriage returns, and its five lines fill the label
-    // in the Windows font's tighter line pitch.
-    Label3 = platform::make_banner(this, QString(), gothic(11.25, false), bgr(platform::kWindowGreen),
-                                   Qt::AlignLeft | Qt::AlignTop);
-    Label3->setTextFormat(Qt::RichText);
-    Label3->setText(QStringLiteral("<div style=\"line-height:90%\">") +
-                    field.help.toHtmlEscaped().replace(u'\r', QStringLiteral("<br>")) +
-                    QStringLiteral("</div>"));
-    Label3->setWordWrap(true);
+    Label3 = new HelpLabel(this);
+    Label3->setFont(gothic(11.25, false));
+    Label3->setText(field.help);
+    platform::set_background(Label3, bgr(platform::kWindowGreen));
     place(Label3, 210, 660, 9375, 1215);
 
     Text1 = new EditorTextBox(this);

@@ -17,6 +17,17 @@ namespace editor {
 
 class Mojiretsu_Write;
 
+// The editor's help: plain text in lines ended by carriage returns.
+class HelpLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit HelpLabel(QWidget* parent = nullptr);
+    int line_pitch() const;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 // The enlarged field editor: one registration field in a large box, with its
 // head-tag options and five preset buttons.
 class Kakudai_Input : public platform::Window {
@@ -25,7 +36,7 @@ class Kakudai_Input : public platform::Window {
     Kakudai_Input(const FieldTitle& field, FieldEditorHandoff& handoff);
 
     QLabel* Label1;
-    QLabel* Label3;
+    HelpLabel* Label3;
     EditorTextBox* Text1;
     QGroupBox* Frame1;
     QRadioButton* Option5;

@@ -53,6 +53,9 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
     Text1->setFont(gothic(15.75, false));
     Text1->setPlainText(text);
     place(Text1, 5460, 840, 5325, 6525);
+    // The window opens on the text to register: the first control of the form
+    // would be slot 1's "ここへ登録", which one Enter would store over.
+    Text1->setFocus(Qt::OtherFocusReason);
     Command1 = platform::make_button(this, QStringLiteral("前のウインドウに戻る"), gothic(14.25));
     platform::set_background(Command1, bgr(0xFFC0FF));
     place(Command1, 5460, 7560, 5325, 435);

@@ -212,10 +212,10 @@ void S_Touroku::build_controls() {
     Combo7 = platform::make_combo(this, gothic(12), label_format_list());
     place(Combo7, 8820, 195, 2010, 390);
     Command6 = button(QStringLiteral("画像登録"), 9.75, false);
-    place(Command6, 10950, 180, 1000, 420);
+    place(Command6, 10890, 210, 1065, 375);
     platform::set_background(Command6, bgr(platform::kTitleYellow));
     Command7 = button(QStringLiteral("画像削除"), 9.75, false);
-    place(Command7, 12000, 180, 1000, 420);
+    place(Command7, 12000, 210, 1065, 375);
     platform::set_background(Command7, bgr(platform::kTitleYellow));
     Command5 = button(kLinesOff, 9.75, true);
     place(Command5, 13110, 180, 1200, 420);

@@ -108,6 +108,35 @@ TEST_F(HelperWindows, EditorWritesBackOnlyOnRegister) {
     EXPECT_EQ(opener.written, QStringList{"Text2"});
 }
 
+TEST_F(HelperWindows, HelpIsShownAsWrittenAndClearOfTheBorder) {
+    // Only the window's own look is read from the pixels: is a row or column of
+    // the label's inside free of text?
+    auto blank = [](const QImage& image, QRect area) {
+        const QRgb back = image.pixel(1, 1);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != back) return false;
+        return true;
+    };
+    for (const FieldTitle& f : field_titles()) {
+        Kakudai_Input* e = open(reinterpret_cast<const char16_t*>(f.title.utf16()), QString());
+        EXPECT_EQ(e->Label3->text(), f.help);
+        EXPECT_EQ(e->Label3->textFormat(), Qt::PlainText);
+        const QImage shown = e->Label3->grab().toImage();
+        const int w = shown.width(), h = shown.height();
+        // Nothing touches the bottom border, five lines or fewer.
+        EXPECT_TRUE(blank(shown, QRect(1, h - 3, w - 2, 2))) << f.title.toStdString();
+        if (f.help.contains(u"\r　<m>")) {
+            // The last line opens with a full-width blank: its first em stays empty.
+            const int pitch = e->Label3->line_pitch();
+            EXPECT_TRUE(blank(shown, QRect(1, h - 2 - pitch, pitch, pitch)));
+            EXPECT_FALSE(blank(shown, QRect(pitch + 1, h - 2 - pitch, pitch, pitch)));
+        }
+        e->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(HelperWindows, CancelAndTheCloseBoxLeaveTheField) {
     for (bool close_box : {false, true}) {
         Kakudai_Input* e = open(u"保存方法の登録", "常温");
@@ -217,6 +246,24 @@ TEST_F(HelperWindows, PresetWindowStoresASlotAndTheEditorShowsIt) {
                            "+｢賞味期限内に,お召し｣を左枠へ表示", "+｢採取海域：｣を左枠へ表示"}));
     e->Command2->click();
     expect_closed(e);
+}
+
+TEST_F(HelperWindows, PresetWindowOpensInItsEditBoxAndStoresNothingOnEnter) {
+    frame::ensure_preset_strings_file();
+    const QByteArray before = folder.read(QStringLiteral("文字列情報.tsv"));
+    Kakudai_Input* e = open(u"品名の登録", "品名:りんご");
+    e->Command3->click();
+    Mojiretsu_Write* w = e->preset_window();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->Text1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(folder.read(QStringLiteral("文字列情報.tsv")), before);
+    w->close();
+    e->close();
+    QApplication::processEvents();
 }
 
 TEST_F(HelperWindows, APresetThatCannotBeStoredIsReported) {

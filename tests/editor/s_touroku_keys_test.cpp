@@ -145,9 +145,7 @@ TEST_F(RegistrationTest, SeparatorGuardAsksBeforeAKeyRemovesAColon) {
 
 TEST_F(RegistrationTest, ShiftDeleteAnsweredNoLeavesTheClipboard) {
     S_Touroku& w = open();
-    auto text_of_field = [&](QWidget* field) {
-        return field == w.Text2 ? w.Text2->text() : w.Text4->text();
-    };
+    auto text_of_field = [&](QWidget* field) { return field == w.Text2 ? w.Text2->text() : w.Text4->text(); };
     for (QWidget* field : {static_cast<QWidget*>(w.Text2), static_cast<QWidget*>(w.Text4)}) {
         field->setFocus(Qt::TabFocusReason);
         if (auto* box = qobject_cast<editor::EntryText*>(field)) {

@@ -103,7 +103,8 @@ TEST_F(RegistrationTest, SavesInNumberOrderAndDeleteSelectsTheNextProduct) {
 }
 
 TEST_F(RegistrationTest, AfterADeleteTheNumberHasTheFocusSelected) {
-    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
+    write_products(
+        {platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
     S_Touroku& w = open();
     w.List1->setCurrentRow(0);
     w.Command4->setFocus(Qt::TabFocusReason);
@@ -124,7 +125,8 @@ TEST_F(RegistrationTest, AfterADeleteTheNumberHasTheFocusSelected) {
 }
 
 TEST_F(RegistrationTest, ProductListFromTheKeyboardStartsWithNoCurrentEntry) {
-    write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
+    write_products(
+        {platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t"});
     S_Touroku& w = open();
     w.Command2->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.Command2, Qt::Key_Tab);
@@ -142,8 +144,9 @@ TEST_F(RegistrationTest, ProductListFromTheKeyboardStartsWithNoCurrentEntry) {
 }
 
 TEST_F(RegistrationTest, ABarcodeLongerThanThirteenIsCutWhenLoaded) {
-    write_products({platform::from_cp932(sj(store::ProductFileHeader)),
-                    "0003\t品名:あ\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t490123456789012\t\t\t\t65×45(タテ)\txxxxxxxxxxx\t"});
+    write_products(
+        {platform::from_cp932(sj(store::ProductFileHeader)),
+         "0003\t品名:あ\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t490123456789012\t\t\t\t65×45(タテ)\txxxxxxxxxxx\t"});
     S_Touroku& w = open();
     w.load_product_into_editor("0003");
     EXPECT_EQ(w.Text12->text(), "4901234567890");

@@ -32,6 +32,15 @@ TEST_F(RegistrationTest, OpensWithItsStartValuesOnANewFile) {
     EXPECT_EQ(QApplication::focusWidget(), w.Text1);
 }
 
+TEST_F(RegistrationTest, PictureButtonsStandInTheTopRow) {
+    S_Touroku& w = open();
+    using platform::px;
+    EXPECT_EQ(w.Command6->geometry(), QRect(px(10890), px(210), px(1065), px(375)));
+    EXPECT_EQ(w.Command7->geometry(), QRect(px(12000), px(210), px(1065), px(375)));
+    EXPECT_FALSE(w.Command6->geometry().intersects(w.Command7->geometry()));
+    EXPECT_FALSE(w.Command7->geometry().intersects(w.Command5->geometry()));
+}
+
 TEST_F(RegistrationTest, MissingPrinterEndsTheProgram) {
     folder.write("user.dat", platform::to_cp932(
                                  QStringLiteral("other\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
