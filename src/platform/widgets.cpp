@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <qdrawutil.h>
+#include <unicode/brkiter.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -50,8 +53,9 @@ class ButtonStyle : public QProxyStyle {
         label.state &= ~State_Sunken;
         // A caption wider than its button goes on over two lines, as Windows wraps it.
         if (label.icon.isNull() && label.fontMetrics.horizontalAdvance(label.text) > label.rect.width())
-            proxy()->drawItemText(painter, label.rect, Qt::AlignCenter | Qt::TextWrapAnywhere, label.palette,
-                                  label.state & State_Enabled, label.text, QPalette::ButtonText);
+            proxy()->drawItemText(
+                painter, label.rect, Qt::AlignCenter, label.palette, label.state & State_Enabled,
+                wrap_caption(label.text, label.fontMetrics, label.rect.width()), QPalette::ButtonText);
         else
             QProxyStyle::drawControl(CE_PushButtonLabel, &label, painter, widget);
         if (focused) {
@@ -218,6 +222,40 @@ QPushButton* make_button(QWidget* parent, const QString& caption, const QFont& f
     // Enter is handled by the window (Window::keyPressEvent), not by a dialog's default button.
     b->setAutoDefault(false);
     return b;
+}
+
+QString wrap_caption(const QString& caption, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(caption) <= width) return caption;
+    const auto fits = [&](qsizetype from, qsizetype to) {
+        return metrics.horizontalAdvance(caption.mid(from, to - from).trimmed()) <= width;
+    };
+    // Word breaks from ICU, whose dictionary finds the words of a Japanese text.
+    std::vector<qsizetype> words;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createWordInstance(icu::Locale::getJapanese(), status));
+    const icu::UnicodeString text(reinterpret_cast<const UChar*>(caption.utf16()),
+                                  static_cast<int32_t>(caption.size()));
+    if (U_SUCCESS(status)) {
+        breaks->setText(text);
+        for (int32_t b = breaks->first(); b != icu::BreakIterator::DONE; b = breaks->next())
+            words.push_back(b);
+    }
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < caption.size()) {
+        qsizetype end = start;
+        for (qsizetype b : words)
+            if (b > start && fits(start, b)) end = b;
+        if (end == start) {
+            // A word wider than the button: as many characters as fit, one at least.
+            end = start + 1;
+            while (end < caption.size() && fits(start, end + 1)) ++end;
+        }
+        lines << caption.mid(start, end - start).trimmed();
+        start = end;
+    }
+    return lines.join(u'\n');
 }
 
 void show_no_current_entry(QAbstractItemView* list) {

@@ -9,6 +9,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +58,12 @@ QLabel* make_banner(QWidget* parent, const QString& text, const QFont& font, con
 // window's unless set_background gives it one) with a raised edge, a dotted
 // frame while it has the focus, and Enter presses it like Space does.
 QPushButton* make_button(QWidget* parent, const QString& caption, const QFont& font);
+
+// A caption too wide for its button, broken into lines of at most `width`
+// pixels: between words where it can (a Japanese caption at the breaks of its
+// words, "ここへ" and "登録", not after any character), inside a word only
+// when the word alone is wider. A caption that fits comes back unchanged.
+QString wrap_caption(const QString& caption, const QFontMetrics& metrics, int width);
 
 // After a list is filled: no entry is current, and none becomes current when the
 // list gets the focus, so nothing looks chosen until the user picks an entry.

@@ -65,6 +65,26 @@ TEST(Widgets, ButtonsAreFlatInTheirColourWithAFocusFrame) {
     EXPECT_NE(left_edge(own), QColor(Qt::black));
 }
 
+TEST(Widgets, ACaptionTooWideForItsButtonBreaksBetweenWords) {
+    const QFontMetrics metrics(gothic(12, false));
+    const int em = metrics.horizontalAdvance(QStringLiteral("あ"));
+    const struct {
+        const char16_t* caption;
+        int width_in_ems;
+        const char16_t* lines;
+    } cases[] = {
+        {u"ここへ登録", 4, u"ここへ\n登録"},  // the preset window's 71-pixel buttons
+        {u"ここへ登録", 5, u"ここへ登録"},    // it fits
+        {u"画像登録", 2, u"画像\n登録"},
+        {u"選択している商品情報を削除する", 9, u"選択している商品\n情報を削除する"},
+        {u"ＡＢＣＤＥＦ", 4, u"ＡＢＣＤ\nＥＦ"},  // one word wider than the button
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wrap_caption(QString::fromUtf16(c.caption), metrics, c.width_in_ems * em + em / 2),
+                  QString::fromUtf16(c.lines))
+            << QString::fromUtf16(c.caption).toStdString();
+}
+
 // The windows move the focus themselves on Enter; a list box that takes it has to show it.
 TEST(Widgets, ListBoxShowsTheFocusTheWindowGivesIt) {
     Window w;
