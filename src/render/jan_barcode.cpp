@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/numbers.h"
 #include "platform/printer.h"
@@ -65,89 +66,91 @@ QString barcode_digits_text(const QString& jan) {
     return {};
 }
 
-float bar_width_divisor(float twips_per_dot_x) { return twips_per_dot_x / 4.721312f; }
+int printed_module_dots(int32_t module, float twips_per_dot) {
+    if (twips_per_dot <= 0) return 1;
+    return std::max(1, static_cast<int>(std::lround(module / static_cast<double>(twips_per_dot))));
+}
+
+namespace {
+
+// The twips of a run of whole dots from `first` to `last`, both included, as
+// the box rule reads them back: through the middle of the end dots, so no
+// rounding moves an edge onto a neighbour.
+double dot_edge(int dot, float twips_per_dot) { return (dot + 0.5) * static_cast<double>(twips_per_dot); }
+
+int dot_of(double twips, float twips_per_dot) {
+    return static_cast<int>(std::floor(twips / static_cast<double>(twips_per_dot)));
+}
+
+}  // namespace
 
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext) {
-    const double divisor = bar_width_divisor(twips_per_dot_x(run.printer));
     const QString modules = module_string(jan);
     print_label_text(run, static_cast<float>(x + 110), static_cast<float>(y + bar_height + 20),
                      barcode_digits_text(jan), kLabelFace, 0, 0, 8);
     if (!encodable_length(jan)) return;
     LabelCanvas& canvas =
         run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
-    // Printed bars are narrowed to whole dots of the head; see the box rule of fill_box.
-    const double printed_width = module / divisor - 1;
-    const double print_shift = run.job.printing()
-                                   ? printed_symbol_start(x - 3, twips_per_dot_x(run.printer), module + 0.2,
-                                                          printed_width, modules.size()) -
-                                         x
-                                   : 0;
+    // On the head every module is a whole number of dots, on a pitch of whole
+    // dots, from the dot where the first printed bar starts (3 twips left of
+    // module 1). The pitch of 14.2 twips and bars of module / divisor - 1 twips
+    // fit the dots only at 203 dpi; elsewhere bars and spaces came out a dot
+    // wider or narrower by where each fell, and codes misread.
+    const float tx = twips_per_dot_x(run.printer);
+    const int n = printed_module_dots(module, tx);
+    const int first = dot_of(x - 3, tx);
     for (int m = 1; m <= modules.size(); ++m) {
         if (modules[m - 1] == u'1') {
             const int32_t h = bar_height + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
-            if (run.job.printing())
-                canvas.fill_box(x + print_shift, y, x + print_shift + printed_width, y + h);
-            else
+            if (run.job.printing()) {
+                const int left = first + n * (m - 1);
+                canvas.fill_box(dot_edge(left, tx), y, dot_edge(left + n - 1, tx), y + h);
+            } else {
                 canvas.fill_box(x, y, x + module - 1, y + h);
+            }
         }
         x += module + 0.2;
     }
 }
 
-double printed_symbol_start(double left, float twips_per_dot_x, double pitch, double bar_width, int modules) {
-    // A bar covers its fewest dots only while its left edge stands early enough in
-    // a dot. The module pitch is not a whole number of dots, so the edges walk on
-    // through the dot module by module; a symbol started late in a dot, as the
-    // head-wide offsets of a first start put it at 203 dpi, ends with bars a dot
-    // too wide and spaces a dot too narrow, which tills misread or refuse. Where the
-    // whole walk fits in that early part of the dot, start the symbol so that it
-    // stays there: the symbol moves by less than a dot.
-    const double dot = twips_per_dot_x;
-    if (dot <= 0 || modules < 2) return left;
-    const double width = bar_width / dot;
-    const double early = 1 - (width - std::floor(width));
-    const double step = pitch / dot;
-    const double walk = (modules - 1) * (step - std::round(step));
-    if (std::abs(walk) >= early) return left;
-    const double start = (early - walk) / 2;
-    return (std::floor(left / dot - start + 0.5) + start) * dot;
-}
-
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                               int32_t bar_length, int32_t guard_ext) {
-    const double divisor = bar_width_divisor(twips_per_dot_x(run.printer));
     const QString modules = module_string(jan);
     const bool drawn = encodable_length(jan);
     LabelCanvas& canvas =
         run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Landscape).page(1);
-    const double printed_width = module / divisor - 1;
-    // The turned pitch of whole twips is not a whole number of dots: the bar edges
-    // would walk through every position in a dot over the symbol and cover one, two
-    // or three dots by where they fall. On the head the modules stand on a pitch of
-    // whole dots instead, each bar early enough in its dot to keep its fewest dots.
-    const double ty = twips_per_dot_y(run.printer);
-    const double dots_per_module = ty > 0 ? std::max(1.0, std::round(module / ty)) : 0;
-    const double bar_dots = ty > 0 ? printed_width / ty : 0;
-    const double early_start = (1 - (bar_dots - std::floor(bar_dots))) / 2;
-    const double first_dot = ty > 0 ? std::floor(y / ty) : 0;
+    // The same rule as upright, down the page: module 1 on the dot that holds y,
+    // each module after it n whole dots higher.
+    const float ty = twips_per_dot_y(run.printer);
+    const int n = printed_module_dots(module, ty);
+    const int first = dot_of(y, ty);
     for (int m = 1; m <= modules.size(); ++m) {
         if (drawn && modules[m - 1] == u'1') {
             const int32_t l = bar_length + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
             if (run.job.printing()) {
-                const double top = ty > 0 ? (first_dot - dots_per_module * (m - 1) + early_start) * ty
-                                          : static_cast<double>(y);
-                canvas.fill_box(x, top, x + l, top + printed_width);
-            } else
+                const int top = first - n * (m - 1);
+                canvas.fill_box(x, dot_edge(top, ty), x + l, dot_edge(top + n - 1, ty));
+            } else {
                 canvas.fill_box(x, y, x + l, y + module - 1);
+            }
         }
         y = platform::round_half_even(y - module - 0.2);
     }
+    // On the head the digits' gap between their groups is put on the printed
+    // centre guard (modules 46 to 50 in both lengths), so the guards that
+    // reach in among the digits fall between them: the whole-dot pitch makes
+    // the printed symbol longer than its twips, and the font's own widths are
+    // not those the twips were laid out for.
+    std::optional<double> centre_guard;
+    if (run.job.printing() && drawn) centre_guard = (first - 46.5 * n) * static_cast<double>(ty);
     print_rotated_digits(run, static_cast<float>(x + bar_length + 20),
-                         static_cast<float>(y + (jan.size() == 13 ? 1440 : 1260)), barcode_digits_text(jan));
+                         static_cast<float>(y + (jan.size() == 13 ? 1440 : 1260)), barcode_digits_text(jan),
+                         centre_guard);
 }
 
-void print_rotated_digits(LabelRun& run, float x, float y, const QString& text) {
+void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
+                          std::optional<double> printed_centre_guard) {
     if (text.isEmpty()) return;
     if (!run.job.printing()) {
         run.targets.preview(PreviewKind::Landscape)
@@ -162,10 +165,17 @@ void print_rotated_digits(LabelRun& run, float x, float y, const QString& text) 
     // agree within a few twips, and labels already in use were laid out this way.
     const int32_t dot_x =
         platform::round_half_even((run.job.landscape_origin_x - 2910) / static_cast<double>(tx) + 885 * r);
-    const int32_t dot_y = platform::round_half_even((y - 3480) / static_cast<double>(ty) + 463 * r);
-    run.targets.printer_page().draw_rotated_text(dot_x * static_cast<double>(tx),
-                                                 dot_y * static_cast<double>(ty), text, kLabelFace,
-                                                 platform::round_half_even(20 * r), true);
+    int32_t dot_y = platform::round_half_even((y - 3480) / static_cast<double>(ty) + 463 * r);
+    LabelCanvas& page = run.targets.printer_page();
+    const int height = platform::round_half_even(20 * r);
+    const qsizetype gap = text.lastIndexOf(u' ');
+    if (printed_centre_guard && gap > 0) {
+        const double to_gap = page.rotated_text_advance(text.left(gap), kLabelFace, height, true) +
+                              page.rotated_text_advance(text.mid(gap, 1), kLabelFace, height, true) / 2;
+        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((*printed_centre_guard + to_gap) / ty));
+    }
+    page.draw_rotated_text(dot_x * static_cast<double>(tx), dot_y * static_cast<double>(ty), text, kLabelFace,
+                           height, true);
 }
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "render/label_canvas.h"
 
@@ -16,19 +17,20 @@ QString module_string(const QString& jan);
 bool is_guard_module(int jan_length, int m);
 // " dddddd ddddddd" for 13 characters, "   dddd dddd" for 8, "" otherwise.
 QString barcode_digits_text(const QString& jan);
-// Twips per dot across / 4.721312: 1 on a 305 dpi printer.
-float bar_width_divisor(float twips_per_dot_x);
 
-// Where the printed symbol's first module starts when it is asked to start at `left`:
-// moved by less than a dot where that keeps every bar on its fewest dots.
-double printed_symbol_start(double left, float twips_per_dot_x, double pitch, double bar_width, int modules);
+// The whole dots a module covers on the printer: the module's twips in dots,
+// rounded (2 at 203 dpi, 3 at 300 and 305). Both painters print every module so.
+int printed_module_dots(int32_t module, float twips_per_dot);
 // Upright symbol, digits below; x is the left edge of module 1, y the top of the bars.
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext);
 // Turned symbol, bars stacked upwards from y (module 1 lowest), digits to the right reading upwards.
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                               int32_t bar_length, int32_t guard_ext);
-// The turned symbol's digits line.
-void print_rotated_digits(LabelRun& run, float x, float y, const QString& text);
+// The turned symbol's digits line. On the printer, given the printed centre
+// guard's middle (twips down the page), the gap between the digit groups is
+// centred on it instead of standing where y puts it.
+void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
+                          std::optional<double> printed_centre_guard = std::nullopt);
 
 }  // namespace render

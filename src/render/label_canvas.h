@@ -62,6 +62,12 @@ class LabelCanvas {
     // device dots (pixels on a preview canvas); weight as QFont::Weight.
     virtual void draw_rotated_text(double x, double y, const QString& text, const QString& face,
                                    int height_dots, bool bold) = 0;
+    // How far such a text reaches along its line, in canvas units; 0 when the
+    // canvas cannot tell.
+    virtual double rotated_text_advance(const QString& /*text*/, const QString& /*face*/, int /*height_dots*/,
+                                        bool /*bold*/) {
+        return 0;
+    }
     // Printer page only; a preview canvas ignores them.
     virtual bool new_page() { return true; }
     virtual bool end_document() { return true; }

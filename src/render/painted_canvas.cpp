@@ -37,28 +37,40 @@ void PaintedCanvas::set_font(const QString& face, int points, bool bold, bool it
     points_ = points;
 }
 
-QFont PaintedCanvas::device_font() const { return font_; }
-
-QPainter* PaintedCanvas::begin_text(double* ascent, QFont* font) {
-    QPainter* p = begin_painting();
-    if (!p) return nullptr;
-    *font = device_font();
-    set_pixel_size(*font, font_pixels(points_), p->device());
-    p->setFont(*font);
-    p->setPen(Qt::black);
-    p->setBackground(Qt::white);
-    p->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
-    *ascent = QFontMetricsF(*font, p->device()).ascent();
-    return p;
+PaintedCanvas::TextPen PaintedCanvas::begin_text() {
+    TextPen pen;
+    pen.painter = begin_painting();
+    if (!pen.painter) return pen;
+    pen.font = font_;
+    // The label faces have no bold of their own. A font engine's fake bold
+    // widens each glyph by a fraction of a dot, which the printer's dots round
+    // away for many glyphs; a printer driver draws the glyph again a whole dot on.
+    if (font_.bold() && bold_by_dots() > 0) {
+        pen.font.setBold(false);
+        pen.second_dx = bold_by_dots();
+    }
+    set_pixel_size(pen.font, font_pixels(points_), pen.painter->device());
+    pen.painter->setFont(pen.font);
+    pen.painter->setPen(Qt::black);
+    pen.painter->setBackground(Qt::white);
+    pen.painter->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    pen.ascent = QFontMetricsF(pen.font, pen.painter->device()).ascent();
+    return pen;
 }
 
+void PaintedCanvas::end_text(const TextPen& pen) { end_painting(pen.painter); }
+
 bool PaintedCanvas::draw_text(double x, double y, const QString& text) {
-    double ascent = 0;
-    QFont f;
-    QPainter* p = begin_text(&ascent, &f);
-    if (!p) return false;
-    p->drawText(QPointF(x / units_per_dot_x(), y / units_per_dot_y() + ascent), text);
-    end_painting(p);
+    const TextPen pen = begin_text();
+    if (!pen.painter) return false;
+    const QPointF at(x / units_per_dot_x(), y / units_per_dot_y() + pen.ascent);
+    pen.painter->drawText(at, text);
+    if (pen.second_dx) {
+        // An opaque cell is filled once; the second drawing must not wipe the first.
+        pen.painter->setBackgroundMode(Qt::TransparentMode);
+        pen.painter->drawText(at + QPointF(pen.second_dx, 0), text);
+    }
+    end_text(pen);
     return true;
 }
 
@@ -70,27 +82,31 @@ void PaintedCanvas::draw_text_row(const std::vector<PlacedText>& row) {
         LabelCanvas::draw_text_row(row);
         return;
     }
-    double ascent = 0;
-    QFont f;
-    QPainter* p = begin_text(&ascent, &f);
+    const TextPen pen = begin_text();
+    QPainter* p = pen.painter;
     if (!p) return;
     // One glyph run with the row's own positions instead of a text layout per
     // character: the same glyphs at the same origins. The font as the device
     // resolves it, at the device's pixel size.
-    const QRawFont raw = QRawFont::fromFont(QFont(f, p->device()));
+    const QRawFont raw = QRawFont::fromFont(QFont(pen.font, p->device()));
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    glyphs.reserve(qsizetype(row.size()));
-    positions.reserve(qsizetype(row.size()));
+    glyphs.reserve(qsizetype(row.size()) * 2);
+    positions.reserve(qsizetype(row.size()) * 2);
     for (const PlacedText& t : row) {
-        const QPointF at(t.x / units_per_dot_x(), t.y / units_per_dot_y() + ascent);
+        const QPointF at(t.x / units_per_dot_x(), t.y / units_per_dot_y() + pen.ascent);
         const QList<quint32> g = raw.isValid() ? raw.glyphIndexesForString(t.text) : QList<quint32>();
         if (g.size() == 1 && g.front() != 0) {
             glyphs.append(g.front());
             positions.append(at);
+            if (pen.second_dx) {
+                glyphs.append(g.front());
+                positions.append(at + QPointF(pen.second_dx, 0));
+            }
         } else {
             // Not in the font itself: Qt's fallback fonts have it.
             p->drawText(at, t.text);
+            if (pen.second_dx) p->drawText(at + QPointF(pen.second_dx, 0), t.text);
         }
     }
     if (!glyphs.isEmpty()) {
@@ -100,7 +116,7 @@ void PaintedCanvas::draw_text_row(const std::vector<PlacedText>& row) {
         run.setPositions(positions);
         p->drawGlyphRun(QPointF(0, 0), run);
     }
-    end_painting(p);
+    end_text(pen);
 }
 
 void PaintedCanvas::draw_line(double x1, double y1, double x2, double y2, int width) {
@@ -145,28 +161,60 @@ bool PaintedCanvas::draw_picture(const QString& file, double x, double y, double
     return true;
 }
 
+QFont PaintedCanvas::rotated_font(const QString& face, int height_dots, bool bold,
+                                  const QPaintDevice* device) const {
+    QFont f(face);
+    f.setKerning(false);
+    f.setWeight(bold && bold_by_dots() == 0 ? QFont::Black : QFont::Normal);
+    // The height asked for is the whole cell, ascent and descent together.
+    set_pixel_size(f, height_dots, device);
+    const QFontMetricsF m(f, device);
+    const double cell = m.ascent() + m.descent();
+    if (cell > 0) set_pixel_size(f, height_dots * height_dots / cell, device);
+    return f;
+}
+
+// Emboldened as upright text is (begin_text), along the turned text's own line;
+// each character then takes that much more room, as a printer's emboldened
+// face advances a dot further.
+double PaintedCanvas::rotated_advance(const QFontMetricsF& metrics, QChar c, bool bold) const {
+    return metrics.horizontalAdvance(c) + (bold ? bold_by_dots() : 0);
+}
+
+double PaintedCanvas::rotated_text_advance(const QString& text, const QString& face, int height_dots,
+                                           bool bold) {
+    QPainter* p = begin_painting();
+    if (!p) return 0;
+    const QFontMetricsF metrics(rotated_font(face, height_dots, bold, p->device()), p->device());
+    double advance = 0;
+    for (QChar c : text) advance += rotated_advance(metrics, c, bold);
+    end_painting(p);
+    return advance * units_per_dot_y();
+}
+
 void PaintedCanvas::draw_rotated_text(double x, double y, const QString& text, const QString& face,
                                       int height_dots, bool bold) {
     QPainter* p = begin_painting();
     if (!p) return;
-    QFont f(face);
-    f.setKerning(false);
-    f.setWeight(bold ? QFont::Black : QFont::Normal);
-    // The height asked for is the whole cell, ascent and descent together.
-    set_pixel_size(f, height_dots, p->device());
-    {
-        const QFontMetricsF m(f, p->device());
-        const double cell = m.ascent() + m.descent();
-        if (cell > 0) set_pixel_size(f, height_dots * height_dots / cell, p->device());
-    }
+    const QFont f = rotated_font(face, height_dots, bold, p->device());
     const QFontMetricsF metrics(f, p->device());
+    const int second_dx = bold ? bold_by_dots() : 0;
     p->save();
     p->setFont(f);
     p->setPen(Qt::black);
     p->setBackgroundMode(Qt::TransparentMode);
     p->translate(x / units_per_dot_x(), y / units_per_dot_y());
     p->rotate(-90);
-    p->drawText(QPointF(0, metrics.ascent()), text);
+    if (second_dx == 0) {
+        p->drawText(QPointF(0, metrics.ascent()), text);
+    } else {
+        double at = 0;
+        for (QChar c : text) {
+            p->drawText(QPointF(at, metrics.ascent()), QString(c));
+            p->drawText(QPointF(at + second_dx, metrics.ascent()), QString(c));
+            at += rotated_advance(metrics, c, true);
+        }
+    }
     p->restore();
     end_painting(p);
 }

@@ -5,6 +5,8 @@
 
 #include "render/label_canvas.h"
 
+class QFontMetricsF;
+class QPaintDevice;
 class QPainter;
 
 namespace render {
@@ -24,6 +26,8 @@ class PaintedCanvas : public LabelCanvas {
     bool draw_picture(const QString& file, double x, double y, double width, double height) override;
     void draw_rotated_text(double x, double y, const QString& text, const QString& face, int height_dots,
                            bool bold) override;
+    double rotated_text_advance(const QString& text, const QString& face, int height_dots,
+                                bool bold) override;
 
     const QFont& font() const { return font_; }
     int font_points() const { return points_; }
@@ -37,11 +41,25 @@ class PaintedCanvas : public LabelCanvas {
     virtual double units_per_dot_y() const = 0;
     // The pixel size of a font of this many points on the device.
     virtual double font_pixels(int points) const = 0;
+    // A bold face that the font lacks is drawn as the regular glyph twice, the
+    // second this many device dots to the right, when not 0; at 0 the font
+    // engine fakes the bold itself.
+    virtual int bold_by_dots() const { return 0; }
 
   private:
-    QFont device_font() const;
-    // The painter set up for text in the current font, and the font's ascent on it.
-    QPainter* begin_text(double* ascent, QFont* font);
+    QFont rotated_font(const QString& face, int height_dots, bool bold, const QPaintDevice* device) const;
+    double rotated_advance(const QFontMetricsF& metrics, QChar c, bool bold) const;
+    // Set up by begin_text: the painter for text in the current font, the
+    // font's ascent on it, and how far across a second drawing of each glyph
+    // goes (0: none).
+    struct TextPen {
+        QPainter* painter = nullptr;
+        double ascent = 0;
+        QFont font;
+        int second_dx = 0;
+    };
+    TextPen begin_text();
+    void end_text(const TextPen& pen);
 
     QFont font_;
     int points_ = 0;

@@ -23,6 +23,7 @@ class PrinterCanvas : public PaintedCanvas {
     double units_per_dot_x() const override;
     double units_per_dot_y() const override;
     double font_pixels(int points) const override;
+    int bold_by_dots() const override { return 1; }
 
   private:
     platform::PrinterSession& printer_;

@@ -104,23 +104,6 @@ TEST(DrawJanBarcode, UprightPreview) {
     EXPECT_EQ(r.targets.ops.back().kind, RecordedOp::Box);
 }
 
-TEST(DrawJanBarcode, PrintedBarsAreNarrowedToDots) {
-    for (int dpi : {203, 305}) {
-        RecordedRun r(kFormatPortrait, dpi);
-        r.job.print_mode = 1;
-        LabelRun run = r.run();
-        draw_jan_barcode(run, 530, 3070, "4901234567894", 14, 350, 40);
-        const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
-        ASSERT_FALSE(boxes.empty());
-        // 3 twips left of module 1, or less than a dot from there where that keeps the bars on two dots.
-        if (dpi == 305)
-            EXPECT_DOUBLE_EQ(boxes.front().x1, 527);
-        else
-            EXPECT_NEAR(boxes.front().x1, 527, 1440.0 / 203 / 2);
-        EXPECT_NEAR(boxes.front().x2 - boxes.front().x1, dpi == 305 ? 13.0 : 14 / 1.5025 - 1, 0.01) << dpi;
-    }
-}
-
 TEST(DrawJanBarcode, Ean8TwelveCharactersAndNoGuardExtension) {
     RecordedRun r;
     LabelRun run = r.run();
@@ -170,111 +153,169 @@ TEST(DrawJanBarcodeRotated, PrintedDigitsFollowTheLandscapeOrigin) {
     draw_jan_barcode_rotated(run, 4000, 1650, "49123456", 14, 350, 40);
     const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
     ASSERT_FALSE(boxes.empty());
-    EXPECT_NEAR(boxes.front().y1, 1650 - 14 * 14, 1440.0 / 203);  // module 15, on the head's dots
-    EXPECT_NEAR(boxes.front().y2 - boxes.front().y1, 14 / 1.5025 - 1, 0.01);
+    const double tx = 1440.0f / 203.0f;
+    // Module 15 on the head's dots: 14 modules of two dots above the dot that holds 1650.
+    EXPECT_NEAR(boxes.front().y1, (std::floor(1650 / tx) - 28 + 0.5) * tx, 1e-3);
+    EXPECT_NEAR(boxes.front().y2 - boxes.front().y1, tx, 1e-3);
     const auto digits = r.targets.of_kind(RecordedOp::RotatedText, "printer");
     ASSERT_EQ(digits.size(), 1u);
-    // y after 81 modules is 1650 - 1134; the digits stand 1260 above that.
-    const double tx = 1440.0f / 203.0f;
+    // y after 81 modules is 1650 - 1134; the digits stand 1260 above that, on a
+    // canvas that cannot measure them.
     EXPECT_NEAR(digits[0].x1, std::nearbyint((1000 - 2910) / tx + 885) * tx, 1e-3);
     EXPECT_NEAR(digits[0].y1, std::nearbyint((1650 - 1134 + 1260 - 3480) / tx + 463) * tx, 1e-3);
     EXPECT_EQ(digits[0].size, 20);
     EXPECT_TRUE(digits[0].bold);
 }
 
-// Bars on the printer page: each module on whole dots of the head.
-TEST(DrawJanBarcode, ModulesCoverWholeDots) {
-    struct Case {
-        int dpi;
-        int dots_per_module;
-    };
-    for (const Case c : {Case{203, 2}, Case{305, 3}}) {
-        RecordedRun r(kFormatPortrait, c.dpi);
-        r.job.print_mode = 1;
-        const QImage page = printed_page(
-            r, [&](LabelRun& run) { draw_jan_barcode(run, 530, 1000, "4901234567894", 14, 350, 40); });
-        ASSERT_FALSE(page.isNull());
-        const int row = static_cast<int>(1200 / (1440.0 / c.dpi));
-        int first = -1, last = -1;
-        for (int px = 0; px < page.width(); ++px)
-            if (qGray(page.pixel(px, row)) < 128) {
-                if (first < 0) first = px;
-                last = px;
-            }
-        const QString modules = module_string("4901234567894");
-        // Module starts follow the box rule: floor((x - 3) / twips per dot).
-        const double t = 1440.0f / static_cast<float>(c.dpi);
-        ASSERT_EQ(first, static_cast<int>(std::floor((530 - 3) / t)));
-        int wrong = 0, off_width = 0;
-        for (int m = 0; m < 95; ++m) {
-            const int start = static_cast<int>(std::floor((530 - 3 + m * 14.2) / t));
-            const int next = static_cast<int>(std::floor((530 - 3 + (m + 1) * 14.2) / t));
-            // A module's own last dot shows its colour; its first may carry the bar before it.
-            const bool dark_end = qGray(page.pixel(next - 1, row)) < 128;
-            if (dark_end != (modules[m] == u'1')) ++wrong;
-            if (modules[m] == u'1') {
-                int run_end = start;
-                while (qGray(page.pixel(run_end + 1, row)) < 128) ++run_end;
-                const bool last_of_bar = m == 94 || modules[m + 1] == u'0';
-                if (last_of_bar && run_end + 1 - next != 0 && c.dpi == 203) ++off_width;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << c.dpi;
-        if (c.dpi == 203) {
-            EXPECT_EQ(off_width, 0);
-            EXPECT_EQ(last - first + 1, 95 * c.dots_per_module);
-        } else {
-            // 13 twips are 2.75 dots here: a bar covers 3 or 4 dots, so it may take
-            // the first dot of the light module after it, never the whole module.
-            EXPECT_LE(last - first + 1, 95 * c.dots_per_module + 2);
+struct Resolution {
+    int dpi;
+    int dots_per_module;
+};
+constexpr Resolution kResolutions[] = {{203, 2}, {300, 3}, {305, 3}};
+
+// What a scan along one row (or, turned, one column read from the top) of the page shows.
+QString scan_row(const QImage& page, int row) {
+    QString printed;
+    for (int px = 0; px < page.width(); ++px) printed += qGray(page.pixel(px, row)) < 128 ? u'1' : u'0';
+    return printed;
+}
+QString scan_column(const QImage& page, int column) {
+    QString printed;
+    for (int py = 0; py < page.height(); ++py) printed += qGray(page.pixel(column, py)) < 128 ? u'1' : u'0';
+    return printed;
+}
+
+// On the head every module is the same whole number of dots, bars and spaces
+// alike, wherever in a dot the start offsets put the symbol: a bar or space a
+// dot wider or narrower is what makes a scanner read another valid code.
+TEST(DrawJanBarcode, EveryPrintedModuleIsWholeDotsAtEveryStart) {
+    const QString code = QStringLiteral("4901234567894");
+    for (const Resolution res : kResolutions) {
+        QString expected;
+        for (QChar m : module_string(code)) expected += QString(res.dots_per_module, m);
+        for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
+            RecordedRun r(kFormatPortrait, res.dpi);
+            r.job.print_mode = 1;
+            const QImage page =
+                printed_page(r, [&](LabelRun& run) { draw_jan_barcode(run, x, 1000, code, 14, 350, 40); });
+            ASSERT_FALSE(page.isNull());
+            const double t = 1440.0f / static_cast<float>(res.dpi);
+            const QString printed = scan_row(page, static_cast<int>(1200 / t));
+            const int first = static_cast<int>(printed.indexOf(u'1'));
+            ASSERT_GE(first, 0) << x;
+            // The first bar starts on the dot that holds x - 3.
+            EXPECT_EQ(first, static_cast<int>(std::floor((x - 3) / t))) << res.dpi << " dpi, x " << x;
+            EXPECT_EQ(printed.mid(first).toStdString(),
+                      (expected + QString(printed.size() - first - expected.size(), u'0')).toStdString())
+                << res.dpi << " dpi, x " << x;
         }
     }
 }
 
-// Start offsets put the symbol anywhere in a dot (those of a first start, late in
-// one); at every position the bars read as the modules themselves, two dots each.
-TEST(DrawJanBarcode, EveryStartPositionPrintsTwoDotModules) {
+// The turned symbol by the same rule, read from the top down (module 95 first).
+TEST(DrawJanBarcodeRotated, EveryPrintedModuleIsWholeDotsAtEveryStart) {
     const QString code = QStringLiteral("4901234567894");
-    QString expected;
-    for (QChar m : module_string(code)) expected += QString(2, m);
-    for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
-        RecordedRun r(kFormatPortrait, 203);
-        r.job.print_mode = 1;
-        const QImage page =
-            printed_page(r, [&](LabelRun& run) { draw_jan_barcode(run, x, 1000, code, 14, 350, 40); });
-        ASSERT_FALSE(page.isNull());
-        const double t = 1440.0f / 203.0f;
-        const int row = static_cast<int>(1200 / t);
-        QString printed;
-        for (int px = 0; px < page.width(); ++px) printed += qGray(page.pixel(px, row)) < 128 ? u'1' : u'0';
-        const int first = static_cast<int>(printed.indexOf(u'1'));
-        ASSERT_GE(first, 0) << x;
-        EXPECT_LE(std::abs(first - (x - 3) / t), 1.0) << x;
-        EXPECT_EQ(printed.mid(first, expected.size()).toStdString(), expected.toStdString()) << x;
-    }
-}
-
-// The turned symbol on the head: modules of two dots each, whatever twip it starts on.
-TEST(DrawJanBarcodeRotated, EveryStartPositionPrintsTwoDotModules) {
-    const QString code = QStringLiteral("4901234567894");
-    QString expected;  // read from the top down, module 95 first
     const QString modules = module_string(code);
-    for (int m = static_cast<int>(modules.size()) - 1; m >= 0; --m) expected += QString(2, modules[m]);
-    for (int y : {1650, 1652, 1654, 1655, 1700, 2003}) {
-        RecordedRun r(kFormatLandscape, 203);
-        r.job.print_mode = 1;
-        const QImage page = printed_page(
-            r, [&](LabelRun& run) { draw_jan_barcode_rotated(run, 1000, y, code, 14, 350, 40); });
-        ASSERT_FALSE(page.isNull());
-        const double t = 1440.0f / 203.0f;
-        const int column = static_cast<int>(1100 / t);
-        QString printed;
-        for (int py = 0; py < page.height(); ++py)
-            printed += qGray(page.pixel(column, py)) < 128 ? u'1' : u'0';
-        const int first = static_cast<int>(printed.indexOf(u'1'));
-        const int last = static_cast<int>(printed.lastIndexOf(u'1'));
-        ASSERT_GE(first, 0) << y;
-        EXPECT_LE(std::abs(last - y / t), 1.5) << y;  // module 1, the lowest, stays at y
-        EXPECT_EQ(printed.mid(first, expected.size()).toStdString(), expected.toStdString()) << y;
+    for (const Resolution res : kResolutions) {
+        QString expected;
+        for (int m = static_cast<int>(modules.size()) - 1; m >= 0; --m)
+            expected += QString(res.dots_per_module, modules[m]);
+        for (int y : {1650, 1652, 1654, 1655, 1700, 2003}) {
+            RecordedRun r(kFormatLandscape, res.dpi);
+            r.job.print_mode = 1;
+            const QImage page = printed_page(
+                r, [&](LabelRun& run) { draw_jan_barcode_rotated(run, 1000, y, code, 14, 350, 40); });
+            ASSERT_FALSE(page.isNull());
+            const double t = 1440.0f / static_cast<float>(res.dpi);
+            const QString printed = scan_column(page, static_cast<int>(1100 / t));
+            const int first = static_cast<int>(printed.indexOf(u'1'));
+            const int last = static_cast<int>(printed.lastIndexOf(u'1'));
+            ASSERT_GE(first, 0) << y;
+            // Module 1, the lowest, covers the dot that holds y.
+            EXPECT_EQ(last - res.dots_per_module + 1, static_cast<int>(std::floor(y / t)))
+                << res.dpi << " dpi, y " << y;
+            EXPECT_EQ(printed.mid(first, last - first + 1).toStdString(), expected.toStdString())
+                << res.dpi << " dpi, y " << y;
+        }
+    }
+}
+
+// A canvas that passes on only the bars, so a page of bars alone can be set
+// beside the whole page and the digits told apart from the bars.
+struct BarsOnly : LabelCanvas {
+    explicit BarsOnly(LabelCanvas& page) : page(page) {}
+    void set_font(const QString&, int, bool, bool, bool) override {}
+    bool underline() const override { return false; }
+    void set_underline(bool) override {}
+    void set_font_transparent(bool) override {}
+    bool draw_text(double, double, const QString&) override { return true; }
+    void draw_line(double, double, double, double, int) override {}
+    void fill_box(double x1, double y1, double x2, double y2) override { page.fill_box(x1, y1, x2, y2); }
+    bool draw_picture(const QString&, double, double, double, double) override { return true; }
+    void draw_rotated_text(double, double, const QString&, const QString&, int, bool) override {}
+    double rotated_text_advance(const QString& t, const QString& f, int h, bool b) override {
+        return page.rotated_text_advance(t, f, h, b);
+    }
+    bool new_page() override { return page.new_page(); }
+    bool end_document() override { return page.end_document(); }
+    LabelCanvas& page;
+};
+
+// Dots of the digits (on the whole page, not among the bars) that touch a bar dot, sides and corners.
+int digit_dots_touching_bars(const QImage& whole, const QImage& bars) {
+    const auto dark = [](const QImage& i, int x, int y) {
+        return x >= 0 && y >= 0 && x < i.width() && y < i.height() && qGray(i.pixel(x, y)) < 128;
+    };
+    int touching = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            if (!dark(whole, x, y) || dark(bars, x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) near = near || dark(bars, x + dx, y + dy);
+            touching += near;
+        }
+    return touching;
+}
+
+// The printed digits keep clear of every bar, the guard bars included, on both
+// symbols: the turned digits are placed from where the printed bars end.
+TEST(DrawJanBarcode, PrintedDigitsTouchNoBar) {
+    const QStringList codes = {"4901234567894", "4569951116179", "0123456789012",
+                               "9784567890125", "49123456",      "45678905"};
+    for (const Resolution res : kResolutions) {
+        for (const QString& code : codes) {
+            for (bool turned : {false, true}) {
+                const auto draw = [&](LabelRun& run) {
+                    run.job.landscape_origin_x = 0;
+                    if (turned)
+                        draw_jan_barcode_rotated(run, 3000, 2300, code, 14, 350, 40);
+                    else
+                        draw_jan_barcode(run, 530, 1000, code, 14, 350, 40);
+                };
+                RecordedRun whole(turned ? kFormatLandscape : kFormatPortrait, res.dpi);
+                whole.job.print_mode = 1;
+                if (turned) whole.session->set_landscape();
+                const QImage page = printed_page(whole, draw);
+                RecordedRun bars(turned ? kFormatLandscape : kFormatPortrait, res.dpi);
+                bars.job.print_mode = 1;
+                if (turned) bars.session->set_landscape();
+                PrinterCanvas canvas(*bars.session);
+                BarsOnly only(canvas);
+                struct Targets : RecordingTargets {
+                    explicit Targets(LabelCanvas& c) : page(c) {}
+                    LabelCanvas& printer_page() override { return page; }
+                    LabelCanvas& page;
+                } targets(only);
+                LabelRun run{bars.job, *bars.session, targets};
+                draw(run);
+                bars.session->end_document();
+                ASSERT_EQ(bars.printers->pages.size(), 1u);
+                const QImage bar_page = bars.printers->pages.front();
+                ASSERT_FALSE(page.isNull());
+                EXPECT_EQ(digit_dots_touching_bars(page, bar_page), 0)
+                    << res.dpi << " dpi, " << code.toStdString() << (turned ? " turned" : " upright");
+            }
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/printer_canvas.h"
 #include "run_fixture.h"
 #include "support/scripted_messages.h"
 
@@ -164,4 +165,60 @@ TEST(PrintLabelTextPage2, PlainPitchNoMarkupNoBlankRule) {
     EXPECT_EQ(describe(drawn_text(r.targets, "Pr_view/2")),
               (QStringList{"<@1000,500", "u@1129,500", ">@1259,500", "a@1388,500", " @1518,500", "b@1647,500",
                            "c@1000,700"}));
+}
+
+// IPAGothic has no bold face: the printer draws each glyph again a whole dot to
+// the right, so a bold glyph has more ink than the plain one on 1-bit dots,
+// every glyph, the turned digits too; a fraction of a dot rounded away for many.
+TEST(PrintLabelText, PrintedBoldGlyphsCarryMoreInkThanPlain) {
+    const QString sample =
+        QStringLiteral("あいうえおかきくけこさしすせそABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    RecordedRun r(kFormatPortrait, 203);
+    r.job.print_mode = 1;
+    PrinterCanvas canvas(*r.session);
+    struct Targets : RecordingTargets {
+        explicit Targets(PrinterCanvas& c) : page(c) {}
+        LabelCanvas& printer_page() override { return page; }
+        PrinterCanvas& page;
+    } targets(canvas);
+    LabelRun run{r.job, *r.session, targets};
+    // Thirteen glyphs a row, each in a cell of 180 twips; plain rows above bold ones,
+    // 1440 twips (203 dots) apart, so both fall on the dots alike.
+    const auto cell = [](int i, bool bold) {
+        return QPointF(40 + 180 * (i % 13), 100 + 180 * (i / 13) + (bold ? 1440 : 0));
+    };
+    for (int i = 0; i < sample.size(); ++i)
+        for (bool bold : {false, true})
+            print_label_text(run, cell(i, bold).x(), cell(i, bold).y(), sample.mid(i, 1), kLabelFace, bold, 0,
+                             8);
+    canvas.draw_rotated_text(300, 3500, "0", kLabelFace, 20, false);
+    canvas.draw_rotated_text(800, 3500, "0", kLabelFace, 20, true);
+    ASSERT_TRUE(r.session->end_document());
+    ASSERT_EQ(r.printers->pages.size(), 1u);
+    const QImage page = r.printers->pages.front();
+    const double t = 1440.0f / 203.0f;
+    const auto ink = [&](QPointF at, double w, double h) {
+        int dots = 0;
+        for (int y = int(at.y() / t); y < int((at.y() + h) / t); ++y)
+            for (int x = int(at.x() / t); x < int((at.x() + w) / t); ++x)
+                dots += qGray(page.pixel(x, y)) < 128;
+        return dots;
+    };
+    // Every dot of the plain glyph, and of it one dot to the right, is in the bold one.
+    const auto missing = [&](QPointF plain, QPointF bold) {
+        int dots = 0;
+        const int dx = int(bold.x() / t) - int(plain.x() / t), dy = int(bold.y() / t) - int(plain.y() / t);
+        for (int y = int(plain.y() / t); y < int((plain.y() + 180) / t); ++y)
+            for (int x = int(plain.x() / t); x < int((plain.x() + 180) / t); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    for (int shift : {0, 1}) dots += qGray(page.pixel(x + dx + shift, y + dy)) >= 128;
+        return dots;
+    };
+    for (int i = 0; i < sample.size(); ++i) {
+        const int plain = ink(cell(i, false), 180, 180), bold = ink(cell(i, true), 180, 180);
+        EXPECT_GT(plain, 0) << sample.mid(i, 1).toStdString();
+        EXPECT_GT(bold, plain) << sample.mid(i, 1).toStdString();
+        EXPECT_EQ(missing(cell(i, false), cell(i, true)), 0) << sample.mid(i, 1).toStdString();
+    }
+    EXPECT_GT(ink(QPointF(800, 3000), 300, 500), ink(QPointF(300, 3000), 300, 500));
 }
