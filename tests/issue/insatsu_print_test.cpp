@@ -92,11 +92,38 @@ class IssuedLabel : public ::testing::Test {
         auto small = issue_product("0002", "品名:紅茶", "28×38");
         auto turned = issue_product("0003", "品名:せんべい", "65×45(ヨコ)");
         turned.barcode = "4569951116179";
-        write_products(folder, {upright, small, turned});
+        auto continued = issue_product("0004", "品名:パイ");
+        continued.ingredients = QStringLiteral("原材料名:小麦粉、バター?砂糖、食塩");
+        write_products(folder, {upright, small, turned, continued});
         window = new issue::insatsu;
         window->show();
     }
     void TearDown() override { delete window.data(); }
+
+    // The window again, printing on the raster queue's 45 x 65 mm stock with
+    // offsets for pages of the label's own size.
+    void use_raster_queue(const QString& collate_copies) { use_queue(kRaster, collate_copies); }
+    void use_queue(const QString& queue, const QString& collate_copies) {
+        delete window.data();
+        frame::UserSettings s = frame::read_settings().values;
+        s.printer_name = queue;
+        s.collate_copies = collate_copies;
+        s.portrait_offset_x = "60";
+        s.portrait_offset_y = "60";
+        s.landscape_offset_x = "60";     // down the turned page
+        s.landscape_offset_y = "-2810";  // across it, after the composer's 2870
+        {
+            auto session = platform::make_cups_printer_session();
+            ASSERT_TRUE(session->select_printer(queue));
+            const platform::PaperCatalog papers = session->papers();
+            for (const auto& paper : papers.entries())
+                if (paper.size_mm == QSizeF(45, 65))
+                    s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));
+        }
+        ASSERT_TRUE(frame::write_settings(s));
+        window = new issue::insatsu;
+        window->show();
+    }
 
     // Issues `copies` labels of the product and gives back the pages as PNGs.
     void issue_run(const QString& number, const QString& copies) {
@@ -159,25 +186,7 @@ class IssuedLabel : public ::testing::Test {
 // What the head gets, dot for dot, from a queue whose pages are the label's
 // own size, with offsets for such pages.
 TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
-    delete window.data();
-    frame::UserSettings s = frame::read_settings().values;
-    s.printer_name = kRaster;
-    s.portrait_offset_x = "60";
-    s.portrait_offset_y = "60";
-    s.landscape_offset_x = "60";     // down the turned page
-    s.landscape_offset_y = "-2810";  // across it, after the composer's 2870
-    {
-        auto session = platform::make_cups_printer_session();
-        ASSERT_TRUE(session->select_printer(kRaster));
-        const platform::PaperCatalog papers = session->papers();
-        for (const auto& paper : papers.entries())
-            if (paper.size_mm == QSizeF(45, 65))
-                s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));
-    }
-    ASSERT_TRUE(frame::write_settings(s));
-    window = new issue::insatsu;
-    window->show();
-
+    use_raster_queue(frame::kCollateOn);
     auto raster_pages = [&](const QString& number, const QString& copies, const QString& name) {
         issue_run(number, copies);
         const auto out = CupsScheduler::shared().wait_for_job_output(kRaster);
@@ -190,10 +199,46 @@ TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
     expect_every_format(raster_pages, "raster-");
 }
 
+// In the default copies mode the printer makes the copies: a shop asking for
+// three labels must get three, and a label with a continuation comes out
+// label, continuation, label, continuation, so each pair can be stuck on together.
+TEST_F(IssuedLabel, ThePrinterMakesTheCopiesAskedForInTheDefaultMode) {
+    use_raster_queue(frame::kCollateOff);
+    auto printed = [&](const QString& number, const QString& copies) {
+        issue_run(number, copies);
+        const auto out = CupsScheduler::shared().wait_for_job_output(kRaster);
+        if (!out) {
+            ADD_FAILURE() << "no raster came out for " << number.toStdString();
+            return QList<RasterPage>();
+        }
+        return read_raster(*out);
+    };
+    for (int copies : {1, 2, 3}) EXPECT_EQ(printed("1", QString::number(copies)).size(), copies) << copies;
+
+    const QList<RasterPage> pages = printed("4", "2");
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_NE(pages[0].image, pages[1].image);
+    EXPECT_EQ(pages[2].image, pages[0].image);
+    EXPECT_EQ(pages[3].image, pages[1].image);
+}
+
 TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
     expect_every_format(
         [this](const QString& n, const QString& c, const QString& name) { return issue(n, c, name); },
         QString());
+}
+
+// A PDF queue's filters scale or centre a page unless told not to, and make
+// copies as the job says: the dots of a label stay only where they were drawn.
+TEST_F(IssuedLabel, APdfJobAsksForItsCopiesCollatedAndUnscaled) {
+    use_queue(kQueue, frame::kCollateOff);
+    issue_run("4", "2");
+    CupsScheduler& cups = CupsScheduler::shared();
+    ASSERT_TRUE(cups.wait_for_job_pdf(kQueue));
+    const QHash<QString, QString> job = cups.last_job_attributes(kQueue);
+    EXPECT_EQ(job.value("copies"), "2");
+    EXPECT_EQ(job.value("Collate"), "true");
+    EXPECT_EQ(job.value("print-scaling"), "none");
 }
 
 // A queue that takes no jobs: the run says so and nothing counts as printed.

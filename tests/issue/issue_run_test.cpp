@@ -173,13 +173,15 @@ TEST_F(IssueRunTest, SettingsAreReadAgainAndThePaperChosen) {
     EXPECT_EQ(job.portrait_origin_x, 1700);
     EXPECT_FALSE(printers->log.join(' ').contains("select_paper"));
     // 513 is the queue's 40 x 28 mm; its default is 514 already, so only 513 is asked for.
-    for (const QString paper : {"0513", "514", "0"}) {
+    // Number 1, the lowest there is, is a paper like any other.
+    for (const QString paper : {"0513", "514", "0", "0001"}) {
         printers->log.clear();
         settings.paper_number = paper;
         ASSERT_EQ(print(), RunOutcome::Done);
-        EXPECT_EQ(printers->log.filter("select_paper"),
-                  paper == "0513" ? QStringList{"select_paper 513"} : QStringList())
-            << paper.toStdString();
+        const QStringList selected = paper == "0513"   ? QStringList{"select_paper 513"}
+                                     : paper == "0001" ? QStringList{"select_paper 1"}
+                                                       : QStringList();
+        EXPECT_EQ(printers->log.filter("select_paper"), selected) << paper.toStdString();
     }
 }
 

@@ -285,6 +285,26 @@ std::optional<QString> CupsScheduler::wait_for_job_output(const QString& queue, 
     return std::nullopt;
 }
 
+QHash<QString, QString> CupsScheduler::last_job_attributes(const QString& queue) const {
+    QHash<QString, QString> out;
+    const int id = last_job_.value(queue);
+    if (id <= 0) return out;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://%1/jobs/%2").arg(server()).arg(id).toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (ippGetGroupTag(a) != IPP_TAG_JOB || !ippGetName(a)) continue;
+        char text[1024];
+        ippAttributeString(a, text, sizeof text);
+        out.insert(QString::fromUtf8(ippGetName(a)), QString::fromUtf8(text));
+    }
+    ippDelete(response);
+    return out;
+}
+
 void CupsScheduler::stop() {
     if (pid_ <= 0) return;
     const pid_t pid = pid_;

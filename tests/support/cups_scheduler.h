@@ -75,6 +75,11 @@ class CupsScheduler {
         return wait_for_job_output(queue, timeout_ms);
     }
 
+    // The attributes the scheduler keeps for the job wait_for_job_output last
+    // returned on the queue (what the job asked for: "copies", "print-scaling",
+    // "media", ...), each as its text; empty when there is none.
+    QHash<QString, QString> last_job_attributes(const QString& queue) const;
+
   private:
     bool run_lpadmin(const QStringList& args);
     bool add_queue_from(const QString& name, const QString& ppd);
