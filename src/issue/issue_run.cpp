@@ -113,7 +113,9 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     // Ended also when no composer ran: the document is the run's, not the composer's.
     if (!targets_.printer_page().end_document()) sent = false;
     if (!sent) {
-        tell(print_failed_message());
+        // A job the printer layer refused for its label's sake says why.
+        const QString refused = printer_.refusal();
+        tell(refused.isEmpty() ? print_failed_message() : refused);
         return RunOutcome::PrintFailed;
     }
     return RunOutcome::Done;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/label_marks.h"
+
 class QPainter;
 
 namespace platform {
@@ -100,6 +102,15 @@ class PrinterSession {
     virtual bool new_page() = 0;
     // Sends the job; a run that drew nothing sends nothing and succeeds.
     virtual bool end_document() = 0;
+    // The printer canvas tells where each of its marks goes, in twips of the
+    // current page, so a job whose label misses its page is never sent.
+    virtual void note_mark(const QRectF& twips, LabelMarks::Kind kind) {
+        (void)twips;
+        (void)kind;
+    }
+    // Why the last end_document() sent nothing, in the words the run shows the
+    // user; empty when it failed for no reason of the job's own.
+    virtual QString refusal() const { return {}; }
 
     // The per-user default paper of the current queue (what `lpoptions -o media=`
     // sets); false when the queue has no such paper or the setting did not stick.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/printer.h"
@@ -51,7 +52,7 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
     for (int i = 0; supported && i < ippGetCount(supported); ++i) {
         const char* keyword = ippGetString(supported, i, nullptr);
-        if (!keyword) continue;
+        if (!keyword || is_custom_size_limit(QString::fromUtf8(keyword))) continue;
         const pwg_media_t* m = media_size(keyword);
         if (!m || m->width <= 0 || m->length <= 0) continue;
         QSizeF mm = size_mm(m);
@@ -60,29 +61,40 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     return media;
 }
 
-std::pair<int, int> dpi_from_ppd(const QString& name) {
+// What a queue's PPD says that its IPP attributes may not: the resolution
+// (a queue may leave printer-resolution out) and the default page size (a
+// custom one, as `lpadmin -o PageSize=Custom.45x65mm` sets it, has no IPP
+// media keyword: the scheduler calls it "unknown").
+struct PpdFacts {
+    std::pair<int, int> dpi{0, 0};
+    QString default_page_size;
+};
+
+PpdFacts ppd_facts(const QString& name) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    // Queues made from a PPD may leave printer-resolution out; the PPD still says it.
+    PpdFacts facts;
     const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
-    if (!file) return {0, 0};
-    std::pair<int, int> dpi{0, 0};
+    if (!file) return facts;
     if (ppd_file_t* ppd = ppdOpenFile(file)) {
         if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
             // "203dpi" or "300x600dpi"
+            std::pair<int, int> dpi{0, 0};
             const int n = std::sscanf(attr->value, "%dx%d", &dpi.first, &dpi.second);
             if (n == 1) dpi.second = dpi.first;
-            if (n < 1) dpi = {0, 0};
+            if (n >= 1) facts.dpi = dpi;
         }
+        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultPageSize", nullptr); attr && attr->value)
+            facts.default_page_size = QString::fromUtf8(attr->value);
         ppdClose(ppd);
     }
     ::unlink(file);
-    return dpi;
+    return facts;
 #pragma GCC diagnostic pop
 }
 
 // Qt's print engine says 1200 for every CUPS queue; the dots on the label are what count.
-std::pair<int, int> queue_resolution(const QString& name, const DestInfo& d) {
+std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
     if (d.info) {
         ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "printer-resolution");
         if (res && ippGetValueTag(res) == IPP_TAG_RESOLUTION) {
@@ -96,8 +108,7 @@ std::pair<int, int> queue_resolution(const QString& name, const DestInfo& d) {
             if (x > 0 && y > 0) return {x, y};
         }
     }
-    const auto dpi = dpi_from_ppd(name);
-    if (dpi.first > 0 && dpi.second > 0) return dpi;
+    if (ppd.dpi.first > 0 && ppd.dpi.second > 0) return ppd.dpi;
     return {kUnknownDpi, kUnknownDpi};
 }
 
@@ -105,8 +116,8 @@ std::pair<int, int> queue_resolution(const QString& name, const DestInfo& d) {
 // (300 x 600) gets its coarser one: every dot of it is a whole number of the
 // finer axis's dots, so bars and boxes still land on whole dots, and text keeps
 // its shape. The finer axis alone would squeeze or stretch everything.
-int painted_dpi(const QString& name, const DestInfo& d) {
-    const auto [x, y] = queue_resolution(name, d);
+int painted_dpi(const DestInfo& d, const PpdFacts& ppd) {
+    const auto [x, y] = queue_resolution(d, ppd);
     return std::min(x, y);
 }
 
@@ -147,17 +158,25 @@ int label_job_options(const QByteArray& media, int copies, cups_option_t** optio
     return n;
 }
 
-// The queue's default paper: the user's own default first (lpoptions, in `dest`), then the queue's.
-QString queue_default_media(const cups_dest_t* dest, const DestInfo& d) {
+// The user's own default paper (lpoptions, in `dest`), "" when there is none.
+QString user_default_media(const cups_dest_t* dest) {
     if (!dest) return {};
     if (const char* media = cupsGetOption(CUPS_MEDIA, dest->num_options, dest->options))
         return QString::fromUtf8(media);
     if (const char* page = cupsGetOption("PageSize", dest->num_options, dest->options))
         return QString::fromUtf8(page);
-    if (!d.info) return {};
-    ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
-    if (def && ippGetString(def, 0, nullptr)) return QString::fromUtf8(ippGetString(def, 0, nullptr));
     return {};
+}
+
+// The queue's own default paper: its IPP default, or its PPD's when the
+// scheduler has no keyword for it.
+QString queue_own_default_media(const DestInfo& d, const PpdFacts& ppd) {
+    if (d.info) {
+        ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
+        const char* media = def ? ippGetString(def, 0, nullptr) : nullptr;
+        if (media && *media && std::strcmp(media, "unknown") != 0) return QString::fromUtf8(media);
+    }
+    return ppd.default_page_size;
 }
 
 // Qt's PDF writer reports no write that failed (a full disk, a size limit):
@@ -180,8 +199,31 @@ bool spooled_whole(const QString& file) {
 struct LearnedQueue {
     std::unique_ptr<DestInfo> d;
     int dpi = kUnknownDpi;
-    PaperCatalog catalog;
+    QList<PaperCatalog::Medium> media;  // as the queue lists them
+    QString own_default;                // the queue's default paper, "" when it has none
 };
+
+bool same_size(const QSizeF& a, const QSizeF& b) {
+    // The scheduler's sizes are hundredths of a millimetre.
+    return std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
+}
+
+// The queue's papers: what it lists, then the custom stocks its own default and
+// the user's name, each a paper of its own unless the queue lists that size.
+// They come last so that the listed papers keep their numbers whatever the
+// defaults are.
+PaperCatalog queue_catalog(const LearnedQueue& q, const QString& user_default) {
+    QList<PaperCatalog::Medium> media = q.media;
+    for (const QString& keyword : {q.own_default, user_default}) {
+        const std::optional<QSizeF> mm = custom_size_mm(keyword);
+        if (!mm) continue;
+        const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
+            return m.media == keyword || same_size(m.size_mm, *mm);
+        });
+        if (!listed) media.append({keyword, *mm, PaperCatalog::windows_id_of(*mm)});
+    }
+    return PaperCatalog::number(media);
+}
 
 class CupsPrinterSession : public PrinterSession {
   public:
@@ -199,11 +241,13 @@ class CupsPrinterSession : public PrinterSession {
         name_ = device_name;
         queue_ = q;
         dpi_ = q->dpi;
-        catalog_ = q->catalog;
+        const QString user_default = user_default_media(now);
+        cupsFreeDests(1, now);
+        catalog_ = queue_catalog(*q, user_default);
         landscape_ = false;
         copies_ = 1;
-        use_default_paper(queue_default_media(now, *q->d));
-        cupsFreeDests(1, now);
+        refusal_.clear();
+        use_default_paper(user_default.isEmpty() ? q->own_default : user_default);
         return true;
     }
 
@@ -242,6 +286,20 @@ class CupsPrinterSession : public PrinterSession {
     QPainter* painter() override {
         if (painter_) return painter_.get();
         if (name_.isEmpty()) return nullptr;
+        refusal_.clear();
+        marks_.clear();
+        marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
+        if (paper_mm_.isEmpty()) {
+            // No page size to print on: never a page of some size the queue was
+            // not asked for. The run draws on into nothing and end_document()
+            // says why nothing went.
+            refusal_ = unreadable_paper_message(name_, unread_default_);
+            sink_ = std::make_unique<QImage>(1, 1, QImage::Format_Mono);
+            auto painter = std::make_unique<QPainter>();
+            if (!painter->begin(sink_.get())) return nullptr;
+            painter_ = std::move(painter);
+            return painter_.get();
+        }
         // The job is spooled as PDF here and handed to the scheduler with our own
         // options (label_job_options); Qt's CUPS engine would add its own and ask
         // the scheduler about the queue again for every job.
@@ -254,9 +312,8 @@ class CupsPrinterSession : public PrinterSession {
         auto printer = std::make_unique<QPdfWriter>(spool->fileName());
         printer->setCreator(QCoreApplication::applicationName());
         printer->setResolution(dpi_);
-        printer->setPageLayout(QPageLayout(
-            paper_mm_.isEmpty() ? QPageSize(QPageSize::A4) : page_within_medium(paper_mm_, paper_media_),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        printer->setPageLayout(QPageLayout(page_within_medium(paper_mm_, paper_media_), QPageLayout::Portrait,
+                                           QMarginsF(0, 0, 0, 0)));
         auto painter = std::make_unique<QPainter>();
         if (!painter->begin(printer.get())) return nullptr;
         spool_ = std::move(spool);
@@ -268,13 +325,35 @@ class CupsPrinterSession : public PrinterSession {
 
     bool new_page() override {
         if (!painter()) return false;
+        marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
+        if (!printer_) return true;
         if (!printer_->newPage()) return false;
         turn_page();
         return true;
     }
 
+    void note_mark(const QRectF& twips, LabelMarks::Kind kind) override { marks_.mark(twips, kind); }
+    QString refusal() const override { return refusal_; }
+
     bool end_document() override {
         if (!painter_) return true;
+        // Whatever the job would send, a label that misses its page is not sent.
+        if (refusal_.isEmpty()) {
+            switch (marks_.verdict()) {
+                case LabelMarks::Verdict::Blank:
+                    refusal_ = label_off_page_message();
+                    break;
+                case LabelMarks::Verdict::BarcodeCut:
+                    refusal_ = barcode_off_page_message();
+                    break;
+                case LabelMarks::Verdict::Fine:
+                    break;
+            }
+        }
+        if (!refusal_.isEmpty()) {
+            abort_job();
+            return false;
+        }
         bool ok = painter_->end() && spooled_whole(spool_->fileName());
         painter_.reset();
         printer_.reset();
@@ -302,7 +381,7 @@ class CupsPrinterSession : public PrinterSession {
         cupsFreeDests(count, dests);
         if (written != 0) return false;
         DestInfo check(name_);
-        return check.dest && queue_default_media(check.dest, check) == e->media;
+        return check.dest && user_default_media(check.dest) == e->media;
     }
 
   private:
@@ -324,9 +403,19 @@ class CupsPrinterSession : public PrinterSession {
         paper_number_ = 0;
         paper_media_.clear();
         paper_mm_ = QSizeF();
+        unread_default_ = media;
         if (const PaperEntry* e = catalog_.find_media(media)) {
             set_paper(*e);
             return;
+        }
+        if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
+            // Listed under the queue's own name for that size (queue_catalog).
+            for (const PaperEntry& e : catalog_.entries()) {
+                if (same_size(e.size_mm, *custom)) {
+                    set_paper(e);
+                    return;
+                }
+            }
         }
         // The default may be named the PPD's way while the queue lists PWG names.
         const QByteArray keyword = media.toUtf8();
@@ -361,8 +450,10 @@ class CupsPrinterSession : public PrinterSession {
         LearnedQueue q;
         q.d = std::make_unique<DestInfo>(name);
         if (!q.d->dest) return nullptr;
-        q.dpi = painted_dpi(name, *q.d);
-        q.catalog = PaperCatalog::number(queue_media(*q.d));
+        const PpdFacts ppd = ppd_facts(name);
+        q.dpi = painted_dpi(*q.d, ppd);
+        q.media = queue_media(*q.d);
+        q.own_default = queue_own_default_media(*q.d, ppd);
         return &learned_.emplace(name, std::move(q)).first->second;
     }
 
@@ -400,6 +491,7 @@ class CupsPrinterSession : public PrinterSession {
         painter_.reset();
         printer_.reset();
         spool_.reset();
+        sink_.reset();
     }
 
     std::map<QString, LearnedQueue> learned_;
@@ -415,6 +507,11 @@ class CupsPrinterSession : public PrinterSession {
     std::unique_ptr<QTemporaryFile> spool_;
     std::unique_ptr<QPdfWriter> printer_;
     std::unique_ptr<QPainter> painter_;
+    // What a job with no page to print on draws into.
+    std::unique_ptr<QImage> sink_;
+    QString unread_default_;  // the default paper as the queue named it
+    LabelMarks marks_;
+    QString refusal_;
 };
 
 }  // namespace

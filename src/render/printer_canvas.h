@@ -17,6 +17,15 @@ class PrinterCanvas : public PaintedCanvas {
     bool end_document() override;
     platform::PrinterSession& session() { return printer_; }
 
+    // Each mark is told to the session first, so it can refuse a label that misses its page.
+    bool draw_text(double x, double y, const QString& text) override;
+    void draw_text_row(const std::vector<PlacedText>& row) override;
+    void draw_line(double x1, double y1, double x2, double y2, int width) override;
+    void fill_box(double x1, double y1, double x2, double y2) override;
+    bool draw_picture(const QString& file, double x, double y, double width, double height) override;
+    void draw_rotated_text(double x, double y, const QString& text, const QString& face, int height_dots,
+                           bool bold) override;
+
   protected:
     QPainter* begin_painting() override;
     void end_painting(QPainter* painter) override;
@@ -26,6 +35,8 @@ class PrinterCanvas : public PaintedCanvas {
     int bold_by_dots() const override { return 1; }
 
   private:
+    void note_text(double x, double y, const QString& text);
+
     platform::PrinterSession& printer_;
 };
 
