@@ -226,9 +226,10 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
     } cases[] = {
         {"zebra_epl2", 40, nullptr, ":102mmx127mmラベル "},
         {"zebra_zpl", 64, nullptr, ":102mmx127mmラベル "},
-        {"epl2_45x65", 40, ":45mmx65mmラベル ", ":45mmx65mmラベル "},
+        // After the driver's 40, whose own numbers run from 0256 to 0294.
+        {"epl2_45x65", 40, "0295:45mmx65mmラベル ", "0295:45mmx65mmラベル "},
         {"epl2_47x65", 40, "0514:47mmx65mmラベル ", "0514:47mmx65mmラベル "},
-        {"epl2_2x3in", 40, ":51mmx76mmラベル ", ":51mmx76mmラベル "},
+        {"epl2_2x3in", 40, "0295:51mmx76mmラベル ", "0295:51mmx76mmラベル "},
         // 144 x 288 points is the driver's own 2 x 4 inch stock: no second entry.
         {"epl2_points", 40, nullptr, ":51mmx102mmラベル "},
     };
