@@ -1,5 +1,6 @@
 #include "editor/s_touroku.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -161,6 +162,7 @@ S_Touroku::S_Touroku() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     set_client_twips(14880, 9780);
+    pending_notice_ = new PendingNotice([this](const frame::ConfirmRequest& r) { confirm(r); }, this);
     build_controls();
     connect_handlers();
     set_up_keyboard();
@@ -169,6 +171,8 @@ S_Touroku::S_Touroku() {
 }
 
 S_Touroku::~S_Touroku() = default;
+
+void S_Touroku::settle_notice() { pending_notice_->settle(); }
 
 void S_Touroku::build_controls() {
     auto caption = [this](const QString& text, int left, int top, int width = kCaptionWidth,
@@ -392,7 +396,10 @@ void S_Touroku::connect_handlers() {
 
     for (const FieldTitle& f : field_titles()) {
         QWidget* w = control(f.control);
-        auto request = [this, title = f.title] { emit field_editor_requested(title); };
+        auto request = [this, title = f.title] {
+            settle_notice();
+            emit field_editor_requested(title);
+        };
         if (auto* line = qobject_cast<EntryLine*>(w)) line->hooks.double_clicked = request;
         if (auto* text = qobject_cast<EntryText*>(w)) text->hooks.double_clicked = request;
     }
@@ -621,7 +628,13 @@ void S_Touroku::check_barcode() {
     if (waiting_) return;
     const BarcodeCheck r = editor::check_barcode(Text12->text());
     if (r.text != Text12->text()) Text12->setText(r.text);
-    if (!r.notice_first_line.isEmpty()) confirm(notice(r.notice_first_line, r.notice_last_line));
+    if (r.notice_first_line.isEmpty()) return;
+    const frame::ConfirmRequest n = notice(r.notice_first_line, r.notice_last_line);
+    // The focus left with a mouse press on another control: the click goes on first.
+    if (QApplication::mouseButtons() != Qt::NoButton)
+        pending_notice_->hold(n);
+    else
+        confirm(n);
 }
 
 void S_Touroku::normalise_registration_number() {
@@ -650,6 +663,7 @@ QString S_Touroku::confirm(const frame::ConfirmRequest& request) {
 }
 
 void S_Touroku::preview_label() {
+    settle_notice();
     if (waiting_ || !targets_) return;
     render::EditorLabelTexts t;
     t.Text1 = Text1->text();
@@ -681,6 +695,7 @@ void S_Touroku::preview_label() {
 }
 
 void S_Touroku::leave_editor() {
+    settle_notice();
     if (waiting_) return;
     frame::ConfirmRequest q;
     q.first_line = QStringLiteral("商品情報の登録を終了します");
@@ -702,6 +717,7 @@ void S_Touroku::refill_product_list() {
 void S_Touroku::list_selection_changed() { Command4->setEnabled(!List1->selectedItems().isEmpty()); }
 
 void S_Touroku::load_selected_product() {
+    settle_notice();
     const QList<QListWidgetItem*> items = List1->selectedItems();
     // With nothing selected the number would be empty, which is no product's.
     if (items.isEmpty()) return;
@@ -770,6 +786,7 @@ void S_Touroku::load_product_into_editor(const QString& number) {
 }
 
 void S_Touroku::save_product() {
+    settle_notice();
     if (waiting_) return;
     store::ProductRecord r;
     r.registration_number = registration_number();
@@ -821,6 +838,7 @@ void S_Touroku::save_product() {
 }
 
 void S_Touroku::delete_product() {
+    settle_notice();
     if (waiting_) return;
     const QList<QListWidgetItem*> items = List1->selectedItems();
     if (items.isEmpty()) return;

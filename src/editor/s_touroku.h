@@ -9,6 +9,7 @@
 
 #include "editor/entry_fields.h"
 #include "editor/field_rules.h"
+#include "editor/pending_notice.h"
 #include "editor/ruled_lines.h"
 #include "frame/kakunin.h"
 #include "platform/window.h"
@@ -62,6 +63,8 @@ class S_Touroku : public platform::Window {
     void check_barcode();
     // Every counter, in the order a format switch recounts them.
     void recount_all();
+    // Shows a notice that a mouse press left waiting, before the clicked action runs.
+    void settle_notice();
 
     // The registration number as the file and the picture know it (normalised first).
     QString registration_number();
@@ -129,6 +132,7 @@ class S_Touroku : public platform::Window {
     store::ProductFiles files_;
     // A question or notice is waiting: no save, delete, preview or other notice runs inside it.
     bool waiting_ = false;
+    PendingNotice* pending_notice_ = nullptr;
     std::array<std::vector<QLabel*>, RuledLineSwitches::kCount> switch_labels_;
 };
 
