@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "compose/label_run.h"
 #include "editor/field_titles.h"
@@ -109,6 +111,41 @@ QString text_of(const QWidget* field) {
     if (auto* combo = qobject_cast<const QComboBox*>(field)) return combo->currentText();
     return {};
 }
+
+// Each entry control with the record field and the label text it stands for,
+// in the record's order: the preview, the load and the save all read this table.
+struct FieldControl {
+    const char* control;
+    QString store::ProductRecord::*field;
+    QString render::EditorLabelTexts::*label;
+};
+using R = store::ProductRecord;
+using L = render::EditorLabelTexts;
+constexpr FieldControl kFieldControls[] = {
+    {"Text1", &R::registration_number, &L::Text1},
+    {"Text2", &R::product_name, &L::Text2},
+    {"Text3", &R::generic_name, &L::Text3},
+    {"Text4", &R::ingredients, &L::Text4},
+    {"Text5", &R::net_contents, &L::Text5},
+    {"Combo1", &R::contents_unit, &L::Combo1},
+    {"Combo2", &R::expiry_title, &L::Combo2},
+    {"Combo6", &R::expiry_format, &L::Combo6},
+    {"Text6", &R::expiry_days, &L::Text6},
+    {"Combo5", &R::expiry_note, &L::Combo5},
+    {"Text7", &R::storage_method, &L::Text7},
+    {"Text15", &R::spare1, &L::Text15},
+    {"Text16", &R::spare2, &L::Text16},
+    {"Text8", &R::responsible_party, &L::Text8},
+    {"Text9", &R::spare3, &L::Text9},
+    {"Text11", &R::remarks_price, &L::Text11},
+    {"Text12", &R::barcode, &L::Text12},
+    {"Combo4", &R::recycle_mark, &L::Combo4},
+    {"Text13", &R::recycle_caption1, &L::Text13},
+    {"Text14", &R::recycle_caption2, &L::Text14},
+    {"Combo7", &R::label_format, &L::Combo7},
+};
+static_assert(std::size(kFieldControls) == R::kFieldCount - 1,
+              "every field but the ruled lines has a control");
 
 }  // namespace
 
@@ -666,27 +703,7 @@ void S_Touroku::preview_label() {
     settle_notice();
     if (waiting_ || !targets_) return;
     render::EditorLabelTexts t;
-    t.Text1 = Text1->text();
-    t.Text2 = Text2->text();
-    t.Text3 = Text3->text();
-    t.Text4 = Text4->text();
-    t.Text5 = Text5->text();
-    t.Combo1 = Combo1->currentText();
-    t.Combo2 = Combo2->currentText();
-    t.Combo6 = Combo6->currentText();
-    t.Text6 = Text6->text();
-    t.Combo5 = Combo5->currentText();
-    t.Text7 = Text7->text();
-    t.Text15 = Text15->text();
-    t.Text8 = Text8->text();
-    t.Text9 = Text9->text();
-    t.Text11 = Text11->text();
-    t.Text12 = Text12->text();
-    t.Combo4 = Combo4->currentText();
-    t.Text13 = Text13->text();
-    t.Text14 = Text14->text();
-    t.Combo7 = Combo7->currentText();
-    t.Text16 = Text16->text();
+    for (const FieldControl& f : kFieldControls) t.*f.label = field_text(QString::fromLatin1(f.control));
     t.ruled_switches = switches_.on();
     render::fill_from_editor(job_.label_fields, t);
     job_.base_datetime = platform::now();
@@ -757,30 +774,19 @@ void S_Touroku::load_product_into_editor(const QString& number) {
     if (number.isEmpty()) return;
     const auto record = store::find_product_for_editor(files_.path, number);
     if (!record) return;
-    Text1->setText(record->registration_number);
-    Text2->setText(record->product_name);
-    Text3->setText(record->generic_name);
-    Text4->setText(record->ingredients);
-    Text5->setText(record->net_contents);
-    set_combo_text(Combo1, record->contents_unit);
-    set_combo_text(Combo2, record->expiry_title);
-    set_combo_text(Combo6, record->expiry_format);
-    Text6->setText(record->expiry_days);
-    set_combo_text(Combo5, record->expiry_note);
-    Text7->setText(record->storage_method);
-    Text15->setText(record->spare1);
-    Text16->setText(record->spare2);
-    Text8->setText(record->responsible_party);
-    Text9->setText(record->spare3);
-    Text11->setText(record->remarks_price);
-    Text12->setText(record->barcode);
+    // Fields up to the barcode, then the switches, so that the format selected
+    // last switches them as a format switch does.
+    const auto put = [&](const FieldControl& f) {
+        put_field(QString::fromLatin1(f.control), *record.*f.field);
+    };
+    const auto switches_follow =
+        std::find_if(std::begin(kFieldControls), std::end(kFieldControls),
+                     [](const FieldControl& f) { return f.field == &store::ProductRecord::recycle_mark; });
+    std::for_each(std::begin(kFieldControls), switches_follow, put);
     switches_.load(record->ruled_lines);
     show_switches();
     Command7->setEnabled(platform::file_opens(record->registration_number + QStringLiteral(".bmp")));
-    select_recycle_mark(record->recycle_mark);
-    Text13->setText(record->recycle_caption1);
-    Text14->setText(record->recycle_caption2);
-    select_format(record->label_format);
+    std::for_each(switches_follow, std::end(kFieldControls), put);
     // A text set to what the field already held raised no change: count them all.
     recount_all();
 }
@@ -788,28 +794,9 @@ void S_Touroku::load_product_into_editor(const QString& number) {
 void S_Touroku::save_product() {
     settle_notice();
     if (waiting_) return;
+    normalise_registration_number();
     store::ProductRecord r;
-    r.registration_number = registration_number();
-    r.product_name = Text2->text();
-    r.generic_name = Text3->text();
-    r.ingredients = Text4->text();
-    r.net_contents = Text5->text();
-    r.contents_unit = Combo1->currentText();
-    r.expiry_title = Combo2->currentText();
-    r.expiry_format = Combo6->currentText();
-    r.expiry_days = Text6->text();
-    r.expiry_note = Combo5->currentText();
-    r.storage_method = Text7->text();
-    r.spare1 = Text15->text();
-    r.spare2 = Text16->text();
-    r.responsible_party = Text8->text();
-    r.spare3 = Text9->text();
-    r.remarks_price = Text11->text();
-    r.barcode = Text12->text();
-    r.recycle_mark = Combo4->currentText();
-    r.recycle_caption1 = Text13->text();
-    r.recycle_caption2 = Text14->text();
-    r.label_format = Combo7->currentText();
+    for (const FieldControl& f : kFieldControls) r.*f.field = field_text(QString::fromLatin1(f.control));
     r.ruled_lines = switches_.flags();
     const store::SaveResult result = store::save_product(files_, r);
     if (result.kind == store::SaveResult::NotSaved) return;
@@ -875,6 +862,20 @@ QWidget* S_Touroku::control(const QString& name) const {
 QString S_Touroku::field_text(const QString& name) const {
     const QWidget* w = control(name);
     return w ? text_of(w) : QString();
+}
+
+void S_Touroku::put_field(const QString& name, const QString& text) {
+    QWidget* w = control(name);
+    if (w == Combo4)
+        select_recycle_mark(text);
+    else if (w == Combo7)
+        select_format(text);
+    else if (auto* line = qobject_cast<EntryLine*>(w))
+        line->setText(text);
+    else if (auto* box = qobject_cast<EntryText*>(w))
+        box->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        set_combo_text(combo, text);
 }
 
 void S_Touroku::write_field(const QString& name, const QString& text) {

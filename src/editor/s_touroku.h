@@ -116,6 +116,8 @@ class S_Touroku : public platform::Window {
     bool right_column_empty() const;
     void select_format(const QString& name);
     void select_recycle_mark(const QString& mark);
+    // Shows a stored field's text in its control, as a load does.
+    void put_field(const QString& control, const QString& text);
     void list_selection_changed();
     void load_selected_product();
     // Asks the separator question when the key would remove a colon; true discards the key.
