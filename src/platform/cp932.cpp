@@ -149,17 +149,27 @@ int sjis_char_length(char16_t c) {
     return n == 0 ? 1 : n;
 }
 
-SjisChar sjis_char_at(const QString& text, int at) {
+SjisChar sjis_char_at(const QString& text, qsizetype at) {
     if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) return {2, 1};
     return {1, sjis_char_length(text[at].unicode())};
 }
 
-int sjis_byte_length(const QString& text) {
-    int total = 0;
-    for (int i = 0; i < text.size();) {
-        SjisChar ch = sjis_char_at(text, i);
-        total += ch.bytes;
-        i += ch.units;
+qsizetype sjis_byte_length(const QString& text) {
+    // The same rule as sjis_char_at, on the units themselves: every counter
+    // runs this on every change of its field.
+    const Table& t = table();
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = units[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && units[i + 1].isLowSurrogate()) {
+            ++total;
+            ++i;
+            continue;
+        }
+        const int bytes = t.len[map_variant(c)];
+        total += bytes == 0 ? 1 : bytes;
     }
     return total;
 }
@@ -168,7 +178,7 @@ QByteArray to_cp932(const QString& text) {
     const Table& t = table();
     QByteArray out;
     out.reserve(text.size() * 2);
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t c = map_variant(text[i].unicode());
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             out.append(static_cast<char>(0xA5));

@@ -21,8 +21,10 @@ struct SjisChar {
     int units;
     int bytes;
 };
-SjisChar sjis_char_at(const QString& text, int at);
-int sjis_byte_length(const QString& text);
+SjisChar sjis_char_at(const QString& text, qsizetype at);
+// 64 bits, like every length and position here: a text of more than 2^31
+// units must not count as a short or negative one.
+qsizetype sjis_byte_length(const QString& text);
 
 // CP932 as Windows maps it: control codes and ASCII are themselves, 0x80 is
 // U+0080, 0xA0 U+F8F0 and 0xFD to 0xFF U+F8F1 to U+F8F3.

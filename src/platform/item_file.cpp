@@ -12,10 +12,10 @@ ItemReader::ItemReader(const QString& decoded_text) : text_(decoded_text) {}
 ItemReader ItemReader::from_cp932(const QByteArray& bytes) { return ItemReader(platform::from_cp932(bytes)); }
 
 std::optional<QString> ItemReader::next() {
-    const int n = text_.size();
+    const qsizetype n = text_.size();
     if (pos_ >= n && !after_comma_) return std::nullopt;
     after_comma_ = false;
-    int start = pos_;
+    const qsizetype start = pos_;
     while (pos_ < n && text_[pos_] != u',' && text_[pos_] != u'\r' && text_[pos_] != u'\n') ++pos_;
     QString item = text_.mid(start, pos_ - start);
     if (pos_ < n) {
@@ -30,7 +30,7 @@ std::optional<QString> ItemReader::next() {
             ++pos_;
         }
     }
-    int b = 0, e = item.size();
+    qsizetype b = 0, e = item.size();
     while (b < e && item[b] == u' ') ++b;
     while (e > b && item[e - 1] == u' ') --e;
     return item.mid(b, e - b);

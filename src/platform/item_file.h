@@ -19,7 +19,7 @@ class ItemReader {
 
   private:
     QString text_;
-    int pos_ = 0;
+    qsizetype pos_ = 0;
     bool after_comma_ = false;
 };
 

@@ -20,8 +20,8 @@ double c_strtod(const std::string& s) {
 }  // namespace
 
 double leading_number(const QString& text) {
-    int i = 0;
-    const int n = text.size();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\u3000')) ++i;
     std::string s;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) s += static_cast<char>(text[i++].unicode());
@@ -40,7 +40,7 @@ double leading_number(const QString& text) {
     }
     if (!digits) return 0.0;
     if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
-        int j = i + 1;
+        qsizetype j = i + 1;
         std::string e = "e";
         if (j < n && (text[j] == u'+' || text[j] == u'-')) e += static_cast<char>(text[j++].unicode());
         bool exp_digits = false;

@@ -1,8 +1,13 @@
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <algorithm>
 #include <set>
+
+#include "platform/item_file.h"
+#include "platform/numbers.h"
 
 using namespace platform;
 
@@ -83,4 +88,50 @@ TEST(Cp932, WhatCannotBeReadIsNoControlCode) {
     EXPECT_EQ(from_cp932(bytes_of({0x81, 0x20})), QString(QChar(0xFFFD)) + " ");
     EXPECT_EQ(from_cp932(bytes_of({0x81, 0x7F})), QString(QChar(0xFFFD)) + QChar(0x7F));
     EXPECT_EQ(from_cp932(bytes_of({0x85, 0x40})), QString(QChar(0xFFFD)));
+}
+
+namespace {
+
+// A text of more than 2^31 UTF-16 units that takes no memory: a private
+// mapping nobody writes to reads as zeros (U+0000) from one shared page, so
+// only the pages the test writes its own characters into are its own.
+class HugeText {
+  public:
+    static constexpr qsizetype kUnits = (qsizetype(1) << 31) + 6;
+    HugeText() {
+        void* p = ::mmap(nullptr, size_t(kUnits) * 2, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return;
+        // Read through, the zeros then come from a few huge pages, not a million small ones.
+        ::madvise(p, size_t(kUnits) * 2, MADV_HUGEPAGE);
+        units_ = static_cast<QChar*>(p);
+    }
+    ~HugeText() {
+        if (units_) ::munmap(units_, size_t(kUnits) * 2);
+    }
+    bool mapped() const { return units_ != nullptr; }
+    void put(qsizetype at, const QString& s) { std::copy(s.begin(), s.end(), units_ + at); }
+    QString text() const { return QString::fromRawData(units_, kUnits); }
+
+  private:
+    QChar* units_ = nullptr;
+};
+
+}  // namespace
+
+// Lengths and positions are 64 bits: read as 32, a text this long would be
+// a short (or negative) one.
+TEST(Cp932, ATextOfMoreThanTwoGigaUnitsKeepsItsLength) {
+    HugeText huge;
+    ASSERT_TRUE(huge.mapped());
+    huge.put(0, QStringLiteral("あ"));
+    EXPECT_EQ(platform::sjis_byte_length(huge.text()), HugeText::kUnits + 1);
+
+    huge.put(0, QStringLiteral("a ,b\r\n"));
+    platform::ItemReader reader(huge.text());
+    EXPECT_EQ(reader.next(), QStringLiteral("a"));
+    EXPECT_EQ(reader.next(), QStringLiteral("b"));
+
+    huge.put(0, QStringLiteral("  12   "));
+    EXPECT_EQ(platform::leading_number(huge.text()), 12.0);
 }
