@@ -63,7 +63,7 @@ void against_baseline(benchmark::State& state, Op op) {
     for (auto _ : state) {
         op(s);
         state.PauseTiming();
-        const QByteArray bytes = *platform::read_file(s.files.path);
+        const QByteArray bytes = *platform::read_file(s.files.path, store::kMostProductFileBytes);
         baseline += write_fsync_rename_ms(s.folder, bytes);
         state.ResumeTiming();
     }

@@ -24,7 +24,7 @@ std::optional<PresetSlots> find_field_presets(const QByteArray& file, const QStr
 }
 
 std::optional<PresetSlots> read_field_presets(const QString& title, TitleMatch match, const QString& path) {
-    std::optional<QByteArray> file = platform::read_file(path);
+    std::optional<QByteArray> file = platform::read_file(path, frame::kMostPresetFileBytes);
     if (!file) return std::nullopt;
     return find_field_presets(*file, title, match);
 }
@@ -56,7 +56,7 @@ bool save_preset_line(const QString& title, const std::array<QString, frame::kPr
                       const QString& path, const QString& tmp_path) {
     // The old file is replaced only by the rename: deleting it first would lose
     // every preset if the rename then failed.
-    std::optional<QByteArray> old = platform::read_file(path);
+    std::optional<QByteArray> old = platform::read_file(path, frame::kMostPresetFileBytes);
     // Only a file that is not there counts as the defaults; one that is there
     // but unreadable must not be overwritten with them.
     if (!old && QFileInfo::exists(path)) return false;

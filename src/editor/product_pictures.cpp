@@ -35,7 +35,7 @@ bool register_product_image(QWidget* owner, const QString& number) {
     }
     // Copying the picture onto itself would first empty it.
     if (!same_file(chosen, target)) {
-        const std::optional<QByteArray> bytes = platform::read_file(chosen);
+        const std::optional<QByteArray> bytes = platform::read_file(chosen, platform::kMostPictureBytes);
         if (!bytes || !platform::replace_file(target, target + QStringLiteral(".tmp"), *bytes)) {
             platform::show_ok(owner, QStringLiteral("画像の登録に失敗しました"));
             return platform::file_exists(target);

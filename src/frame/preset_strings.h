@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 
 namespace frame {
@@ -9,6 +10,9 @@ namespace frame {
 inline const QString kPresetStringsFile = QStringLiteral("文字列情報.tsv");
 inline const QString kPresetStringsTmpFile = QStringLiteral("文字列情報.tmp");
 inline constexpr int kPresetSlotCount = 5;
+// Nine lines of a title and five presets, each a text put into a field: a file
+// of more than 4 KiB an item is no preset strings file and is refused unread.
+inline constexpr qint64 kMostPresetFileBytes = 9 * (1 + kPresetSlotCount) * 4096;
 
 // One line of the preset strings file: a field title and its five presets in
 // their stored form (commas already "<kanma>", no control characters), so the

@@ -42,7 +42,7 @@ SettingsRead read_settings(const QString& path) {
         r.status = SettingsRead::Missing;
         return r;
     }
-    auto bytes = platform::read_file(path);
+    auto bytes = platform::read_file(path, UserSettings::kMostFileBytes);
     if (!bytes) {
         r.status = SettingsRead::Unreadable;
         return r;

@@ -31,6 +31,9 @@ struct UserSettings {
     QString landscape_offset_y = QStringLiteral("20");
 
     static constexpr int kItems = 9;
+    // Nine short items (a CUPS queue name has at most 127 bytes): a user.dat
+    // of more than 4 KiB an item is no settings file and is refused unread.
+    static constexpr qint64 kMostFileBytes = kItems * 4096;
     static UserSettings defaults() { return {}; }
     QStringList items() const;
     QString& item(int number);  // 1-based, as the items are numbered

@@ -65,7 +65,7 @@ bool is_enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key(
 
 QList<int> dump_numbers(const QString& product_path) {
     QList<int> numbers;
-    const auto bytes = platform::read_file(product_path);
+    const auto bytes = platform::read_file(product_path, store::kMostProductFileBytes);
     if (!bytes) return numbers;
     const QList<QByteArray> lines = platform::split_raw_lines(*bytes);
     QSet<QString> seen;

@@ -96,7 +96,7 @@ std::optional<int32_t> copies_count(const QString& text) {
 
 QStringList search_product_lines(const QString& product_path, const QString& keyword) {
     QStringList entries;
-    const auto bytes = platform::read_file(product_path);
+    const auto bytes = platform::read_file(product_path, store::kMostProductFileBytes);
     if (!bytes) return entries;
     const QList<QByteArray> lines = platform::split_raw_lines(*bytes);
     for (qsizetype i = 1; i < lines.size(); ++i) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <limits>
 
 namespace platform {
 namespace {
@@ -31,7 +30,7 @@ void sync_folder_of(const QString& path) {
     }
 }
 
-bool write_all(int fd, const QByteArray& bytes) {
+bool write_bytes(int fd, const QByteArray& bytes) {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -63,18 +62,39 @@ Target target_of(const QString& path) {
     return {read_only, st.st_mode & 07777};
 }
 
-// Only on the temporary file just created: opened without following a link.
-bool set_mode(const QString& path, mode_t mode) {
-    int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fchmod(fd, mode) == 0;
-    ::close(fd);
-    return ok;
-}
+// The folder a rewrite writes in, held open from before its temporary file is
+// written: when the stick is pulled, its mount point reverts to a bare folder,
+// and only this handle still reaches the temporary file left on the stick.
+class WriteFolder {
+  public:
+    explicit WriteFolder(const QString& tmp_path)
+        : fd_(::open(native(folder_of(tmp_path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          name_(native(QFileInfo(tmp_path).fileName())) {}
+    ~WriteFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WriteFolder(const WriteFolder&) = delete;
+    WriteFolder& operator=(const WriteFolder&) = delete;
+
+    // The temporary file is removed where it was written: by its name while
+    // the folder is still the one written in, else through the handle.
+    void discard_temporary(FileOps& ops, const QString& tmp_path, bool volume_there) const {
+        if (volume_there)
+            ops.remove(tmp_path);
+        else if (fd_ >= 0)
+            ::unlinkat(fd_, name_.constData(), 0);
+    }
+
+  private:
+    int fd_;
+    QByteArray name_;
+};
 
 }  // namespace
 
-std::optional<QByteArray> read_file(const QString& path) { return file_ops().read(path); }
+std::optional<QByteArray> read_file(const QString& path, qint64 most_bytes) {
+    return file_ops().read(path, most_bytes);
+}
 
 namespace {
 
@@ -121,8 +141,8 @@ std::optional<QByteArray> read_regular_file(const QString& path, qint64 most_byt
 
 }  // namespace
 
-std::optional<QByteArray> FileOps::read(const QString& path) {
-    return read_regular_file(path, std::numeric_limits<qint64>::max());
+std::optional<QByteArray> FileOps::read(const QString& path, qint64 most_bytes) {
+    return read_regular_file(path, most_bytes);
 }
 
 QImage read_picture(const QString& path) {
@@ -143,14 +163,32 @@ bool file_exists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
-bool FileOps::write_new(const QString& path, const QByteArray& bytes) {
-    int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+bool FileOps::write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
+    const int fd = create_new(path, mode);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && sync(fd);
+    ok = close(fd) && ok;
     return ok;
 }
+
+int FileOps::create_new(const QString& path, std::optional<mode_t> mode) {
+    // Created with no more bits than it is to have, and given them exactly
+    // (past the umask) before anything is written.
+    const mode_t bits = mode ? *mode & 0777 : 0644;
+    const int fd =
+        ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+    if (fd < 0 || !mode || ::fchmod(fd, *mode) == 0) return fd;
+    ::close(fd);
+    ::unlink(native(path).constData());
+    return -1;
+}
+
+bool FileOps::write_all(int fd, const QByteArray& bytes) { return write_bytes(fd, bytes); }
+
+bool FileOps::sync(int fd) { return ::fsync(fd) == 0; }
+
+bool FileOps::close(int fd) { return ::close(fd) == 0; }
 
 bool FileOps::rename_over(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0) return false;
@@ -213,18 +251,19 @@ WriteResult replace_file_on(const FolderVolume& volume, const QString& path, con
     if (!volume.unchanged()) return WriteResult::VolumeMissing;
     const Target target = target_of(path);
     if (target.refuse || !keep_stale_temp_aside(tmp_path)) return WriteResult::Failed;
-    if (!ops.write_new(tmp_path, bytes) || (target.mode && !set_mode(tmp_path, *target.mode))) {
-        ops.remove(tmp_path);
-        return WriteResult::Failed;
-    }
+    const WriteFolder folder(tmp_path);
+    // A step that fails because the stick went is reported as the stick gone.
+    auto give_up = [&] {
+        const bool there = volume.unchanged();
+        folder.discard_temporary(ops, tmp_path, there);
+        return there ? WriteResult::Failed : WriteResult::VolumeMissing;
+    };
+    if (!ops.write_new(tmp_path, bytes, target.mode)) return give_up();
     if (!volume.unchanged()) {
-        ops.remove(tmp_path);
+        folder.discard_temporary(ops, tmp_path, false);
         return WriteResult::VolumeMissing;
     }
-    if (!ops.rename_over(tmp_path, path)) {
-        ops.remove(tmp_path);
-        return WriteResult::Failed;
-    }
+    if (!ops.rename_over(tmp_path, path)) return give_up();
     return WriteResult::Written;
 }
 
@@ -232,6 +271,8 @@ bool replace_file(const QString& path, const QString& tmp_path, const QByteArray
     return replace_file_on(FolderVolume(), path, tmp_path, bytes) == WriteResult::Written;
 }
 
-bool write_file(const QString& path, const QByteArray& bytes) { return file_ops().write_new(path, bytes); }
+bool write_file(const QString& path, const QByteArray& bytes) {
+    return file_ops().write_new(path, bytes, std::nullopt);
+}
 
 }  // namespace platform

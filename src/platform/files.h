@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -8,9 +10,11 @@
 
 namespace platform {
 
-// The whole file, or nothing when it does not exist, cannot be read or is no
-// regular file (a pipe or a device in its place is refused, never waited on).
-std::optional<QByteArray> read_file(const QString& path);
+// The whole file, or nothing when it does not exist, cannot be read, is no
+// regular file (a pipe or a device in its place is refused, never waited on)
+// or holds more than most_bytes (refused before a byte is read: a file far
+// beyond any real one would take minutes and gigabytes to read).
+std::optional<QByteArray> read_file(const QString& path, qint64 most_bytes);
 bool file_exists(const QString& path);
 
 // A label picture is a BMP of the shop's own; at 24 bits a picture of 4,000
@@ -29,12 +33,22 @@ bool file_opens(const QString& path);
 class FileOps {
   public:
     virtual ~FileOps() = default;
-    // The whole file; nothing when it cannot be opened or read, or is no regular file.
-    virtual std::optional<QByteArray> read(const QString& path);
+    // The whole file; nothing when it cannot be opened or read, is no regular
+    // file or holds more than most_bytes.
+    virtual std::optional<QByteArray> read(const QString& path, qint64 most_bytes);
     // Writes and flushes the bytes to disk as a new file at path. Fails when
     // anything is there already, a link included, so a name planted by
-    // someone else never redirects the write.
-    virtual bool write_new(const QString& path, const QByteArray& bytes);
+    // someone else never redirects the write. The file has its permission bits
+    // from the moment it exists: `mode` exactly (a rewrite's temporary file
+    // takes the old file's, so the new content is never open to more users
+    // than the old), or for a file of its own 0644 less the umask.
+    virtual bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode);
+    // The steps of write_new, one call each, so a test can look at a new file
+    // the moment it exists or make a write, flush or close fail.
+    virtual int create_new(const QString& path, std::optional<mode_t> mode);  // -1 when it cannot
+    virtual bool write_all(int fd, const QByteArray& bytes);
+    virtual bool sync(int fd);
+    virtual bool close(int fd);
     virtual bool rename_over(const QString& from, const QString& to);
     virtual bool remove(const QString& path);
     // The device the folder ("" is the working folder) lies on; nothing when it is gone.

@@ -73,7 +73,7 @@ QList<BackupEntry> list_backup_files(const QString& folder) {
 
 BackupResult write_backup(const QString& folder, const ProductFiles& files, const QString& safe_name) {
     if (!files.volume.unchanged()) return BackupResult::DriveMissing;
-    auto bytes = platform::read_file(files.path);
+    auto bytes = platform::read_file(files.path, kMostProductFileBytes);
     if (!bytes) return BackupResult::ProductMissing;
     const QByteArray copy = join_lines(platform::split_raw_lines(*bytes));
     switch (platform::replace_file_on(files.volume, folder + safe_name + kBackupSuffix,
@@ -97,7 +97,7 @@ RestoreResult restore_from_backup(const QString& folder, const ProductFiles& fil
     if (!files.volume.unchanged()) return RestoreResult::DriveMissing;
     const QString path = folder + entry.file_name;
     if (!QFileInfo(path).isFile()) return RestoreResult::NotReadable;
-    auto bytes = platform::read_file(path);
+    auto bytes = platform::read_file(path, kMostProductFileBytes);
     if (!bytes) return RestoreResult::NotReadable;
     // The current header begins "1.08", the older layout's first line "0000";
     // anything else would leave the shop with no products at all.

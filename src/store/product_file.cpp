@@ -181,7 +181,7 @@ QList<ProductListEntry> product_list_entries(const QList<QByteArray>& raw_lines)
 }
 
 QList<ProductListEntry> fill_product_list(const QString& path) {
-    auto bytes = platform::read_file(path);
+    auto bytes = platform::read_file(path, kMostProductFileBytes);
     if (!bytes) return {};
     return product_list_entries(platform::split_raw_lines(*bytes));
 }
@@ -244,7 +244,7 @@ FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>
 FileResult rewrite_product_file(const ProductFiles& files,
                                 const std::function<QList<QByteArray>(const QList<QByteArray>&)>& rebuild) {
     if (!files.volume.unchanged()) return FileResult::DriveMissing;
-    auto bytes = platform::read_file(files.path);
+    auto bytes = platform::read_file(files.path, kMostProductFileBytes);
     if (!bytes) return FileResult::NotReadable;
     return write_product_file(files, rebuild(platform::split_raw_lines(*bytes)));
 }

@@ -14,6 +14,13 @@ namespace store {
 inline const QString kProductFileName = QStringLiteral("商品情報.tsv");
 inline const QString kProductTmpFileName = QStringLiteral("商品情報.tmp");
 
+// No shop's product file comes near this size: the header and 9,999 products,
+// every one of its 22 fields as long as the longest the window counts for (the
+// ingredients' 370 full-width characters, 740 bytes). The product file and its
+// backups are refused beyond it, unread, as files that cannot be read.
+inline constexpr qint64 kLongestProductField = 740;
+inline constexpr qint64 kMostProductFileBytes = (1 + 9999) * 22 * kLongestProductField;
+
 // The root of the USB stick, ending in "/"; nothing when none is mounted.
 std::optional<QString> removable_drive_root();
 

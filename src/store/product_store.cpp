@@ -48,7 +48,7 @@ Merge merge_product(const QList<QByteArray>& old_lines, int number, const QByteA
 }
 
 std::optional<ProductRecord> find_record(const QString& path, const QString& key) {
-    auto bytes = platform::read_file(path);
+    auto bytes = platform::read_file(path, kMostProductFileBytes);
     if (!bytes) return std::nullopt;
     auto line = find_product_line(platform::split_raw_lines(*bytes), key);
     if (!line) return std::nullopt;
@@ -218,7 +218,7 @@ ProductFileState ensure_product_file(const ProductFiles& files) {
     QFileInfo info(files.path);
     const bool exists = info.exists() || info.isSymLink();
     if (exists) {
-        auto bytes = platform::read_file(files.path);
+        auto bytes = platform::read_file(files.path, kMostProductFileBytes);
         if (!bytes) return ProductFileState::NotReadable;
         if (!bytes->isEmpty()) return ProductFileState::Ready;
     }
@@ -235,7 +235,7 @@ ProductFileState ensure_product_file(const ProductFiles& files) {
 }
 
 ProductFileLayout product_file_layout(const QString& product_path) {
-    auto bytes = platform::read_file(product_path);
+    auto bytes = platform::read_file(product_path, kMostProductFileBytes);
     if (!bytes) return ProductFileLayout::NotReadable;
     return bytes->startsWith("0000") ? ProductFileLayout::Legacy : ProductFileLayout::Current;
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "platform/cp932.h"
 #include "platform/item_file.h"
+#include "support/huge_file.h"
 #include "support/temp_dir.h"
 
 namespace editor {
@@ -102,6 +104,23 @@ TEST(PresetFile, AFileThatCannotBeReadIsNeverReplacedByTheDefaults) {
     ASSERT_TRUE(QDir().mkdir(folder.path(kPresetStringsFile)));
     EXPECT_FALSE(save_preset_line("品名の登録", five("new")));
     EXPECT_FALSE(read_field_presets("品名の登録", TitleMatch::Equal));
+}
+
+}  // namespace
+}  // namespace editor
+
+namespace editor {
+namespace {
+
+TEST(PresetFile, AHugeFileIsRefusedUnreadAndNeverReplaced) {
+    WorkingFolder folder;
+    const QByteArray head = platform::line_writer(frame::default_preset_lines());
+    const qint64 huge = frame::kMostPresetFileBytes + 1;
+    ASSERT_TRUE(plant_huge_file(folder.path(kPresetStringsFile), head, huge));
+    EXPECT_FALSE(read_field_presets("品名の登録", TitleMatch::Equal));
+    EXPECT_FALSE(save_preset_line("品名の登録", five("new")));
+    EXPECT_EQ(QFileInfo(folder.path(kPresetStringsFile)).size(), huge);
+    EXPECT_FALSE(folder.exists(frame::kPresetStringsTmpFile));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class FailingCopy : public platform::FileOps {
   public:
     FailingCopy() { platform::set_file_ops(this); }
     ~FailingCopy() override { platform::set_file_ops(nullptr); }
-    bool write_new(const QString&, const QByteArray&) override { return false; }
+    bool write_new(const QString&, const QByteArray&, std::optional<mode_t>) override { return false; }
     bool remove(const QString& path) override { return path.endsWith(".tmp") && FileOps::remove(path); }
 };
 
@@ -66,7 +66,7 @@ class ProductPictures : public ::testing::Test {
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
-    QByteArray bytes(const QString& path) { return *platform::read_file(path); }
+    QByteArray bytes(const QString& path) { return *platform::read_file(path, platform::kMostPictureBytes); }
 
     WorkingFolder folder;
     QTemporaryDir elsewhere;

@@ -36,7 +36,7 @@ class RecordingNotices : public ConfirmDialogs {
 
 class FailingWrites : public platform::FileOps {
   public:
-    bool write_new(const QString&, const QByteArray&) override { return false; }
+    bool write_new(const QString&, const QByteArray&, std::optional<mode_t>) override { return false; }
 };
 
 QByteArray dat(const QString& text) { return platform::to_cp932(text); }

@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
+#include "support/huge_file.h"
 #include "support/temp_dir.h"
 
 using namespace frame;
@@ -24,11 +25,11 @@ const QStringList kDefaults = {"ﾌﾟﾘﾝﾀｰをお選び下さい", "1740"
 class RefusingOps : public platform::FileOps {
   public:
     bool refuse_read = false, refuse_write = false;
-    std::optional<QByteArray> read(const QString& path) override {
-        return refuse_read ? std::nullopt : FileOps::read(path);
+    std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
+        return refuse_read ? std::nullopt : FileOps::read(path, most_bytes);
     }
-    bool write_new(const QString& path, const QByteArray& bytes) override {
-        return !refuse_write && FileOps::write_new(path, bytes);
+    bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
+        return !refuse_write && FileOps::write_new(path, bytes, mode);
     }
 };
 
@@ -108,4 +109,22 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     EXPECT_EQ(s.portrait_x(), UserSettings::kOffsetLimit);
     EXPECT_EQ(s.portrait_y(), -UserSettings::kOffsetLimit);
     EXPECT_EQ(s.landscape_y(), 2);
+}
+
+// A user.dat far larger than nine items is no settings file: start-up reads
+// none of it and never puts the defaults in its place.
+TEST(EnsureSettingsFile, AHugeFileIsRefusedUnreadAndKept) {
+    WorkingFolder folder;
+    const QByteArray head = lines(
+        {"TEC B-SX4", "1700", "100", "する", "ハードディスク", "0514", "ソフトウェアにて生成", "1740", "20"});
+    for (const qint64 size : {UserSettings::kMostFileBytes + 1, qint64(3) << 30}) {
+        ASSERT_TRUE(plant_huge_file(folder.path("user.dat"), head, size));
+        EXPECT_EQ(read_settings().status, SettingsRead::Unreadable);
+        EXPECT_EQ(ensure_settings_file(), EnsureSettings::Unreadable);
+        EXPECT_EQ(QFileInfo(folder.path("user.dat")).size(), size);
+        EXPECT_FALSE(folder.exists("user.dat.tmp"));
+    }
+    ASSERT_TRUE(plant_huge_file(folder.path("user.dat"), head, UserSettings::kMostFileBytes));
+    EXPECT_EQ(read_settings().status, SettingsRead::Complete);
+    EXPECT_EQ(read_settings().values.printer_name, "TEC B-SX4");
 }

@@ -26,9 +26,9 @@ class FixedClock : public platform::Clock {
 // Counts how often the product file is read.
 class CountingReads : public platform::FileOps {
   public:
-    std::optional<QByteArray> read(const QString& path) override {
+    std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
         if (path.endsWith(store::kProductFileName)) ++product_reads;
-        return platform::FileOps::read(path);
+        return platform::FileOps::read(path, most_bytes);
     }
     int product_reads = 0;
 };

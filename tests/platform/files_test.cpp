@@ -20,12 +20,12 @@ namespace {
 class FailingOps : public FileOps {
   public:
     enum Step { None, Write, Rename } fail = None;
-    bool write_new(const QString& path, const QByteArray& bytes) override {
+    bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
         if (fail == Write) {
-            FileOps::write_new(path, bytes.left(bytes.size() / 2));  // a half-written temporary file
+            FileOps::write_new(path, bytes.left(bytes.size() / 2), mode);  // a half-written temporary file
             return false;
         }
-        return FileOps::write_new(path, bytes);
+        return FileOps::write_new(path, bytes, mode);
     }
     bool rename_over(const QString& from, const QString& to) override {
         return fail == Rename ? false : FileOps::rename_over(from, to);
@@ -78,7 +78,7 @@ TEST(ReplaceFile, PlantedLinksAndPipesNeverRedirectOrBlockAWrite) {
 
     // A link planted between that check and the write is refused, not followed.
     ASSERT_TRUE(QFile::link(victim, wf.path("late.tmp")));
-    EXPECT_FALSE(file_ops().write_new("late.tmp", "new"));
+    EXPECT_FALSE(file_ops().write_new("late.tmp", "new", std::nullopt));
     EXPECT_FALSE(write_file("late.tmp", "new"));
     // The same for a link to a file that does not exist yet.
     ASSERT_TRUE(QFile::link(outside.filePath("created"), wf.path("dangling")));
@@ -86,13 +86,13 @@ TEST(ReplaceFile, PlantedLinksAndPipesNeverRedirectOrBlockAWrite) {
     EXPECT_FALSE(QFileInfo::exists(outside.filePath("created")));
 
     ASSERT_EQ(::mkfifo(name_of(wf, "pipe.tsv").constData(), 0644), 0);
-    EXPECT_EQ(read_file("pipe.tsv"), std::nullopt);
+    EXPECT_EQ(read_file("pipe.tsv", 1000), std::nullopt);
     EXPECT_FALSE(replace_file("pipe.tsv", "pipe.tmp", "new"));
     ASSERT_EQ(::mkfifo(name_of(wf, "data.tmp").constData(), 0644), 0);
     EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "newer\r\n"));
     EXPECT_EQ(wf.read("data.tsv"), "newer\r\n");
     QDir().mkdir(wf.path("folder.tsv"));
-    EXPECT_EQ(read_file("folder.tsv"), std::nullopt);
+    EXPECT_EQ(read_file("folder.tsv", 1000), std::nullopt);
     EXPECT_FALSE(replace_file("folder.tsv", "folder.tmp", "new"));
 
     QFile f(victim);
@@ -186,6 +186,105 @@ TEST(ReadPicture, OnlyARegularFileOfBoundedSizeIsRead) {
     ASSERT_TRUE(fifos.all_planted());
     EXPECT_TRUE(read_picture("pipe.bmp").isNull());
     EXPECT_FALSE(file_opens("pipe.bmp"));
-    EXPECT_EQ(read_file("pipe.bmp"), std::nullopt);
+    EXPECT_EQ(read_file("pipe.bmp", 1000), std::nullopt);
     EXPECT_EQ(fifos.opened().join(u' ').toStdString(), "");
+}
+
+namespace {
+
+// Looks at every new file the moment it is created, before a byte is in it.
+class WatchedCreation : public FileOps {
+  public:
+    WatchedCreation() { set_file_ops(this); }
+    ~WatchedCreation() override { set_file_ops(nullptr); }
+    int create_new(const QString& path, std::optional<mode_t> mode) override {
+        const int fd = FileOps::create_new(path, mode);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            modes.push_back(st.st_mode & 07777);
+            sizes.push_back(st.st_size);
+        }
+        return fd;
+    }
+    std::vector<mode_t> modes;
+    std::vector<off_t> sizes;
+};
+
+mode_t mode_of(const WorkingFolder& wf, const QString& name) {
+    struct stat st;
+    return ::stat(name_of(wf, name).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+// While the new content is written, the temporary file is no more open to
+// other users than the file it replaces; afterwards the file has the old
+// file's bits, or a new one 0644 less the umask, as ever.
+TEST(ReplaceFile, TheTemporaryHasTheOldFilesModeFromTheStart) {
+    const mode_t umask_bits = ::umask(022);
+    for (const mode_t old_mode : {0600u, 0640u, 0664u, 0644u}) {
+        WorkingFolder wf;
+        wf.write("data.tsv", "old\r\n");
+        ::chmod(name_of(wf, "data.tsv").constData(), old_mode);
+        WatchedCreation watch;
+        EXPECT_TRUE(replace_file("data.tsv", "data.tmp", "new\r\n"));
+        ASSERT_EQ(watch.modes.size(), 1u);
+        EXPECT_EQ(watch.modes[0], old_mode) << std::oct << old_mode;
+        EXPECT_EQ(watch.sizes[0], 0);
+        EXPECT_EQ(mode_of(wf, "data.tsv"), old_mode) << std::oct << old_mode;
+    }
+    for (const mode_t mask : {022u, 077u}) {
+        ::umask(mask);
+        WorkingFolder wf;
+        WatchedCreation watch;
+        EXPECT_TRUE(replace_file("new.tsv", "new.tmp", "new\r\n"));
+        EXPECT_TRUE(write_file("other.tsv", "new\r\n"));
+        EXPECT_EQ(watch.modes, (std::vector<mode_t>{0644 & ~mask, 0644 & ~mask}));
+        EXPECT_EQ(mode_of(wf, "new.tsv"), 0644 & ~mask);
+        EXPECT_EQ(mode_of(wf, "other.tsv"), 0644 & ~mask);
+    }
+    ::umask(umask_bits);
+}
+
+namespace {
+
+// The stick leaves after the temporary file is written: its folder goes with
+// it (still open to whoever holds it, as after a lazy unmount) and a bare
+// mount point folder of another disk takes its place, until it comes back.
+class StickPulledAfterTheWrite : public PulledStick {
+  public:
+    StickPulledAfterTheWrite(const QString& mount, const QString& away)
+        : PulledStick(1000), mount_(QFile::encodeName(mount)), away_(QFile::encodeName(away)) {}
+    bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
+        const bool ok = FileOps::write_new(path, bytes, mode);
+        if (::rename(mount_.constData(), away_.constData()) == 0 && ::mkdir(mount_.constData(), 0755) == 0)
+            pull_now();
+        return ok;
+    }
+    void plug_back_in() {
+        ::rmdir(mount_.constData());
+        ::rename(away_.constData(), mount_.constData());
+    }
+
+  private:
+    QByteArray mount_, away_;
+};
+
+}  // namespace
+
+TEST(ReplaceFile, AStickPulledBeforeTheRenameIsReportedAndKeepsNoTemporary) {
+    for (const mode_t old_mode : {0644u, 0600u}) {
+        WorkingFolder wf;
+        QDir().mkdir(wf.path("stick"));
+        wf.write("stick/data.tsv", "old\r\n");
+        ::chmod(name_of(wf, "stick/data.tsv").constData(), old_mode);
+        StickPulledAfterTheWrite stick(wf.path("stick"), wf.path("away"));
+        const FolderVolume volume = FolderVolume::of("stick/");
+        EXPECT_EQ(replace_file_on(volume, "stick/data.tsv", "stick/data.tmp", "new\r\n"),
+                  WriteResult::VolumeMissing);
+        stick.plug_back_in();
+        EXPECT_EQ(wf.read("stick/data.tsv"), "old\r\n");
+        EXPECT_EQ(QDir(wf.path("stick")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"data.tsv"});
+    }
 }

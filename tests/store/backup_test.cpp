@@ -32,11 +32,11 @@ class FailingOps : public platform::FileOps {
     bool fail_read = false, fail_write = false, fail_remove = false;
     FailingOps() { platform::set_file_ops(this); }
     ~FailingOps() override { platform::set_file_ops(nullptr); }
-    std::optional<QByteArray> read(const QString& path) override {
-        return fail_read ? std::nullopt : FileOps::read(path);
+    std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
+        return fail_read ? std::nullopt : FileOps::read(path, most_bytes);
     }
-    bool write_new(const QString& path, const QByteArray& bytes) override {
-        return !fail_write && FileOps::write_new(path, bytes);
+    bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
+        return !fail_write && FileOps::write_new(path, bytes, mode);
     }
     bool remove(const QString& path) override { return !fail_remove && FileOps::remove(path); }
 };
@@ -353,7 +353,7 @@ TEST_F(BackupWindow, UsesTheStickAndNeverFallsBackToTheWorkingFolder) {
     EXPECT_TRUE(listed().isEmpty());
     window->Text1->setText("s");
     QTest::mouseClick(window->Command2, Qt::LeftButton);
-    EXPECT_EQ(platform::read_file(root + "s.bak"), product_bytes("stick"));
+    EXPECT_EQ(platform::read_file(root + "s.bak", kMostProductFileBytes), product_bytes("stick"));
     EXPECT_EQ(listed(), QStringList{"s"});
     EXPECT_FALSE(folder.exists("s.bak"));
 }
@@ -376,5 +376,5 @@ TEST_F(BackupWindow, AStickPulledWhileTheWindowIsOpenIsReportedNotWrittenToTheBa
     EXPECT_EQ(messages.shown[2],
               no_removable_drive_message() + platform::CR + QStringLiteral("現在の商品情報はそのままです"));
     EXPECT_FALSE(QFileInfo::exists(root + "s.bak"));
-    EXPECT_EQ(platform::read_file(root + kProductFileName), product_bytes("stick"));
+    EXPECT_EQ(platform::read_file(root + kProductFileName, kMostProductFileBytes), product_bytes("stick"));
 }

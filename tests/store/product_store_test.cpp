@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
+#include "store/backup_files.h"
+#include "support/huge_file.h"
 #include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -51,17 +55,17 @@ class FailingOps : public platform::FileOps {
     FailingOps() { platform::set_file_ops(this); }
     ~FailingOps() override { platform::set_file_ops(nullptr); }
 
-    std::optional<QByteArray> read(const QString& path) override {
+    std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
         if (step == Read && reads_before_failing-- <= 0) return std::nullopt;
-        return FileOps::read(path);
+        return FileOps::read(path, most_bytes);
     }
-    bool write_new(const QString& path, const QByteArray& bytes) override {
+    bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
         if (step == OpenTemp) return false;
         if (step == Write) {
-            FileOps::write_new(path, bytes.left(bytes.size() / 2));
+            FileOps::write_new(path, bytes.left(bytes.size() / 2), mode);
             return false;
         }
-        return FileOps::write_new(path, bytes);
+        return FileOps::write_new(path, bytes, mode);
     }
     bool rename_over(const QString& from, const QString& to) override {
         if (step == Rename) return false;
@@ -428,4 +432,32 @@ TEST(StoreQuestions, GoThroughTheConfirmationDialog) {
     }
     AnsweringDialogs no(frame::kAnswerCancel);
     EXPECT_FALSE(confirm_product_deletion("0005"));
+}
+
+// A product file far beyond any shop's (or a backup of that size) is refused
+// before it is read, with the not-readable message, and nothing replaces it.
+TEST_F(ProductStore, AHugeFileIsRefusedUnreadAndKept) {
+    const QByteArray head = lines({sjis(ProductFileHeader), record_bytes("0001", "りんご")});
+    const qint64 huge = kMostProductFileBytes + 1;
+    ASSERT_TRUE(plant_huge_file(folder.path(kProductFileName), head, huge));
+    EXPECT_FALSE(open_product_file(files, nullptr));
+    EXPECT_EQ(messages.shown, QStringList{file_failure_message(FileResult::NotReadable)});
+    EXPECT_TRUE(fill_product_list(files.path).isEmpty());
+    EXPECT_EQ(find_product_for_editor(files.path, "0001"), std::nullopt);
+    const SaveResult saved = save_product(files, record("0002", "みかん"));
+    EXPECT_EQ(saved.kind, SaveResult::Failed);
+    EXPECT_EQ(saved.error, FileResult::NotReadable);
+    EXPECT_EQ(delete_product(files, "0001"), FileResult::NotReadable);
+    EXPECT_EQ(write_backup(QString(), files, "b"), BackupResult::ProductMissing);
+    EXPECT_EQ(QFileInfo(folder.path(kProductFileName)).size(), huge);
+    EXPECT_FALSE(folder.exists(kProductTmpFileName));
+
+    folder.write(kProductFileName, head);
+    ASSERT_TRUE(plant_huge_file(folder.path("huge.bak"), head, huge));
+    EXPECT_EQ(restore_from_backup(QString(), files, {"huge", "huge.bak"}), RestoreResult::NotReadable);
+    EXPECT_EQ(folder.read(kProductFileName), head);
+
+    // At the bound itself the file is still read.
+    ASSERT_TRUE(plant_huge_file(folder.path(kProductFileName), head, kMostProductFileBytes));
+    EXPECT_EQ(product_file_layout(files.path), ProductFileLayout::Current);
 }
