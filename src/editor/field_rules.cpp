@@ -166,13 +166,6 @@ QString normalise_ingredients(const QString& text) {
     return out;
 }
 
-bool digit_key_passes(const QString& key_text) {
-    if (is_editing_key(key_text)) return true;
-    for (QChar c : key_text)
-        if (!is_digit(c)) return false;
-    return true;
-}
-
 bool days_key_passes(const QString& key_text) {
     if (is_editing_key(key_text)) return true;
     for (QChar c : key_text)

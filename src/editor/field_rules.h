@@ -49,10 +49,10 @@ IngredientsView ingredients_counter(const QString& text);
 // removed and four full-width marks made half-width.
 QString normalise_ingredients(const QString& text);
 
-// The key filters of the digit fields, on the text a key event carries. Keys
-// that carry no text or a control character (Backspace, Delete's "\x7f", the
-// clipboard keys) always pass.
-bool digit_key_passes(const QString& key_text);
+// The key filter of the days field, on the text a key event carries: digits
+// and the decimal point (the digit fields take platform::digit_key_passes).
+// Keys that carry no text or a control character (Backspace, Delete's "\x7f",
+// the clipboard keys) always pass.
 bool days_key_passes(const QString& key_text);
 
 // The days field when it is left: the number it begins with, in plain decimals.

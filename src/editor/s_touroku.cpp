@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/program.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
@@ -207,8 +208,8 @@ void S_Touroku::connect_handlers() {
 void S_Touroku::set_up_keyboard() {
     // Digit fields take no input method and no other character.
     for (EntryLine* t : {Text1, Text6, Text12}) t->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Text1->hooks.key_down = [](QKeyEvent* e) { return !digit_key_passes(e->text()); };
-    Text12->hooks.key_down = [](QKeyEvent* e) { return !digit_key_passes(e->text()); };
+    Text1->hooks.key_down = [](QKeyEvent* e) { return !platform::digit_key_passes(e->text()); };
+    Text12->hooks.key_down = [](QKeyEvent* e) { return !platform::digit_key_passes(e->text()); };
     Text6->hooks.key_down = [](QKeyEvent* e) { return !days_key_passes(e->text()); };
 
     Text1->hooks.got_focus = [this] { Text1->selectAll(); };

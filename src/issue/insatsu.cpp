@@ -295,9 +295,7 @@ bool insatsu::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
         if (base_part_of(watched) >= 0 && !is_enter(k) && !k->text().isEmpty()) {
-            // Digits and control keys only (Backspace, Delete's "\x7f" is above 57 but no character).
-            const char16_t c = k->text().at(0).unicode();
-            if (c != 0x7f && c >= 31 && (c <= 47 || c > 57)) return true;
+            if (!platform::digit_key_passes(k->text())) return true;
         }
     } else if (e->type() == QEvent::FocusIn) {
         if (watched == Text1 || base_part_of(watched) >= 0) {

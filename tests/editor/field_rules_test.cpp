@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
+
 namespace {
 
 using editor::CountedField;
@@ -139,16 +141,18 @@ TEST(Normalisers, RegistrationNumber) {
 
 TEST(KeyFilters, DigitAndDaysFields) {
     for (const char* k : {"0", "9", "", "\b", "\x7f", "\x16", "\x03"}) {
-        EXPECT_TRUE(editor::digit_key_passes(k)) << k;
+        EXPECT_TRUE(platform::digit_key_passes(k)) << k;
         EXPECT_TRUE(editor::days_key_passes(k)) << k;
     }
     for (const char* k : {"a", " ", "-", "/", ":", "+"}) {
-        EXPECT_FALSE(editor::digit_key_passes(k)) << k;
+        EXPECT_FALSE(platform::digit_key_passes(k)) << k;
         EXPECT_FALSE(editor::days_key_passes(k)) << k;
     }
     EXPECT_TRUE(editor::days_key_passes("."));
-    EXPECT_FALSE(editor::digit_key_passes("."));
-    EXPECT_FALSE(editor::digit_key_passes("１"));
+    EXPECT_FALSE(platform::digit_key_passes("."));
+    EXPECT_FALSE(platform::digit_key_passes("１"));
+    EXPECT_FALSE(platform::digit_key_passes("\x1f"));
+    EXPECT_FALSE(platform::digit_key_passes("1a"));
 }
 
 TEST(Barcode, FieldKeepsThirteenDigits) {
