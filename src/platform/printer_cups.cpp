@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/printer.h"
+#include "platform/raster_writer.h"
 
 namespace platform {
 namespace {
@@ -68,6 +70,7 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 struct PpdFacts {
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
+    std::unique_ptr<RasterDriver> raster;  // when the driver takes CUPS raster
 };
 
 PpdFacts ppd_facts(const QString& name) {
@@ -88,6 +91,7 @@ PpdFacts ppd_facts(const QString& name) {
             facts.default_page_size = QString::fromUtf8(attr->value);
         ppdClose(ppd);
     }
+    facts.raster = RasterDriver::open(QString::fromLocal8Bit(file));
     ::unlink(file);
     return facts;
 #pragma GCC diagnostic pop
@@ -201,6 +205,9 @@ struct LearnedQueue {
     int dpi = kUnknownDpi;
     QList<PaperCatalog::Medium> media;  // as the queue lists them
     QString own_default;                // the queue's default paper, "" when it has none
+    // Set when the queue's driver takes CUPS raster: its jobs go as the dots
+    // the program paints, with no rasteriser between them and the head.
+    std::unique_ptr<RasterDriver> raster;
 };
 
 bool same_size(const QSizeF& a, const QSizeF& b) {
@@ -223,6 +230,13 @@ PaperCatalog queue_catalog(const LearnedQueue& q, const QString& user_default) {
         if (!listed) media.append({keyword, *mm, PaperCatalog::windows_id_of(*mm)});
     }
     return PaperCatalog::number(media);
+}
+
+// The page a landscape label is turned onto ends this many dots down: the
+// medium's page as the PDF spool has it (page_within_medium), so both ways out
+// put every dot in the same place.
+int page_height_dots(const QPageSize& page, int dpi) {
+    return static_cast<int>(std::floor(page.sizePoints().height() * dpi / 72.0 + 1e-6));
 }
 
 class CupsPrinterSession : public PrinterSession {
@@ -300,6 +314,7 @@ class CupsPrinterSession : public PrinterSession {
             painter_ = std::move(painter);
             return painter_.get();
         }
+        if (queue_ && queue_->raster && begin_raster()) return painter_.get();
         // The job is spooled as PDF here and handed to the scheduler with our own
         // options (label_job_options); Qt's CUPS engine would add its own and ask
         // the scheduler about the queue again for every job.
@@ -319,16 +334,24 @@ class CupsPrinterSession : public PrinterSession {
         spool_ = std::move(spool);
         printer_ = std::move(printer);
         painter_ = std::move(painter);
-        turn_page();
+        turn_page(page_height_dots(printer_->pageLayout().pageSize(), dpi_));
         return painter_.get();
     }
 
     bool new_page() override {
         if (!painter()) return false;
         marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
+        if (raster_) {
+            painter_->end();
+            raster_pages_.push_back(std::move(page_));
+            page_ = raster_->blank_page();
+            if (!painter_->begin(&page_)) return false;
+            turn_page(raster_page_height_);
+            return true;
+        }
         if (!printer_) return true;
         if (!printer_->newPage()) return false;
-        turn_page();
+        turn_page(page_height_dots(printer_->pageLayout().pageSize(), dpi_));
         return true;
     }
 
@@ -354,10 +377,11 @@ class CupsPrinterSession : public PrinterSession {
             abort_job();
             return false;
         }
+        if (raster_) return end_raster();
         bool ok = painter_->end() && spooled_whole(spool_->fileName());
         painter_.reset();
         printer_.reset();
-        if (ok) ok = submit(spool_->fileName());
+        if (ok) ok = submit(spool_->fileName(), CUPS_FORMAT_PDF, copies_);
         spool_.reset();
         return ok;
     }
@@ -435,12 +459,62 @@ class CupsPrinterSession : public PrinterSession {
     // scheduler would turn a landscape page (its left edge at the bottom), but
     // by a whole number of dots: turned by the scheduler, the page's fraction
     // of a dot beyond whole dots widened every bar and box by one.
-    void turn_page() {
+    void turn_page(int page_height) {
         painter_->resetTransform();
         if (!landscape_) return;
-        const double page_height_pt = printer_->pageLayout().fullRectPoints().height();
-        painter_->translate(0, std::floor(page_height_pt * dpi_ / 72.0 + 1e-6));
+        painter_->translate(0, page_height);
         painter_->rotate(-90);
+    }
+
+    // A raster job: the page is painted into an image at the painted
+    // resolution, and each finished page goes into the spool as the driver's
+    // dots, under the header the driver's PPD gives this job. false when the
+    // driver asks for what the writer cannot give: the job goes as a PDF then.
+    bool begin_raster() {
+        cups_option_t* options = nullptr;
+        const int n = label_job_options(paper_media_.toUtf8(), copies_, &options);
+        const std::optional<cups_page_header2_t> header = queue_->raster->page_header(n, options);
+        cupsFreeOptions(n, options);
+        if (!header) return false;
+        auto spool =
+            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.ras"));
+        if (!spool->open()) return false;
+        auto writer = std::make_unique<RasterWriter>(spool->handle(), *header, dpi_);
+        if (!writer->ok()) return false;
+        page_ = writer->blank_page();
+        auto painter = std::make_unique<QPainter>();
+        if (!painter->begin(&page_)) return false;
+        raster_page_height_ = paper_mm_.isEmpty()
+                                  ? writer->geometry().painted_height
+                                  : page_height_dots(page_within_medium(paper_mm_, paper_media_), dpi_);
+        spool_ = std::move(spool);
+        raster_ = std::move(writer);
+        painter_ = std::move(painter);
+        turn_page(raster_page_height_);
+        return true;
+    }
+
+    bool end_raster() {
+        painter_->end();
+        painter_.reset();
+        raster_pages_.push_back(std::move(page_));
+        page_ = QImage();
+        // The copies go in the stream as the scheduler makes them of a PDF
+        // (collated, each page its own label); given a raster, it makes none,
+        // and a label driver asked for copies in the page header would feed
+        // them uncollated.
+        bool ok = true;
+        for (int copy = 0; ok && copy < copies_; ++copy)
+            for (const QImage& page : raster_pages_) ok = ok && raster_->write_page(page);
+        raster_pages_.clear();
+        const qint64 bytes = raster_->stream_bytes();
+        ok = raster_->close() && ok;
+        raster_.reset();
+        // A spool the disk cut short is never sent as a label.
+        ok = ok && spool_->flush() && spool_->size() == bytes;
+        if (ok) ok = submit(spool_->fileName(), "application/vnd.cups-raster", 1);
+        spool_.reset();
+        return ok;
     }
 
     const LearnedQueue* learn(const QString& name) {
@@ -450,21 +524,22 @@ class CupsPrinterSession : public PrinterSession {
         LearnedQueue q;
         q.d = std::make_unique<DestInfo>(name);
         if (!q.d->dest) return nullptr;
-        const PpdFacts ppd = ppd_facts(name);
+        PpdFacts ppd = ppd_facts(name);
         q.dpi = painted_dpi(*q.d, ppd);
         q.media = queue_media(*q.d);
         q.own_default = queue_own_default_media(*q.d, ppd);
+        q.raster = std::move(ppd.raster);
         return &learned_.emplace(name, std::move(q)).first->second;
     }
 
-    // One job of one PDF document on the learned queue: two requests.
-    bool submit(const QString& file) {
+    // One job of one document on the learned queue: two requests.
+    bool submit(const QString& file, const char* format, int copies) {
         QFile pdf(file);
         if (!queue_ || !pdf.open(QIODevice::ReadOnly)) return false;
         cups_dest_t* dest = queue_->d->dest;
         cups_dinfo_t* info = queue_->d->info;
         cups_option_t* options = nullptr;
-        const int n = label_job_options(paper_media_.toUtf8(), copies_, &options);
+        const int n = label_job_options(paper_media_.toUtf8(), copies, &options);
         const QByteArray title = QCoreApplication::applicationName().toUtf8();
         // An attribute the queue ignores still prints: any successful status will do.
         const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
@@ -474,7 +549,7 @@ class CupsPrinterSession : public PrinterSession {
         cupsFreeOptions(n, options);
         if (!created) return false;
         const bool started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(),
-                                                   CUPS_FORMAT_PDF, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+                                                   format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
         bool ok = started;
         char buffer[65536];
         for (qint64 got; ok && (got = pdf.read(buffer, sizeof buffer)) > 0;)
@@ -490,6 +565,9 @@ class CupsPrinterSession : public PrinterSession {
         painter_->end();
         painter_.reset();
         printer_.reset();
+        raster_.reset();
+        raster_pages_.clear();
+        page_ = QImage();
         spool_.reset();
         sink_.reset();
     }
@@ -506,6 +584,11 @@ class CupsPrinterSession : public PrinterSession {
     int copies_ = 1;
     std::unique_ptr<QTemporaryFile> spool_;
     std::unique_ptr<QPdfWriter> printer_;
+    // A raster job's stream and the page being painted.
+    std::unique_ptr<RasterWriter> raster_;
+    QImage page_;
+    std::vector<QImage> raster_pages_;  // painted, waiting for the end of the document
+    int raster_page_height_ = 0;
     std::unique_ptr<QPainter> painter_;
     // What a job with no page to print on draws into.
     std::unique_ptr<QImage> sink_;

@@ -1,0 +1,246 @@
+#include "platform/raster_writer.h"
+
+#include <cups/ppd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+// The PPD interface is deprecated in favour of IPP Everywhere, but a label
+// driver's page header is only ever described by its PPD.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace platform {
+namespace {
+
+constexpr const char* kRaster = "application/vnd.cups-raster";
+
+bool from_raster(const char* filter) {
+    if (!filter) return false;
+    while (*filter == ' ' || *filter == '\t') ++filter;
+    const size_t n = std::strlen(kRaster);
+    return std::strncmp(filter, kRaster, n) == 0 && (filter[n] == ' ' || filter[n] == '\t');
+}
+
+struct Ppd {
+    ppd_file_t* file = nullptr;
+    explicit Ppd(const QString& name) : file(ppdOpenFile(QFile::encodeName(name).constData())) {}
+    ~Ppd() {
+        if (file) ppdClose(file);
+    }
+    Ppd(const Ppd&) = delete;
+    Ppd& operator=(const Ppd&) = delete;
+};
+
+// The dot values the stream's layout gives black and white, byte by byte for
+// one pixel (at most four bytes: one colour or CMYK at 8 bits), or for 1, 2
+// and 4 bits the value of one pixel.
+struct Inks {
+    int bytes_per_pixel = 0;  // 0: less than a byte a pixel
+    unsigned char black[4] = {};
+    unsigned char white[4] = {};
+    unsigned bits_black = 0;
+    unsigned bits_white = 0;
+};
+
+std::optional<Inks> inks_of(const cups_page_header2_t& h) {
+    Inks inks;
+    const unsigned bits = h.cupsBitsPerColor;
+    const bool one_colour = h.cupsColorSpace == CUPS_CSPACE_K || h.cupsColorSpace == CUPS_CSPACE_W ||
+                            h.cupsColorSpace == CUPS_CSPACE_SW;
+    if (one_colour) {
+        if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return std::nullopt;
+        if (h.cupsBitsPerPixel != bits) return std::nullopt;
+        const unsigned full = (1u << bits) - 1;
+        const bool ink_is_set = h.cupsColorSpace == CUPS_CSPACE_K;
+        inks.bits_black = ink_is_set ? full : 0;
+        inks.bits_white = ink_is_set ? 0 : full;
+        if (bits == 8) {
+            inks.bytes_per_pixel = 1;
+            inks.black[0] = static_cast<unsigned char>(inks.bits_black);
+            inks.white[0] = static_cast<unsigned char>(inks.bits_white);
+        }
+        return inks;
+    }
+    // A colour driver given chunky 8-bit pixels.
+    if (bits != 8 || h.cupsColorOrder != CUPS_ORDER_CHUNKED) return std::nullopt;
+    switch (h.cupsColorSpace) {
+        case CUPS_CSPACE_RGB:
+        case CUPS_CSPACE_SRGB:
+        case CUPS_CSPACE_ADOBERGB:
+            inks.bytes_per_pixel = 3;
+            std::memset(inks.white, 255, 3);
+            break;
+        case CUPS_CSPACE_CMY:
+            inks.bytes_per_pixel = 3;
+            std::memset(inks.black, 255, 3);
+            break;
+        case CUPS_CSPACE_CMYK:
+            inks.bytes_per_pixel = 4;
+            inks.black[3] = 255;
+            break;
+        case CUPS_CSPACE_KCMY:
+            inks.bytes_per_pixel = 4;
+            inks.black[0] = 255;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (h.cupsBitsPerPixel != 8u * static_cast<unsigned>(inks.bytes_per_pixel)) return std::nullopt;
+    return inks;
+}
+
+}  // namespace
+
+namespace {
+
+// The scheduler reads *cupsFilter2 lines when there are any, else *cupsFilter.
+bool takes_raster(ppd_file_t* ppd) {
+    bool any_filter2 = false;
+    for (ppd_attr_t* a = ppdFindAttr(ppd, "cupsFilter2", nullptr); a;
+         a = ppdFindNextAttr(ppd, "cupsFilter2", nullptr)) {
+        any_filter2 = true;
+        if (from_raster(a->value)) return true;
+    }
+    if (any_filter2) return false;
+    for (int i = 0; i < ppd->num_filters; ++i)
+        if (from_raster(ppd->filters[i])) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ppd_takes_raster(const QString& ppd_file) {
+    Ppd ppd(ppd_file);
+    return ppd.file && takes_raster(ppd.file);
+}
+
+std::unique_ptr<RasterDriver> RasterDriver::open(const QString& ppd_file) {
+    ppd_file_t* ppd = ppdOpenFile(QFile::encodeName(ppd_file).constData());
+    if (!ppd) return nullptr;
+    if (!takes_raster(ppd)) {
+        ppdClose(ppd);
+        return nullptr;
+    }
+    return std::unique_ptr<RasterDriver>(new RasterDriver(ppd));
+}
+
+RasterDriver::~RasterDriver() { ppdClose(ppd_); }
+
+std::optional<cups_page_header2_t> RasterDriver::page_header(int num_options, cups_option_t* options) {
+    // Every job starts from the queue's own defaults (what lpadmin -o set).
+    ppdMarkDefaults(ppd_);
+    cupsMarkOptions(ppd_, num_options, options);
+    cups_page_header2_t header;
+    std::memset(&header, 0, sizeof header);
+    if (cupsRasterInterpretPPD(&header, ppd_, num_options, options, nullptr) != 0) return std::nullopt;
+    if (header.cupsWidth == 0 || header.cupsHeight == 0 || header.HWResolution[0] == 0 ||
+        header.HWResolution[1] == 0 || !inks_of(header))
+        return std::nullopt;
+    return header;
+}
+
+std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, int num_options,
+                                                      cups_option_t* options) {
+    const std::unique_ptr<RasterDriver> driver = RasterDriver::open(ppd_file);
+    if (!driver) return std::nullopt;
+    return driver->page_header(num_options, options);
+}
+
+RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
+    RasterGeometry g;
+    if (painted_dpi <= 0) return g;
+    g.dots_x = std::max(1, static_cast<int>(std::lround(double(h.HWResolution[0]) / painted_dpi)));
+    g.dots_y = std::max(1, static_cast<int>(std::lround(double(h.HWResolution[1]) / painted_dpi)));
+    // The raster holds the imageable area; its first dot is the area's top-left corner.
+    const double pt = painted_dpi / 72.0;
+    g.margin_left = std::max(0, static_cast<int>(std::lround(h.cupsImagingBBox[0] * pt)));
+    const double top = h.cupsPageSize[1] - h.cupsImagingBBox[3];
+    g.margin_top = std::max(0, static_cast<int>(std::lround(top * pt)));
+    g.painted_width =
+        g.margin_left + static_cast<int>((h.cupsWidth + unsigned(g.dots_x) - 1) / unsigned(g.dots_x));
+    g.painted_height =
+        g.margin_top + static_cast<int>((h.cupsHeight + unsigned(g.dots_y) - 1) / unsigned(g.dots_y));
+    return g;
+}
+
+RasterWriter::RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi)
+    : header_(header), geometry_(raster_geometry(header, painted_dpi)) {
+    if (fd >= 0 && inks_of(header_) && geometry_.painted_width > 0)
+        raster_ = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+    if (raster_) bytes_ = 4;  // the stream's sync word
+}
+
+RasterWriter::~RasterWriter() {
+    if (raster_) cupsRasterClose(raster_);
+}
+
+QImage RasterWriter::blank_page() const {
+    QImage page(std::max(1, geometry_.painted_width), std::max(1, geometry_.painted_height),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    return page;
+}
+
+void RasterWriter::pack_row(const uchar* painted, unsigned char* out) const {
+    const Inks inks = *inks_of(header_);
+    const unsigned width = header_.cupsWidth;
+    const auto* pixels = reinterpret_cast<const QRgb*>(painted) + geometry_.margin_left;
+    const auto dark = [&](unsigned x) { return qGray(pixels[x / unsigned(geometry_.dots_x)]) < 128; };
+    if (inks.bytes_per_pixel > 0) {
+        const auto n = static_cast<size_t>(inks.bytes_per_pixel);
+        for (unsigned x = 0; x < width; ++x) std::memcpy(out + x * n, dark(x) ? inks.black : inks.white, n);
+        return;
+    }
+    const unsigned bits = header_.cupsBitsPerColor;
+    const unsigned per_byte = 8 / bits;
+    std::memset(out, 0, header_.cupsBytesPerLine);
+    for (unsigned x = 0; x < width; ++x) {
+        const unsigned value = dark(x) ? inks.bits_black : inks.bits_white;
+        const unsigned shift = 8 - bits * (x % per_byte + 1);
+        out[x / per_byte] |= static_cast<unsigned char>(value << shift);
+    }
+}
+
+bool RasterWriter::write_page(const QImage& painted) {
+    if (!ok()) return false;
+    QImage page =
+        painted.format() == QImage::Format_RGB32 ? painted : painted.convertToFormat(QImage::Format_RGB32);
+    if (page.width() < geometry_.painted_width || page.height() < geometry_.painted_height) {
+        // A smaller page is white beyond its edges.
+        QImage whole = blank_page();
+        for (int y = 0; y < page.height() && y < whole.height(); ++y)
+            std::memcpy(whole.scanLine(y), page.constScanLine(y),
+                        size_t(std::min(page.width(), whole.width())) * sizeof(QRgb));
+        page = whole;
+    }
+    if (cupsRasterWriteHeader2(raster_, &header_) == 0) {
+        failed_ = true;
+        return false;
+    }
+    bytes_ += qint64(sizeof header_) + qint64(header_.cupsBytesPerLine) * header_.cupsHeight;
+    std::vector<unsigned char> line(header_.cupsBytesPerLine);
+    const unsigned rows_per_dot = unsigned(geometry_.dots_y);
+    for (unsigned y = 0; y < header_.cupsHeight; ++y) {
+        // Rows of one painted dot are the same; pack once.
+        if (y % rows_per_dot == 0)
+            pack_row(page.constScanLine(geometry_.margin_top + int(y / rows_per_dot)), line.data());
+        if (cupsRasterWritePixels(raster_, line.data(), header_.cupsBytesPerLine) !=
+            header_.cupsBytesPerLine) {
+            failed_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RasterWriter::close() {
+    if (!raster_) return false;
+    cupsRasterClose(raster_);
+    raster_ = nullptr;
+    return !failed_;
+}
+
+}  // namespace platform

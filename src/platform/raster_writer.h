@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cups/cups.h>
+#include <cups/raster.h>
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct ppd_file_s;
+
+namespace platform {
+
+// A label printer's driver that takes CUPS raster gets the dots the program
+// painted itself, not a PDF that a rasteriser turns back into dots.
+
+// The queue's PPD lists a filter from application/vnd.cups-raster
+// (*cupsFilter or *cupsFilter2): its driver takes CUPS raster.
+bool ppd_takes_raster(const QString& ppd_file);
+
+// The page header the driver expects for a job with these options: page size,
+// resolution, colour space and bits, bytes per line and the driver's own
+// settings (darkness, media tracking, ...), as the PPD's defaults and the
+// options mark them. Nothing when the PPD does not open, its driver does not
+// take raster, or it asks for a layout
+// the writer cannot fill (more than one colour, planes or bands).
+std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, int num_options,
+                                                      cups_option_t* options);
+
+// A queue's raster driver, from its PPD, read once and asked for a header per job.
+class RasterDriver {
+  public:
+    // Nothing when the PPD does not open or its driver does not take raster.
+    static std::unique_ptr<RasterDriver> open(const QString& ppd_file);
+    ~RasterDriver();
+    RasterDriver(const RasterDriver&) = delete;
+    RasterDriver& operator=(const RasterDriver&) = delete;
+    // As raster_page_header.
+    std::optional<cups_page_header2_t> page_header(int num_options, cups_option_t* options);
+
+  private:
+    explicit RasterDriver(ppd_file_s* ppd) : ppd_(ppd) {}
+    ppd_file_s* ppd_;
+};
+
+// The raster's dots per painted dot on each axis (2 down a 300 x 600 head
+// painted at 300), and the painted dots the raster's first dot lies in from
+// the page's top-left corner (the imageable area's margin).
+struct RasterGeometry {
+    int dots_x = 1;
+    int dots_y = 1;
+    int margin_left = 0;
+    int margin_top = 0;
+    // Painted dots the whole page needs so the raster is covered.
+    int painted_width = 0;
+    int painted_height = 0;
+};
+RasterGeometry raster_geometry(const cups_page_header2_t& header, int painted_dpi);
+
+// A CUPS raster stream on an open file: a header and the page's dots for
+// every page. A page is painted in black on white at the painted resolution;
+// a dot is black where the painted pixel is darker than mid-grey.
+class RasterWriter {
+  public:
+    // fd stays the caller's; false from ok() when the stream could not start.
+    RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi);
+    ~RasterWriter();
+    RasterWriter(const RasterWriter&) = delete;
+    RasterWriter& operator=(const RasterWriter&) = delete;
+
+    bool ok() const { return raster_ != nullptr && !failed_; }
+    const RasterGeometry& geometry() const { return geometry_; }
+    // A white page to paint on, geometry().painted_width x painted_height.
+    QImage blank_page() const;
+    // Writes the page; false (and every later call too) when a write failed.
+    bool write_page(const QImage& page);
+    // Ends the stream; false when any write failed.
+    bool close();
+    // What the stream comes to on the file: a file of another size was cut short.
+    qint64 stream_bytes() const { return bytes_; }
+
+  private:
+    void pack_row(const uchar* painted, unsigned char* out) const;
+
+    cups_raster_t* raster_ = nullptr;
+    cups_page_header2_t header_;
+    RasterGeometry geometry_;
+    bool failed_ = false;
+    qint64 bytes_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,376 @@
+#include <cups/cups.h>
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+
+#include "compose/label_run.h"
+#include "platform/printer.h"
+#include "render/jan_barcode.h"
+#include "render/label_job.h"
+#include "render/label_text.h"
+#include "render/window_targets.h"
+#include "sample_label.h"
+#include "support/cups_scheduler.h"
+#include "support/epl2_reader.h"
+#include "support/label_scan.h"
+#include "support/scripted_messages.h"
+#include "support/temp_dir.h"
+
+// The dots a label printer's head gets, through a scheduler of the test's own:
+// raster queues at 203, 300 and 300 x 600 dpi, which keep the raster the job
+// brought, and CUPS' own EPL2 label driver, whose printer language is turned
+// back into a picture. The pictures are kept in LABEL_PICTURE_DIR for a look.
+namespace {
+
+namespace slot = render::slot;
+using render::LabelCanvas;
+
+QString picture_dir() {
+    const QString dir = QStringLiteral(LABEL_PICTURE_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+struct Queue {
+    QString name;
+    QString raster;  // the raster test queue's resolution, "" for the EPL2 driver
+    int dpi_x;
+    int dpi_y;
+    QSizeF stock;  // the medium the labels go on, in millimetres
+};
+
+const Queue kQueues[] = {
+    {"dots_203", "203", 203, 203, QSizeF(45, 65)},
+    {"dots_300", "300", 300, 300, QSizeF(45, 65)},
+    {"dots_300x600", "300x600", 300, 600, QSizeF(45, 65)},
+    // The driver's own 2.25 x 4 inch stock holds both the upright and the turned label.
+    {"dots_epl2", "", 203, 203, QSizeF(57.15, 101.6)},
+};
+
+// A canvas that passes on only the bars: the same label's barcode alone, so
+// its bars can be told from the digits and the rest of the label beside them.
+struct BarsOnly : LabelCanvas {
+    explicit BarsOnly(LabelCanvas& page) : page(page) {}
+    void set_font(const QString&, int, bool, bool, bool) override {}
+    bool underline() const override { return false; }
+    void set_underline(bool) override {}
+    void set_font_transparent(bool) override {}
+    bool draw_text(double, double, const QString&) override { return true; }
+    void draw_text_row(const std::vector<PlacedText>&) override {}
+    void draw_line(double, double, double, double, int) override {}
+    void fill_box(double x1, double y1, double x2, double y2) override { page.fill_box(x1, y1, x2, y2); }
+    bool draw_picture(const QString&, double, double, double, double) override { return true; }
+    void draw_rotated_text(double, double, const QString&, const QString&, int, bool) override {}
+    double rotated_text_advance(const QString& t, const QString& f, int h, bool b) override {
+        return page.rotated_text_advance(t, f, h, b);
+    }
+    bool new_page() override { return page.new_page(); }
+    bool end_document() override { return page.end_document(); }
+    LabelCanvas& page;
+};
+
+struct BarsOnlyTargets : render::WindowTargets {
+    explicit BarsOnlyTargets(platform::PrinterSession& s)
+        : WindowTargets(s), bars_only(WindowTargets::printer_page()) {}
+    LabelCanvas& printer_page() override { return bars_only; }
+    BarsOnly bars_only;
+};
+
+bool dark(const QImage& i, int x, int y) {
+    return x >= 0 && y >= 0 && x < i.width() && y < i.height() && qGray(i.pixel(x, y)) < 128;
+}
+
+// The dots of a row from the left, as "0"/"1".
+QString dots_of_row(const QImage& i, int y) {
+    QString s;
+    for (int x = 0; x < i.width(); ++x) s += dark(i, x, y) ? u'1' : u'0';
+    return s;
+}
+// Somewhere a row across the symbol reads as its modules, each exactly `n`
+// dots, with light dots before and after. A turned label lies turned on the
+// medium, its symbol's bars across the medium too, read from the last module.
+bool symbol_on_whole_dots(const QImage& page, const QString& code, bool turned, int n) {
+    QString modules = render::module_string(code);
+    if (turned) std::reverse(modules.begin(), modules.end());
+    while (modules.startsWith(u'0')) modules.remove(0, 1);
+    QString expected;
+    for (QChar m : modules) expected += QString(n, m);
+    expected = u'0' + expected + u'0';
+    for (int y = 0; y < page.height(); ++y)
+        if (dots_of_row(page, y).contains(expected)) return true;
+    return false;
+}
+
+// Dots of the label that touch a bar dot (sides and corners) without being
+// one: `whole` is the label, `bars` its bars alone.
+int dots_touching_bars(const QImage& whole, const QImage& bars) {
+    int touching = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            if (!dark(whole, x, y) || dark(bars, x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = dark(bars, x + dx, y + dy);
+            touching += near;
+        }
+    return touching;
+}
+
+class PrintedDots : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        CupsScheduler& cups = CupsScheduler::shared();
+        bool ok = cups.start();
+        for (const Queue& q : kQueues)
+            ok = ok && (q.raster.isEmpty() ? cups.add_driver_queue(q.name, "drv:///sample.drv/zebraep2.ppd")
+                                           : cups.add_raster_queue(q.name, q.raster));
+        ASSERT_TRUE(ok) << cups.error().toStdString();
+    }
+
+    static int rows_of(const Queue& q) { return static_cast<int>(q.stock.height() * q.dpi_y / 25.4 + 0.5); }
+
+    // What came out of the queue's last job, page by page.
+    static QList<QImage> printed_pages(const Queue& q, QString* file = nullptr) {
+        const auto out = CupsScheduler::shared().wait_for_job_output(q.name);
+        if (!out) return {};
+        if (file) *file = *out;
+        QList<QImage> pages;
+        if (q.raster.isEmpty()) {
+            const Epl2Output epl2 = read_epl2_file(*out, rows_of(q));
+            EXPECT_EQ(epl2.error, "") << q.name.toStdString();
+            for (const Epl2Label& label : epl2.labels) pages << label.image;
+        } else {
+            for (const RasterPage& page : read_raster(*out)) pages << page.image;
+        }
+        return pages;
+    }
+
+    // Prints with `draw` on a fresh session on the queue's stock; the pages that came out.
+    QList<QImage> print(const Queue& q, const std::function<void(render::LabelRun&)>& draw,
+                        bool bars_only = false, QString* file = nullptr) {
+        auto session = platform::make_cups_printer_session();
+        EXPECT_TRUE(session->select_printer(q.name));
+        const platform::PaperCatalog papers = session->papers();
+        for (const auto& paper : papers.entries()) {
+            if (std::abs(paper.size_mm.width() - q.stock.width()) < 0.01 &&
+                std::abs(paper.size_mm.height() - q.stock.height()) < 0.01) {
+                EXPECT_TRUE(session->select_paper(paper.number));
+            }
+        }
+        std::unique_ptr<render::WindowTargets> targets =
+            bars_only ? std::make_unique<BarsOnlyTargets>(*session)
+                      : std::make_unique<render::WindowTargets>(*session);
+        render::LabelRun run{job, *session, *targets};
+        job.print_mode = 1;
+        draw(run);
+        EXPECT_TRUE(session->end_document()) << q.name.toStdString();
+        return printed_pages(q, file);
+    }
+
+    WorkingFolder folder;
+    ScriptedMessages boxes;
+    RecordingEnder ender;
+    render::LabelJob job;
+};
+
+// Every format on every head: the codes scan as printed, each module is the
+// same whole number of dots on both symbols (2 at 203 dpi, 3 at 300; twice as
+// many rows down a 300 x 600 head), and no text dot touches a bar.
+TEST_F(PrintedDots, EveryFormatOnEveryHeadScansOnWholeDots) {
+    const struct {
+        QString format;
+        QString code;
+    } labels[] = {{render::kFormatPortrait, "4901234567894"},
+                  {render::kFormatLandscape, "4569951116179"},
+                  {render::kFormatPortrait, "49123456"},
+                  {render::kFormatLandscape, "45678905"},
+                  {render::kFormat28x38, ""}};
+    for (const Queue& q : kQueues) {
+        for (const auto& l : labels) {
+            fill_product(job, l.format);
+            job.label_fields[slot::barcode] = l.code;
+            job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
+            job.portrait_origin_x = 120;
+            job.portrait_origin_y = 110;
+            // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
+            job.landscape_origin_x = 100;
+            job.landscape_origin_y = 20 - 2870;
+            const bool turned = l.format == render::kFormatLandscape;
+            const QString name =
+                QStringLiteral("dots-%1-%2").arg(q.name, l.code.isEmpty() ? "28x38" : l.code);
+            const auto compose = [](render::LabelRun& run) { compose::run_label_job(run); };
+            const QList<QImage> pages = print(q, compose);
+            ASSERT_FALSE(pages.isEmpty()) << name.toStdString();
+            const QString png = QDir(picture_dir()).filePath(name + ".png");
+            ASSERT_TRUE(pages[0].save(png));
+            if (l.code.isEmpty()) continue;
+            int exit_code = -1;
+            EXPECT_EQ(scan_barcode(png, &exit_code).toStdString(), l.code.toStdString())
+                << name.toStdString() << ", zbarimg exit " << exit_code;
+            const int painted = q.dpi_x == 203 ? 2 : 3;
+            EXPECT_TRUE(symbol_on_whole_dots(pages[0], l.code, turned, painted)) << name.toStdString();
+            const QList<QImage> bars = print(q, compose, true);
+            ASSERT_FALSE(bars.isEmpty()) << name.toStdString();
+            EXPECT_EQ(dots_touching_bars(pages[0], bars[0]), 0) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+QRect ink_bounds(const QImage& page) {
+    QRect bounds;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(page, x, y)) bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The printer's copies of a two-page document come out as the scheduler makes
+// them of a PDF: collated, each page a label of its own.
+TEST_F(PrintedDots, CopiesComeOutCollatedAsFromAPdf) {
+    for (const Queue& q : {kQueues[0], kQueues[3]}) {
+        const QList<QImage> pages = print(q, [](render::LabelRun& run) {
+            run.printer.set_copies(3);
+            run.targets.printer_page().fill_box(1000, 1000, 1500, 1500);
+            run.targets.printer_page().new_page();
+            run.targets.printer_page().fill_box(1000, 1000, 1200, 1200);
+        });
+        ASSERT_EQ(pages.size(), 6) << q.name.toStdString();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(ink_bounds(pages[i]), ink_bounds(pages[i % 2]))
+                << q.name.toStdString() << " page " << i;
+        EXPECT_NE(ink_bounds(pages[0]), ink_bounds(pages[1]));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("two.pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageSize(QPageSize(q.stock, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+            writer.setPageMargins(QMarginsF());
+            QPainter p(&writer);
+            p.fillRect(QRect(100, 100, 500, 500), Qt::black);
+            writer.newPage();
+            p.fillRect(QRect(100, 100, 200, 200), Qt::black);
+        }
+        cups_option_t* options = nullptr;
+        int n = cupsAddOption("copies", "3", 0, &options);
+        n = cupsAddOption("Collate", "True", n, &options);
+        EXPECT_GT(cupsPrintFile(q.name.toUtf8().constData(), pdf.toUtf8().constData(), "two", n, options), 0);
+        cupsFreeOptions(n, options);
+        EXPECT_EQ(printed_pages(q).size(), 6) << q.name.toStdString();
+    }
+}
+
+// The raster's page headers are the queue's PPD's: its resolution and the
+// medium's size in points; a PDF queue still gets a PDF.
+TEST_F(PrintedDots, RasterHeadersComeFromThePpdAndAPdfQueueGetsAPdf) {
+    for (const Queue& q : kQueues) {
+        if (q.raster.isEmpty()) continue;
+        QString file;
+        ASSERT_FALSE(print(
+                         q,
+                         [](render::LabelRun& run) { run.targets.printer_page().fill_box(0, 0, 100, 100); },
+                         false, &file)
+                         .isEmpty());
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        cups_raster_t* r = cupsRasterOpen(fd, CUPS_RASTER_READ);
+        cups_page_header2_t h;
+        ASSERT_TRUE(r && cupsRasterReadHeader2(r, &h));
+        cupsRasterClose(r);
+        ::close(fd);
+        EXPECT_EQ(h.HWResolution[0], unsigned(q.dpi_x)) << q.name.toStdString();
+        EXPECT_EQ(h.HWResolution[1], unsigned(q.dpi_y)) << q.name.toStdString();
+        // *PageSize 45x65mm: "<</PageSize[127.56 184.25]...>>"
+        EXPECT_FLOAT_EQ(h.cupsPageSize[0], 127.56f) << q.name.toStdString();
+        EXPECT_FLOAT_EQ(h.cupsPageSize[1], 184.25f) << q.name.toStdString();
+        EXPECT_EQ(h.cupsWidth, unsigned(std::lround(127.56 * q.dpi_x / 72))) << q.name.toStdString();
+        EXPECT_EQ(h.cupsHeight, unsigned(std::lround(184.25 * q.dpi_y / 72))) << q.name.toStdString();
+        EXPECT_EQ(h.cupsColorSpace, CUPS_CSPACE_K);
+        EXPECT_EQ(h.cupsBitsPerColor, 1u);
+    }
+    const Queue pdf_queue{"parumoka_label_203", "", 203, 203, QSizeF(45, 65)};
+    auto session = platform::make_cups_printer_session();
+    ASSERT_TRUE(session->select_printer(pdf_queue.name));
+    render::WindowTargets targets(*session);
+    targets.printer_page().fill_box(0, 0, 100, 100);
+    ASSERT_TRUE(session->end_document());
+    const auto out = CupsScheduler::shared().wait_for_job_output(pdf_queue.name);
+    ASSERT_TRUE(out);
+    QFile printed(*out);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.read(5) == "%PDF-");
+}
+
+// A raster spool the disk cut short is never sent as a printed label.
+TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
+    const Queue& q = kQueues[0];
+    auto session = platform::make_cups_printer_session();
+    ASSERT_TRUE(session->select_printer(q.name));
+    render::WindowTargets targets(*session);
+    targets.printer_page().fill_box(0, 0, 100, 100);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool sent = session->end_document();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
+}
+
+// Bold on the head is the glyph again a whole dot to the right: more ink than
+// the plain glyph for every glyph, kana and ASCII, where a fake bold of a
+// fraction of a dot left many just as they were.
+TEST_F(PrintedDots, BoldGlyphsCarryMoreInkThanPlainOnes) {
+    const QString sample =
+        QStringLiteral("あいうえおかきくけこさしすせそABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    // Thirteen glyphs a row in cells of 180 twips, bold ones 1440 twips (203 dots) below the plain.
+    const auto cell = [](int i, bool bold) {
+        return QPointF(40 + 180 * (i % 13), 100 + 180 * (i / 13) + (bold ? 1440 : 0));
+    };
+    for (const Queue& q : {kQueues[0], kQueues[3]}) {
+        const QList<QImage> pages = print(q, [&](render::LabelRun& run) {
+            job.char_pitch = 74;
+            for (int i = 0; i < sample.size(); ++i)
+                for (bool bold : {false, true})
+                    render::print_label_text(run, cell(i, bold).x(), cell(i, bold).y(), sample.mid(i, 1),
+                                             render::kLabelFace, bold, 0, 8);
+        });
+        ASSERT_EQ(pages.size(), 1) << q.name.toStdString();
+        pages[0].save(QDir(picture_dir()).filePath(QStringLiteral("bold-%1.png").arg(q.name)));
+        const double t = 1440.0f / 203.0f;
+        const auto ink = [&](QPointF at) {
+            int dots = 0;
+            for (int y = int(at.y() / t); y < int((at.y() + 180) / t); ++y)
+                for (int x = int(at.x() / t); x < int((at.x() + 180) / t); ++x) dots += dark(pages[0], x, y);
+            return dots;
+        };
+        for (int i = 0; i < sample.size(); ++i) {
+            EXPECT_GT(ink(cell(i, false)), 0)
+                << q.name.toStdString() << " " << sample.mid(i, 1).toStdString();
+            EXPECT_GT(ink(cell(i, true)), ink(cell(i, false)))
+                << q.name.toStdString() << " " << sample.mid(i, 1).toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "platform/raster_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "support/label_scan.h"
+
+using namespace platform;
+
+namespace {
+
+QString project_ppd(const QString& name) { return QStringLiteral(PARUMOKA_CUPS_DIR "/") + name; }
+
+// CUPS' own EPL2 label driver, as the scheduler makes its PPD for lpadmin -m
+// (made once: that takes seconds).
+QString zebra_epl2_ppd(const QTemporaryDir& dir) {
+    static const QString text = [] {
+        int code = -1;
+        const QString t =
+            run_tool("/usr/lib/cups/daemon/cups-driverd", {"cat", "drv:///sample.drv/zebraep2.ppd"}, &code);
+        return code == 0 ? t : QString();
+    }();
+    const QString ppd = dir.filePath("zebraep2.ppd");
+    QFile out(ppd);
+    if (text.isEmpty() || !out.open(QIODevice::WriteOnly)) return {};
+    out.write(text.toUtf8() + "\n");
+    return ppd;
+}
+
+QString ppd_with(const QTemporaryDir& dir, const QString& name, const QByteArray& filters) {
+    QFile in(project_ppd("parumoka-raster-203.ppd"));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    text.replace("*cupsFilter: \"application/vnd.cups-raster 0 gziptoany\"\n", filters);
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    return out.fileName();
+}
+
+cups_page_header2_t header_for(const QString& ppd, const char* media) {
+    cups_option_t* options = nullptr;
+    const int n = cupsAddOption("media", media, 0, &options);
+    const auto header = raster_page_header(ppd, n, options);
+    cupsFreeOptions(n, options);
+    EXPECT_TRUE(header.has_value()) << ppd.toStdString() << " " << media;
+    return header.value_or(cups_page_header2_t{});
+}
+
+}  // namespace
+
+TEST(RasterDriver, TheFiltersSayWhetherADriverTakesRaster) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(ppd_takes_raster(project_ppd("parumoka-raster-203.ppd")));
+    EXPECT_FALSE(ppd_takes_raster(project_ppd("parumoka-label-203.ppd")));
+    EXPECT_TRUE(ppd_takes_raster(ppd_with(
+        dir, "filter2.ppd",
+        "*cupsFilter2: \"application/vnd.cups-raster application/vnd.zebra-epl 50 rastertolabel\"\n")));
+    // With *cupsFilter2 lines the scheduler ignores the *cupsFilter ones.
+    EXPECT_FALSE(ppd_takes_raster(
+        ppd_with(dir, "both.ppd",
+                 "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n"
+                 "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-pdf 0 -\"\n")));
+    EXPECT_FALSE(ppd_takes_raster(ppd_with(dir, "none.ppd", "")));
+    EXPECT_FALSE(ppd_takes_raster(dir.filePath("missing.ppd")));
+    const QString epl2 = zebra_epl2_ppd(dir);
+    ASSERT_FALSE(epl2.isEmpty()) << "CUPS' sample drivers are needed";
+    EXPECT_TRUE(ppd_takes_raster(epl2));
+}
+
+// The header comes from the PPD and the job's options: the medium's size and
+// the head's resolution, the driver's colour space and bits, and the driver's
+// own settings.
+TEST(RasterDriver, PageHeaderFromThePpdAndTheOptions) {
+    const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-300x600.ppd"), "45x65mm");
+    EXPECT_EQ(h.HWResolution[0], 300u);
+    EXPECT_EQ(h.HWResolution[1], 600u);
+    EXPECT_FLOAT_EQ(h.cupsPageSize[0], 127.56f);
+    EXPECT_FLOAT_EQ(h.cupsPageSize[1], 184.25f);
+    EXPECT_EQ(h.cupsColorSpace, CUPS_CSPACE_K);
+    EXPECT_EQ(h.cupsBitsPerColor, 1u);
+    EXPECT_EQ(h.cupsWidth, static_cast<unsigned>(std::lround(127.56 * 300 / 72)));
+    EXPECT_EQ(h.cupsHeight, static_cast<unsigned>(std::lround(184.25 * 600 / 72)));
+    EXPECT_EQ(h.cupsBytesPerLine, (h.cupsWidth + 7) / 8);
+    const RasterGeometry g = raster_geometry(h, 300);
+    EXPECT_EQ(g.dots_x, 1);
+    EXPECT_EQ(g.dots_y, 2);
+    EXPECT_EQ(g.margin_left, 0);
+    EXPECT_EQ(g.margin_top, 0);
+
+    QTemporaryDir dir;
+    const QString epl2 = zebra_epl2_ppd(dir);
+    ASSERT_FALSE(epl2.isEmpty());
+    cups_option_t* options = nullptr;
+    int n = cupsAddOption("media", "Custom.45x65mm", 0, &options);
+    n = cupsAddOption("Darkness", "10", n, &options);
+    const auto zebra = raster_page_header(epl2, n, options);
+    cupsFreeOptions(n, options);
+    ASSERT_TRUE(zebra.has_value());
+    EXPECT_EQ(zebra->HWResolution[0], 203u);
+    EXPECT_NEAR(zebra->cupsPageSize[0], 45 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(zebra->cupsPageSize[1], 65 * 72 / 25.4, 0.01);
+    EXPECT_EQ(zebra->cupsCompression, 34u);  // the driver's darkness 10
+}
+
+// What is painted is what the raster carries, dot for dot: each painted row
+// is two rows of a 300 x 600 head, and a write that fails is reported.
+TEST(RasterWriter, PaintedDotsGoOutAsTheDriversDots) {
+    const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-300x600.ppd"), "45x65mm");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("job.ras");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    RasterWriter writer(fd, h, 300);
+    ASSERT_TRUE(writer.ok());
+    QList<QImage> painted;
+    for (int page = 0; page < 2; ++page) {
+        QImage image = writer.blank_page();
+        QPainter p(&image);
+        p.fillRect(QRect(10 + page, 20, 7, 3), Qt::black);
+        p.fillRect(QRect(0, 0, 1, 1), Qt::black);
+        p.fillRect(QRect(image.width() - 1, image.height() - 1, 1, 1), Qt::black);
+        p.fillRect(QRect(100, 100, 5, 5), QColor(100, 100, 100));  // darker than mid-grey: ink
+        p.fillRect(QRect(120, 100, 5, 5), QColor(200, 200, 200));  // lighter: none
+        p.end();
+        painted << image;
+        ASSERT_TRUE(writer.write_page(image));
+    }
+    const qint64 bytes = writer.stream_bytes();
+    ASSERT_TRUE(writer.close());
+    ::close(fd);
+    EXPECT_EQ(QFile(file).size(), bytes);
+
+    const QList<RasterPage> pages = read_raster(file);
+    ASSERT_EQ(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QImage& dots = pages[i].image;
+        ASSERT_EQ(dots.width(), static_cast<int>(h.cupsWidth));
+        ASSERT_EQ(dots.height(), static_cast<int>(h.cupsHeight));
+        int wrong = 0;
+        for (int y = 0; y < dots.height(); ++y)
+            for (int x = 0; x < dots.width(); ++x)
+                wrong += (qGray(dots.pixel(x, y)) < 128) != (qGray(painted[i].pixel(x, y / 2)) < 128);
+        EXPECT_EQ(wrong, 0) << "page " << i + 1;
+    }
+
+    // A full disk: the write fails and says so.
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    RasterWriter cut(full, h, 300);
+    bool written = cut.ok();
+    for (int i = 0; written && i < 3; ++i) written = cut.write_page(cut.blank_page());
+    EXPECT_FALSE(written && cut.close());
+    ::close(full);
+}
+
+// Drivers that want white as set bits, or grey or colour bytes, get black and
+// white in their own values.
+TEST(RasterWriter, EveryOneColourLayoutAndChunkyColour) {
+    cups_page_header2_t base = header_for(project_ppd("parumoka-raster-203.ppd"), "40x28mm");
+    struct Layout {
+        cups_cspace_t space;
+        unsigned bits;
+        unsigned pixel_bits;
+        QByteArray black;  // the first bytes of a row starting with 8 black dots then white
+    };
+    const Layout layouts[] = {
+        {CUPS_CSPACE_K, 1, 1, QByteArray("\xff\x00", 2)},
+        {CUPS_CSPACE_W, 1, 1, QByteArray("\x00\xff", 2)},
+        {CUPS_CSPACE_K, 2, 2, QByteArray("\xff\xff\x00", 3)},
+        {CUPS_CSPACE_SW, 8, 8, QByteArray(8, '\x00') + QByteArray(1, '\xff')},
+        {CUPS_CSPACE_RGB, 8, 24, QByteArray(24, '\x00') + QByteArray(3, '\xff')},
+        {CUPS_CSPACE_CMYK, 8, 32, QByteArray("\x00\x00\x00\xff\x00\x00\x00\xff", 8)},
+    };
+    QTemporaryDir dir;
+    for (const Layout& l : layouts) {
+        cups_page_header2_t h = base;
+        h.cupsColorSpace = l.space;
+        h.cupsBitsPerColor = l.bits;
+        h.cupsBitsPerPixel = l.pixel_bits;
+        h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+        h.cupsBytesPerLine = (h.cupsWidth * l.pixel_bits + 7) / 8;
+        const QString file = dir.filePath("layout.ras");
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        {
+            RasterWriter writer(fd, h, 203);
+            ASSERT_TRUE(writer.ok()) << l.space << "/" << l.bits;
+            QImage page = writer.blank_page();
+            QPainter(&page).fillRect(QRect(0, 0, 8, 1), Qt::black);
+            ASSERT_TRUE(writer.write_page(page));
+            ASSERT_TRUE(writer.close());
+        }
+        ::close(fd);
+        const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        cups_raster_t* r = cupsRasterOpen(in, CUPS_RASTER_READ);
+        cups_page_header2_t read;
+        ASSERT_TRUE(r && cupsRasterReadHeader2(r, &read));
+        QByteArray row(static_cast<qsizetype>(read.cupsBytesPerLine), '\0');
+        ASSERT_EQ(
+            cupsRasterReadPixels(r, reinterpret_cast<unsigned char*>(row.data()), read.cupsBytesPerLine),
+            read.cupsBytesPerLine);
+        EXPECT_EQ(row.left(l.black.size()).toHex().toStdString(), l.black.toHex().toStdString())
+            << l.space << "/" << l.bits;
+        cupsRasterClose(r);
+        ::close(in);
+    }
+    // A layout the writer cannot fill: a PDF stays the way for such a driver.
+    cups_page_header2_t planes = base;
+    planes.cupsColorSpace = CUPS_CSPACE_CMYK;
+    planes.cupsBitsPerColor = 1;
+    planes.cupsColorOrder = CUPS_ORDER_PLANAR;
+    EXPECT_FALSE(RasterWriter(-1, planes, 203).ok());
+}
