@@ -27,10 +27,17 @@ class Hand {
             return true;
         });
     }
-    // Runs the steps; a step that waits for a dialog gives up after a second.
+    // Runs the steps; a step that waits for a dialog gives up after a second,
+    // and from five seconds on every dialog that nobody answers is closed.
     void run() {
-        QTimer::singleShot(0, [this] { next(); });
-        platform::wait_until([this] { return done_ && !shown_dialog(); });
+        QTimer::singleShot(0, &context_, [this] { next(); });
+        QObject::connect(&overtime_, &QTimer::timeout, &context_, [this] {
+            timed_out_ = true;
+            overtime_.setInterval(20);  // and every dialog that comes after
+            if (frame::Kakunin* left = shown_dialog()) left->close();
+        });
+        overtime_.start(5000);
+        platform::wait_until([this] { return timed_out_ || (done_ && !shown_dialog()); });
     }
 
     QStringList noticed;
@@ -68,7 +75,7 @@ class Hand {
             return;
         }
         // The next step is due even while this one waits inside a notice.
-        QTimer::singleShot(20, [this] { next(); });
+        QTimer::singleShot(20, &context_, [this] { next(); });
         std::function<bool()> step = steps_.front();
         steps_.pop_front();
         if (!step() && ++tries_ < 50) steps_.push_front(step);
@@ -77,6 +84,9 @@ class Hand {
     std::deque<std::function<bool()>> steps_;
     int tries_ = 0;
     bool done_ = false;
+    bool timed_out_ = false;
+    QObject context_;  // the steps' timers end with the hand
+    QTimer overtime_;
 };
 
 // The notices are the real dialog here: only it blocks the window as a shop sees it.
