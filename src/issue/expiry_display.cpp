@@ -20,11 +20,11 @@ const QStringList& date_display_modes() {
 
 ExpiryDisplay expiry_display(const store::ProductRecord& record, const QString& mode,
                              const QString& days_text, const BaseDateTexts& base) {
-    const auto when = build_base_datetime(base);
-    if (!when) return {record.expiry_title, true};
     if (mode == render::kDateNotedElsewhere) return {record.expiry_title + record.expiry_note};
     if (mode != render::kDateByAddedDays) return {record.expiry_title + mode};
 
+    const auto when = build_base_datetime(base);
+    if (!when) return {record.expiry_title, true};
     if (compose::expiry_hidden(record.expiry_title)) return {QStringLiteral("表示しない")};
     const auto expiry = compose::add_expiry_days(*when, days_text);
     // The label leaves such a date out and says why; the display shows the title alone.

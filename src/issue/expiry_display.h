@@ -22,9 +22,9 @@ struct ExpiryDisplay {
 // The expiry line as the label will carry it: the title followed by the base
 // date plus the days in the record's pattern, by the record's note, or by the
 // mode's own text. The date goes through the composers' own date rules.
-// `base` holds the boxes as the display normalised them. With an impossible
-// date the line is the title alone, in every mode, so that the user never reads
-// a date or a placement that the runs would refuse.
+// `base` holds the boxes as the display normalised them. Only the added-days
+// mode reads them: with an impossible date its line is the title alone, so that
+// the user never reads a date that the runs would refuse.
 ExpiryDisplay expiry_display(const store::ProductRecord& record, const QString& mode,
                              const QString& days_text, const BaseDateTexts& base);
 

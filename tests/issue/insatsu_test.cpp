@@ -186,7 +186,7 @@ TEST_F(InsatsuTest, BaseBoxesAndTheExpiryLine) {
     EXPECT_EQ(window->Text12->text(), "賞味期限:上部");
 }
 
-TEST_F(InsatsuTest, ImpossibleDateIsToldOnceWhateverTheMode) {
+TEST_F(InsatsuTest, ImpossibleDateIsToldOnceInTheAddedDaysModeAndByEveryRun) {
     open();
     load("1");
     type_into(window->Text8, "4");
@@ -196,14 +196,20 @@ TEST_F(InsatsuTest, ImpossibleDateIsToldOnceWhateverTheMode) {
     EXPECT_EQ(boxes.shown, QStringList{issue::kImpossibleDateMessage});
     EXPECT_EQ(boxes.titles, QStringList{issue::kImpossibleDateTitle});
     EXPECT_EQ(window->Text12->text(), "賞味期限:");
-    // Refreshes over the same date, a typed mode's keystrokes included, say nothing more.
+    // Refreshes over the same date say nothing more.
     enter(window->Text10);
+    EXPECT_EQ(boxes.shown.size(), 1);
+
+    // A mode that shows no date shows its line and says nothing.
     window->Combo5->lineEdit()->selectAll();
     type_text(window->Combo5->lineEdit(), "裏面");
+    EXPECT_EQ(window->Text12->text(), "賞味期限:裏面");
+    window->Combo5->setCurrentIndex(1);
+    emit window->Combo5->activated(1);
+    EXPECT_EQ(window->Text12->text(), "賞味期限:" + window->loaded_record()->expiry_note);
     EXPECT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(window->Text12->text(), "賞味期限:");
 
-    // A run is a request of its own and is told again; nothing is printed.
+    // A run is a request of its own and is told again in any mode; nothing is printed.
     type_into(window->Text4, "1");
     window->Command1->click();
     EXPECT_EQ(boxes.shown, QStringList(2, issue::kImpossibleDateMessage));

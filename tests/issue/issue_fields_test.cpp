@@ -150,14 +150,27 @@ TEST(ExpiryDisplay, EveryMode) {
     EXPECT_EQ(issue::expiry_display(r, noted, "0", jan31).text, "消費期限:");
 }
 
-TEST(ExpiryDisplay, ImpossibleDateInEveryMode) {
-    const auto r = issue_product("0001", "品名:飴");
-    for (const QString& mode :
-         {issue::date_display_modes()[0], issue::date_display_modes()[1], QStringLiteral("側面右部に記載")}) {
-        const auto shown = issue::expiry_display(r, mode, "1", base("2026", "4", "31", "10", "0"));
-        EXPECT_TRUE(shown.impossible_date) << mode.toStdString();
-        EXPECT_EQ(shown.text, "賞味期限:");
+TEST(ExpiryDisplay, AnImpossibleDateMattersOnlyToTheAddedDaysMode) {
+    auto r = issue_product("0001", "品名:飴");
+    const BaseDateTexts april31 = base("2026", "4", "31", "10", "0");
+    const auto added = issue::expiry_display(r, issue::date_display_modes()[0], "1", april31);
+    EXPECT_TRUE(added.impossible_date);
+    EXPECT_EQ(added.text, "賞味期限:");
+    // The other modes show no date, so there is nothing to tell.
+    const std::pair<QString, QString> others[] = {
+        {issue::date_display_modes()[1], "賞味期限:枠外に記載"},
+        {"側面右部に記載", "賞味期限:側面右部に記載"},
+        {"手書き", "賞味期限:手書き"},
+    };
+    for (const auto& [mode, text] : others) {
+        const auto shown = issue::expiry_display(r, mode, "1", april31);
+        EXPECT_FALSE(shown.impossible_date) << mode.toStdString();
+        EXPECT_EQ(shown.text, text);
     }
+    r.expiry_format = QStringLiteral("hhmm");  // the labels' own date rules
+    EXPECT_EQ(
+        issue::expiry_display(r, issue::date_display_modes()[0], "0", base("2026", "3", "14", "5", "7")).text,
+        "賞味期限:0507");
 }
 
 TEST(DumpNumbers, FromOneTo300WithSomethingToPrint) {
