@@ -2,7 +2,8 @@
 // as the argument: the settings window after Enter through its chain, the
 // backup window, the main menu, the confirmation dialog, the printer-family
 // question, the paper list, the open-file dialog (as it opens and with every
-// file shown) and a text box's right-click menu. Run by scripts/window-pictures.
+// file shown), a text box's right-click menu and the two missing-driver
+// notices. Run by scripts/window-pictures.
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -20,11 +21,14 @@
 #include "frame/settei.h"
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
+#include "issue/issue_run.h"
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
 #include "platform/printer_fake.h"
 #include "platform/translations.h"
 #include "store/backup_window.h"
+#include "store/product_store.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -170,6 +174,26 @@ void small_windows() {
     delete q;
 }
 
+// The real message boxes, grabbed while they wait for their OK.
+void notice(const QString& text, const QString& name) {
+    QTimer::singleShot(0, [name] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) {
+            std::fprintf(stderr, "no message box for %s\n", qPrintable(name));
+            ++failures;
+            return;
+        }
+        save(box, name);
+        box->close();
+    });
+    platform::show_ok(nullptr, text);
+}
+
+void notices() {
+    notice(store::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
+    notice(issue::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -204,5 +228,6 @@ int main(int argc, char** argv) {
         activate(&owner);
         file_dialog(folder, &owner);
     }
+    notices();
     return failures == 0 ? 0 : 1;
 }

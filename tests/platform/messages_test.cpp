@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -47,4 +48,31 @@ TEST(MessageBoxes, QuestionsAndNoticesHaveNoIcon) {
     answer_when_shown(notice, QStringLiteral("OK"));
     show_ok(nullptr, QStringLiteral("検索しました"));
     EXPECT_EQ(notice.icon, QMessageBox::NoIcon);
+}
+
+// A notice is shown line by line: its box is as wide as its longest line, so a
+// headline led by full-width blanks keeps its closing "■■■".
+TEST(MessageBoxes, NoticesAreAsWideAsTheirLongestLine) {
+    set_message_boxes(nullptr);
+    const QStringList lines = {
+        QString(11, QChar(0x3000)) + QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■"),
+        QString(),
+        QStringLiteral("プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
+                       "いない可能性があります。"),
+    };
+    int label_width = 0;
+    int widest = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        label_width = label->contentsRect().width();
+        for (const QString& line : lines)
+            widest = std::max(widest, QFontMetrics(label->font()).horizontalAdvance(line));
+        box->buttons().first()->click();
+    });
+    show_ok(nullptr, lines.join(CR));
+    EXPECT_GT(widest, 0);
+    EXPECT_GE(label_width, widest);
 }
