@@ -43,7 +43,8 @@ ensure_runtime_dir() {
 }
 
 # A private CUPS scheduler for this session, for a machine that has none: one
-# PDF label queue whose labels land as PDF files in the folder it prints.
+# PDF label queue whose jobs land each as its own PDF file in the folder given,
+# "0007-parumoka.pdf" for job 7 (cups/parumoka-files names them).
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
 
@@ -62,6 +63,11 @@ start_private_cups() {
   mkdir -p "$dir/conf" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log" "$out"
   sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
   sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
+  private_server_bin "$dir/bin"
+  echo "ServerBin $dir/bin" >>"$dir/conf/cups-files.conf"
+  # Job numbers go on from the last label in the folder, so that a new
+  # session neither overwrites nor sorts before the labels of the last one.
+  echo "NextJobId $(($(last_job_number "$out") + 1))" >"$dir/cache/job.cache"
   /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="127.0.0.1:$port"
@@ -70,9 +76,38 @@ start_private_cups() {
     cups_answers && break
     sleep 0.1
   done
-  lpadmin -p "$queue" -E -v "file:$out/label.pdf" -P "$ROOT/cups/parumoka-label-head.ppd" \
+  lpadmin -p "$queue" -E -v "parumoka-files:$out" -P "$ROOT/cups/parumoka-label-head.ppd" \
     -o printer-is-shared=false 2>/dev/null
   lpstat -p "$queue" >/dev/null 2>&1
+}
+
+# The scheduler's programs with one backend more. The scheduler runs a backend
+# that only its owner may run as root, and as its own unprivileged user
+# otherwise; ours writes into the user's folder, so it is the owner's alone.
+private_server_bin() {
+  local bin="$1" entry
+  mkdir -p -m 755 "$bin/backend"
+  for entry in /usr/lib/cups/*; do
+    [ "$(basename "$entry")" = backend ] || ln -s "$entry" "$bin/"
+  done
+  for entry in /usr/lib/cups/backend/*; do
+    ln -s "$entry" "$bin/backend/"
+  done
+  install -m 700 "$ROOT/cups/parumoka-files" "$bin/backend/parumoka-files"
+}
+
+# The highest job number among the labels of a folder, 0 when there are none.
+last_job_number() {
+  local f n last=0
+  for f in "$1"/[0-9][0-9][0-9][0-9]*-*.pdf; do
+    [ -e "$f" ] || continue
+    n="$(basename "$f")"
+    n="${n%%-*}"
+    case "$n" in *[!0-9]*) continue ;; esac
+    n=$((10#$n))
+    if [ "$n" -gt "$last" ]; then last="$n"; fi
+  done
+  echo "$last"
 }
 
 stop_private_cups() {
