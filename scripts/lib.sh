@@ -44,7 +44,7 @@ ensure_runtime_dir() {
 
 # A private CUPS scheduler for this session, for a machine that has none: one
 # PDF label queue whose jobs land each as its own PDF file in the folder given,
-# "0007-parumoka.pdf" for job 7 (cups/parumoka-files names them).
+# "0007-0003.pdf" for job 7, product 0003 (cups/parumoka-files names them).
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
 

@@ -94,6 +94,8 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     job_.print_mode = 1;
     job_.print_count = *copies;
     if (!fill_job(in, *record)) return RunOutcome::ImpossibleDate;
+    // A queue lists, and a folder of label files names, each job by its product.
+    printer_.set_job_title(record->registration_number);
 
     render::LabelRun run{job_, printer_, targets_};
     bool sent = true;

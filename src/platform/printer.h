@@ -111,6 +111,10 @@ class PrinterSession {
     // Why the last end_document() sent nothing, in the words the run shows the
     // user; empty when it failed for no reason of the job's own.
     virtual QString refusal() const { return {}; }
+    // The title the jobs sent from now on carry in the scheduler's queue, the
+    // program's name until a run names its labels. Sessions that print
+    // nowhere real have no queue to show it in.
+    virtual void set_job_title(const QString& title) { (void)title; }
 
     // The per-user default paper of the current queue (what `lpoptions -o media=`
     // sets); false when the queue has no such paper or the setting did not stick.

@@ -386,6 +386,8 @@ class CupsPrinterSession : public PrinterSession {
         return ok;
     }
 
+    void set_job_title(const QString& title) override { job_title_ = title; }
+
     bool set_default_paper(int number) override {
         const PaperEntry* e = catalog_.find(number);
         if (!e || name_.isEmpty()) return false;
@@ -540,7 +542,8 @@ class CupsPrinterSession : public PrinterSession {
         cups_dinfo_t* info = queue_->d->info;
         cups_option_t* options = nullptr;
         const int n = label_job_options(paper_media_.toUtf8(), copies, &options);
-        const QByteArray title = QCoreApplication::applicationName().toUtf8();
+        const QByteArray title =
+            (job_title_.isEmpty() ? QCoreApplication::applicationName() : job_title_).toUtf8();
         // An attribute the queue ignores still prints: any successful status will do.
         const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
         int job = 0;
@@ -582,6 +585,7 @@ class CupsPrinterSession : public PrinterSession {
     QSizeF paper_mm_;
     bool landscape_ = false;
     int copies_ = 1;
+    QString job_title_;
     std::unique_ptr<QTemporaryFile> spool_;
     std::unique_ptr<QPdfWriter> printer_;
     // A raster job's stream and the page being painted.

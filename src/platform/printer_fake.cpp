@@ -94,6 +94,8 @@ class FakeSession : public PrinterSession {
         return true;
     }
 
+    void set_job_title(const QString& title) override { printers_->job_title = title; }
+
     bool set_default_paper(int number) override {
         printers_->log << QStringLiteral("default_paper %1").arg(number);
         const PaperEntry* e = catalog_.find(number);

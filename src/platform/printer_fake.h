@@ -36,6 +36,7 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     // "new_page", "end_document", "default_paper N", in the order they happened.
     QStringList log;
     QList<QImage> pages;  // of documents that ended
+    QString job_title;    // the last one a session was given
     int sessions_made = 0;
 
   private:

@@ -163,6 +163,7 @@ TEST_F(IssueRunTest, LabelTakesEditedBoxesAndTheRecordsOwnNumber) {
     EXPECT_EQ(f[slot::storage_method], record->storage_method);
     EXPECT_EQ(job.base_datetime, QDateTime(QDate(2026, 5, 1), QTime(9, 5)));
     EXPECT_EQ(job.print_mode, 1);
+    EXPECT_EQ(printers->job_title, "0012");  // the job is named after the loaded product
 }
 
 TEST_F(IssueRunTest, SettingsAreReadAgainAndThePaperChosen) {

@@ -42,11 +42,11 @@ wait_for_labels() {
 
 write_pdf "$out/label.pdf"
 start_private_cups "$out/labels" PDF_Label || fail "no scheduler"
-for title in parumoka "品名 0003/b" parumoka; do
+for title in 0003 "品名 0012/b" 0012; do
   lp -d PDF_Label -t "$title" "$out/label.pdf" >/dev/null || fail "lp refused $title"
 done
 wait_for_labels 3
-expected=$'0001-parumoka.pdf\n0002-品名_0003_b.pdf\n0003-parumoka.pdf'
+expected=$'0001-0003.pdf\n0002-品名_0012_b.pdf\n0003-0012.pdf'
 [ "$(ls "$out/labels")" = "$expected" ] || fail "labels: $(ls -A "$out/labels")"
 for f in "$out"/labels/*.pdf; do
   pdfinfo "$f" >/dev/null 2>&1 || fail "$f does not open"
@@ -55,8 +55,8 @@ stop_private_cups
 
 # The next session neither overwrites these nor numbers before them.
 start_private_cups "$out/labels" PDF_Label || fail "no scheduler"
-lp -d PDF_Label -t parumoka "$out/label.pdf" >/dev/null || fail "lp refused the fourth job"
+lp -d PDF_Label -t 0003 "$out/label.pdf" >/dev/null || fail "lp refused the fourth job"
 wait_for_labels 4
-[ "$(ls "$out/labels" | tail -1)" = "0004-parumoka.pdf" ] || fail "labels: $(ls -A "$out/labels")"
+[ "$(ls "$out/labels" | tail -1)" = "0004-0003.pdf" ] || fail "labels: $(ls -A "$out/labels")"
 [ -z "$(ls -A "$out/labels" | grep '^\.')" ] || fail "a part file was left: $(ls -A "$out/labels")"
 echo "session queue: $(ls "$out/labels" | tr '\n' ' ')"
