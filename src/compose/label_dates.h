@@ -9,9 +9,9 @@
 namespace compose {
 
 // Applies a label date pattern. Letters count in either case: YYYY, YY, MM (the
-// minute right after an hour, or after an hour and ":"), M, DD, D, hh, GGG (era
-// name), E (era year; "E年" gives "元年" in an era's first year). Every other
-// character is copied.
+// minute after an hour with only copied characters between, as in "hh:mm" and
+// "hh時mm分"), M, DD, D, hh, GGG (era name), E (era year; "E年" gives "元年" in
+// an era's first year). Every other character is copied.
 QString format_label_date(const QDateTime& when, const QString& pattern);
 
 // The base date plus the leading number of `days_text`: its whole part (rounded down)
