@@ -19,7 +19,9 @@ namespace {
 
 class FailingOps : public FileOps {
   public:
-    enum Step { None, Write, Rename } fail = None;
+    // Sync and Close: the bytes went out, but the disk reports a delayed write
+    // error at the flush or the close, as a failing USB stick does.
+    enum Step { None, Write, Sync, Close, Rename } fail = None;
     bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) override {
         if (fail == Write) {
             FileOps::write_new(path, bytes.left(bytes.size() / 2), mode);  // a half-written temporary file
@@ -27,6 +29,8 @@ class FailingOps : public FileOps {
         }
         return FileOps::write_new(path, bytes, mode);
     }
+    bool sync(int fd) override { return fail != Sync && FileOps::sync(fd); }
+    bool close(int fd) override { return FileOps::close(fd) && fail != Close; }
     bool rename_over(const QString& from, const QString& to) override {
         return fail == Rename ? false : FileOps::rename_over(from, to);
     }
@@ -35,16 +39,17 @@ class FailingOps : public FileOps {
 }  // namespace
 
 TEST(ReplaceFile, FailureAtAnyStepKeepsTheOldFile) {
-    for (auto step : {FailingOps::Write, FailingOps::Rename}) {
+    for (auto step : {FailingOps::Write, FailingOps::Sync, FailingOps::Close, FailingOps::Rename}) {
         WorkingFolder wf;
         wf.write("data.tsv", "old\r\n");
         FailingOps ops;
         ops.fail = step;
         set_file_ops(&ops);
-        EXPECT_FALSE(replace_file("data.tsv", "data.tmp", "new\r\n"));
+        EXPECT_FALSE(replace_file("data.tsv", "data.tmp", "new\r\n")) << step;
+        EXPECT_EQ(write_file("fresh.tsv", "new\r\n"), step == FailingOps::Rename) << step;
         set_file_ops(nullptr);
-        EXPECT_EQ(wf.read("data.tsv"), QByteArray("old\r\n"));
-        EXPECT_FALSE(wf.exists("data.tmp"));
+        EXPECT_EQ(wf.read("data.tsv"), QByteArray("old\r\n")) << step;
+        EXPECT_FALSE(wf.exists("data.tmp")) << step;
     }
     WorkingFolder wf;
     wf.write("data.tsv", "old\r\n");
