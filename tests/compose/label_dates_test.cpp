@@ -14,6 +14,15 @@ struct PatternCase {
     const char16_t* expected;
 };
 
+template <std::size_t N>
+void expect_patterns(const PatternCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(compose::format_label_date(c.when, QString::fromUtf16(c.pattern)),
+                  QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.pattern).toStdString();
+    }
+}
+
 TEST(LabelDates, PatternElements) {
     const QDateTime may1 = at(2024, 5, 1, 9, 5);
     const PatternCase cases[] = {
@@ -23,7 +32,6 @@ TEST(LabelDates, PatternElements) {
         {may1, u"yyyy/mm/dd", u"2024/05/01"},  // letters in either case; mm without an hour is the month
         {may1, u"YYYY/MM/DD HH:MM", u"2024/05/01 09:05"},
         {at(2024, 12, 9, 23, 59), u"YYYY.M.D hh:mm", u"2024.12.9 23:59"},
-        {may1, u"hh MM", u"09 05"},  // a blank between: the month again
         {may1, u"Y年 x% GG", u"Y年 x% GG"},
         {may1, u"", u""},
         // The era changes on 1 May 2019, and its first year is written 元年.
@@ -33,11 +41,7 @@ TEST(LabelDates, PatternElements) {
         {at(1989, 1, 7), u"GGGE年", u"昭和64年"},
         {at(1989, 1, 8), u"GGGE年", u"平成元年"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(compose::format_label_date(c.when, QString::fromUtf16(c.pattern)),
-                  QString::fromUtf16(c.expected))
-            << QString::fromUtf16(c.pattern).toStdString();
-    }
+    expect_patterns(cases);
 }
 
 // The minute is an MM right after an hour, with only copied characters between,
@@ -55,14 +59,11 @@ TEST(LabelDates, MinuteRightAfterAnHour) {
         {march, u"hhmmMM", u"050703"},  // only the first MM follows the hour
         {march, u"hh時mm分", u"05時07分"},
         {march, u"hh::mm", u"05::07"},
+        {march, u"hh mm", u"05 07"},
         {march, u"hh DD:MM", u"05 14:03"},  // the day stands between: the month
         {march, u"hh:m", u"05:3"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(compose::format_label_date(c.when, QString::fromUtf16(c.pattern)),
-                  QString::fromUtf16(c.expected))
-            << QString::fromUtf16(c.pattern).toStdString();
-    }
+    expect_patterns(cases);
 }
 
 TEST(LabelDates, DaysToAdd) {
