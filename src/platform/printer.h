@@ -115,6 +115,10 @@ class PrinterSession {
     // program's name until a run names its labels. Sessions that print
     // nowhere real have no queue to show it in.
     virtual void set_job_title(const QString& title) { (void)title; }
+    // The page being painted goes out as dots that are each black or white,
+    // with no rasteriser after the program: a picture's greys must be turned
+    // into dots by the painter (false for a PDF, which the rasteriser screens).
+    virtual bool bilevel_dots() const { return false; }
 
     // The per-user default paper of the current queue (what `lpoptions -o media=`
     // sets); false when the queue has no such paper or the setting did not stick.

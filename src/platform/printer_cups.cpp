@@ -357,6 +357,7 @@ class CupsPrinterSession : public PrinterSession {
 
     void note_mark(const QRectF& twips, LabelMarks::Kind kind) override { marks_.mark(twips, kind); }
     QString refusal() const override { return refusal_; }
+    bool bilevel_dots() const override { return raster_ != nullptr; }
 
     bool end_document() override {
         if (!painter_) return true;

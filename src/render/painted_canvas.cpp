@@ -156,7 +156,23 @@ bool PaintedCanvas::draw_picture(const QString& file, double x, double y, double
     p->setRenderHint(QPainter::SmoothPixmapTransform, true);
     const double sx = units_per_dot_x();
     const double sy = units_per_dot_y();
-    p->drawImage(QRectF(x / sx, y / sy, width / sx, height / sy), picture);
+    const QRectF target(x / sx, y / sy, width / sx, height / sy);
+    if (screens_pictures()) {
+        // Scaled to the dots it covers, then diffused onto black and white:
+        // a grey left to the dots' threshold would come out as black or white blocks.
+        const QRect dots(QPoint(int(std::lround(target.left())), int(std::lround(target.top()))),
+                         QPoint(int(std::lround(target.right())) - 1, int(std::lround(target.bottom())) - 1));
+        if (dots.isEmpty()) {
+            end_painting(p);
+            return true;
+        }
+        const QImage scaled = picture.convertToFormat(QImage::Format_RGB32)
+                                  .scaled(dots.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        p->drawImage(dots.topLeft(),
+                     scaled.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::DiffuseDither));
+    } else {
+        p->drawImage(target, picture);
+    }
     end_painting(p);
     return true;
 }

@@ -45,6 +45,8 @@ class PaintedCanvas : public LabelCanvas {
     // second this many device dots to the right, when not 0; at 0 the font
     // engine fakes the bold itself.
     virtual int bold_by_dots() const { return 0; }
+    // Pictures are screened onto black and white dots by the painter itself.
+    virtual bool screens_pictures() const { return false; }
 
   private:
     QFont rotated_font(const QString& face, int height_dots, bool bold, const QPaintDevice* device) const;

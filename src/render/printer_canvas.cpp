@@ -71,6 +71,8 @@ void PrinterCanvas::draw_rotated_text(double x, double y, const QString& text, c
     PaintedCanvas::draw_rotated_text(x, y, text, face, height_dots, bold);
 }
 
+bool PrinterCanvas::screens_pictures() const { return printer_.bilevel_dots(); }
+
 bool PrinterCanvas::new_page() { return printer_.new_page(); }
 bool PrinterCanvas::end_document() { return printer_.end_document(); }
 

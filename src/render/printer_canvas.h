@@ -33,6 +33,7 @@ class PrinterCanvas : public PaintedCanvas {
     double units_per_dot_y() const override;
     double font_pixels(int points) const override;
     int bold_by_dots() const override { return 1; }
+    bool screens_pictures() const override;
 
   private:
     void note_text(double x, double y, const QString& text);

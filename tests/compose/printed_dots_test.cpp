@@ -337,6 +337,27 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
 }
 
+// A picture's greys reach the head as a spread of black and white dots, as a
+// rasteriser screens them, not as whole blocks of one or the other.
+TEST_F(PrintedDots, PictureGreysAreScreenedOntoTheDots) {
+    QImage grey(40, 40, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    ASSERT_TRUE(grey.save(folder.path("grey.bmp"), "BMP"));
+    for (const Queue& q : {kQueues[0], kQueues[3]}) {
+        const QList<QImage> pages = print(q, [&](render::LabelRun& run) {
+            ASSERT_TRUE(
+                run.targets.printer_page().draw_picture(folder.path("grey.bmp"), 1000, 1000, 720, 720));
+        });
+        ASSERT_EQ(pages.size(), 1) << q.name.toStdString();
+        // The middle of the 720-twip square: 102 dots a side at 203 dpi.
+        int black = 0, all = 0;
+        for (int y = 150; y < 230; ++y)
+            for (int x = 150; x < 230; ++x) black += dark(pages[0], x, y), ++all;
+        EXPECT_GT(black, all * 3 / 10) << q.name.toStdString();
+        EXPECT_LT(black, all * 7 / 10) << q.name.toStdString();
+    }
+}
+
 // Bold on the head is the glyph again a whole dot to the right: more ink than
 // the plain glyph for every glyph, kana and ASCII, where a fake bold of a
 // fraction of a dot left many just as they were.

@@ -47,6 +47,7 @@ class CupsScheduler {
     // Starts the scheduler (once) and makes the queues; false with error().
     bool start(const QList<Queue>& queues = default_queues());
     bool running() const { return pid_ > 0; }
+    int pid() const { return pid_; }  // the scheduler's process (its CPU time, its filters')
     // Adds a queue when it is not there yet.
     bool add_queue(const QString& name, int dpi);
     // A raster queue from cups/parumoka-raster-RESOLUTION.ppd ("203", "300", "300x600").
