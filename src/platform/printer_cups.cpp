@@ -343,7 +343,7 @@ class CupsPrinterSession : public PrinterSession {
         marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
         if (raster_) {
             painter_->end();
-            raster_pages_.push_back(std::move(page_));
+            raster_pages_.push_back(raster_->pack_page(page_));
             page_ = raster_->blank_page();
             if (!painter_->begin(&page_)) return false;
             turn_page(raster_page_height_);
@@ -500,7 +500,7 @@ class CupsPrinterSession : public PrinterSession {
     bool end_raster() {
         painter_->end();
         painter_.reset();
-        raster_pages_.push_back(std::move(page_));
+        raster_pages_.push_back(raster_->pack_page(page_));
         page_ = QImage();
         // The copies go in the stream as the scheduler makes them of a PDF
         // (collated, each page its own label); given a raster, it makes none,
@@ -508,7 +508,7 @@ class CupsPrinterSession : public PrinterSession {
         // them uncollated.
         bool ok = true;
         for (int copy = 0; ok && copy < copies_; ++copy)
-            for (const QImage& page : raster_pages_) ok = ok && raster_->write_page(page);
+            for (const QByteArray& page : raster_pages_) ok = ok && raster_->write_packed(page);
         raster_pages_.clear();
         const qint64 bytes = raster_->stream_bytes();
         ok = raster_->close() && ok;
@@ -592,7 +592,7 @@ class CupsPrinterSession : public PrinterSession {
     // A raster job's stream and the page being painted.
     std::unique_ptr<RasterWriter> raster_;
     QImage page_;
-    std::vector<QImage> raster_pages_;  // painted, waiting for the end of the document
+    std::vector<QByteArray> raster_pages_;  // packed, waiting for the end of the document
     int raster_page_height_ = 0;
     std::unique_ptr<QPainter> painter_;
     // What a job with no page to print on draws into.

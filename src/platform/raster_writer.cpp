@@ -204,8 +204,8 @@ void RasterWriter::pack_row(const uchar* painted, unsigned char* out) const {
     }
 }
 
-bool RasterWriter::write_page(const QImage& painted) {
-    if (!ok()) return false;
+QByteArray RasterWriter::pack_page(const QImage& painted) const {
+    if (!inks_of(header_) || geometry_.painted_width <= 0) return {};
     QImage page =
         painted.format() == QImage::Format_RGB32 ? painted : painted.convertToFormat(QImage::Format_RGB32);
     if (page.width() < geometry_.painted_width || page.height() < geometry_.painted_height) {
@@ -216,25 +216,41 @@ bool RasterWriter::write_page(const QImage& painted) {
                         size_t(std::min(page.width(), whole.width())) * sizeof(QRgb));
         page = whole;
     }
+    const int rows = geometry_.painted_height - geometry_.margin_top;
+    const qsizetype line = qsizetype(header_.cupsBytesPerLine);
+    QByteArray packed(rows * line, '\0');
+    for (int y = 0; y < rows; ++y)
+        pack_row(page.constScanLine(geometry_.margin_top + y),
+                 reinterpret_cast<unsigned char*>(packed.data() + y * line));
+    return packed;
+}
+
+bool RasterWriter::write_packed(const QByteArray& rows) {
+    if (!ok()) return false;
+    const unsigned line = header_.cupsBytesPerLine;
+    const unsigned rows_per_dot = unsigned(geometry_.dots_y);
+    if (rows.size() < qsizetype((header_.cupsHeight + rows_per_dot - 1) / rows_per_dot) * qsizetype(line)) {
+        failed_ = true;
+        return false;
+    }
     if (cupsRasterWriteHeader2(raster_, &header_) == 0) {
         failed_ = true;
         return false;
     }
-    bytes_ += qint64(sizeof header_) + qint64(header_.cupsBytesPerLine) * header_.cupsHeight;
-    std::vector<unsigned char> line(header_.cupsBytesPerLine);
-    const unsigned rows_per_dot = unsigned(geometry_.dots_y);
+    bytes_ += qint64(sizeof header_) + qint64(line) * header_.cupsHeight;
+    std::vector<unsigned char> row(line);
     for (unsigned y = 0; y < header_.cupsHeight; ++y) {
-        // Rows of one painted dot are the same; pack once.
-        if (y % rows_per_dot == 0)
-            pack_row(page.constScanLine(geometry_.margin_top + int(y / rows_per_dot)), line.data());
-        if (cupsRasterWritePixels(raster_, line.data(), header_.cupsBytesPerLine) !=
-            header_.cupsBytesPerLine) {
+        // The rows of one painted dot are the same.
+        std::memcpy(row.data(), rows.constData() + qsizetype(y / rows_per_dot) * qsizetype(line), line);
+        if (cupsRasterWritePixels(raster_, row.data(), line) != line) {
             failed_ = true;
             return false;
         }
     }
     return true;
 }
+
+bool RasterWriter::write_page(const QImage& page) { return write_packed(pack_page(page)); }
 
 bool RasterWriter::close() {
     if (!raster_) return false;

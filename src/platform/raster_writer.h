@@ -75,6 +75,11 @@ class RasterWriter {
     QImage blank_page() const;
     // Writes the page; false (and every later call too) when a write failed.
     bool write_page(const QImage& page);
+    // The same in two steps: a page's dots in the stream's layout (a row for
+    // each painted row, a few kilobytes a label), and later the stream's page
+    // of them, as often as it is wanted.
+    QByteArray pack_page(const QImage& page) const;
+    bool write_packed(const QByteArray& rows);
     // Ends the stream; false when any write failed.
     bool close();
     // What the stream comes to on the file: a file of another size was cut short.

@@ -73,9 +73,8 @@ int printed_module_dots(int32_t module, float twips_per_dot) {
 
 namespace {
 
-// The twips of a run of whole dots from `first` to `last`, both included, as
-// the box rule reads them back: through the middle of the end dots, so no
-// rounding moves an edge onto a neighbour.
+// A box edge in twips that the box rule reads back as this dot: the dot's
+// middle, so no rounding moves the edge onto a neighbour.
 double dot_edge(int dot, float twips_per_dot) { return (dot + 0.5) * static_cast<double>(twips_per_dot); }
 
 int dot_of(double twips, float twips_per_dot) {
