@@ -1,6 +1,8 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 #include <cups/pwg.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -382,7 +384,10 @@ class CupsPrinterSession : public PrinterSession {
         bool ok = painter_->end() && spooled_whole(spool_->fileName());
         painter_.reset();
         printer_.reset();
-        if (ok) ok = submit(spool_->fileName(), CUPS_FORMAT_PDF, copies_);
+        if (ok) {
+            QFile pdf(spool_->fileName());
+            ok = pdf.open(QIODevice::ReadOnly) && submit(pdf, CUPS_FORMAT_PDF, copies_);
+        }
         spool_.reset();
         return ok;
     }
@@ -479,18 +484,22 @@ class CupsPrinterSession : public PrinterSession {
         const std::optional<cups_page_header2_t> header = queue_->raster->page_header(n, options);
         cupsFreeOptions(n, options);
         if (!header) return false;
-        auto spool =
-            std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.ras"));
-        if (!spool->open()) return false;
-        auto writer = std::make_unique<RasterWriter>(spool->handle(), *header, dpi_);
-        if (!writer->ok()) return false;
+        // The spool is a file in memory: a job's raster is tens of kilobytes a
+        // label and never needs the disk.
+        const int fd = ::memfd_create("parumoka-job", MFD_CLOEXEC);
+        if (fd < 0) return false;
+        auto writer = std::make_unique<RasterWriter>(fd, *header, dpi_);
+        if (!writer->ok()) {
+            ::close(fd);
+            return false;
+        }
         page_ = writer->blank_page();
         auto painter = std::make_unique<QPainter>();
         if (!painter->begin(&page_)) return false;
         raster_page_height_ = paper_mm_.isEmpty()
                                   ? writer->geometry().painted_height
                                   : page_height_dots(page_within_medium(paper_mm_, paper_media_), dpi_);
-        spool_ = std::move(spool);
+        raster_fd_ = fd;
         raster_ = std::move(writer);
         painter_ = std::move(painter);
         turn_page(raster_page_height_);
@@ -513,10 +522,15 @@ class CupsPrinterSession : public PrinterSession {
         const qint64 bytes = raster_->stream_bytes();
         ok = raster_->close() && ok;
         raster_.reset();
-        // A spool the disk cut short is never sent as a label.
-        ok = ok && spool_->flush() && spool_->size() == bytes;
-        if (ok) ok = submit(spool_->fileName(), "application/vnd.cups-raster", 1);
-        spool_.reset();
+        // A spool cut short is never sent as a label.
+        struct stat written {};
+        ok = ok && ::fstat(raster_fd_, &written) == 0 && written.st_size == bytes &&
+             ::lseek(raster_fd_, 0, SEEK_SET) == 0;
+        QFile spool;
+        if (ok)
+            ok = spool.open(raster_fd_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+                 submit(spool, "application/vnd.cups-raster", 1);
+        close_raster_spool();
         return ok;
     }
 
@@ -536,9 +550,8 @@ class CupsPrinterSession : public PrinterSession {
     }
 
     // One job of one document on the learned queue: two requests.
-    bool submit(const QString& file, const char* format, int copies) {
-        QFile pdf(file);
-        if (!queue_ || !pdf.open(QIODevice::ReadOnly)) return false;
+    bool submit(QFile& document, const char* format, int copies) {
+        if (!queue_ || !document.isOpen()) return false;
         cups_dest_t* dest = queue_->d->dest;
         cups_dinfo_t* info = queue_->d->info;
         cups_option_t* options = nullptr;
@@ -556,7 +569,7 @@ class CupsPrinterSession : public PrinterSession {
                                                    format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
         bool ok = started;
         char buffer[65536];
-        for (qint64 got; ok && (got = pdf.read(buffer, sizeof buffer)) > 0;)
+        for (qint64 got; ok && (got = document.read(buffer, sizeof buffer)) > 0;)
             ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
         if (started) ok = succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info)) && ok;
         if (!ok) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
@@ -572,8 +585,14 @@ class CupsPrinterSession : public PrinterSession {
         raster_.reset();
         raster_pages_.clear();
         page_ = QImage();
+        close_raster_spool();
         spool_.reset();
         sink_.reset();
+    }
+
+    void close_raster_spool() {
+        if (raster_fd_ >= 0) ::close(raster_fd_);
+        raster_fd_ = -1;
     }
 
     std::map<QString, LearnedQueue> learned_;
@@ -592,6 +611,7 @@ class CupsPrinterSession : public PrinterSession {
     // A raster job's stream and the page being painted.
     std::unique_ptr<RasterWriter> raster_;
     QImage page_;
+    int raster_fd_ = -1;
     std::vector<QByteArray> raster_pages_;  // packed, waiting for the end of the document
     int raster_page_height_ = 0;
     std::unique_ptr<QPainter> painter_;

@@ -188,13 +188,28 @@ void RasterWriter::pack_row(const uchar* painted, unsigned char* out) const {
     const Inks inks = *inks_of(header_);
     const unsigned width = header_.cupsWidth;
     const auto* pixels = reinterpret_cast<const QRgb*>(painted) + geometry_.margin_left;
-    const auto dark = [&](unsigned x) { return qGray(pixels[x / unsigned(geometry_.dots_x)]) < 128; };
+    const unsigned step = unsigned(geometry_.dots_x);
+    const auto dark = [&](unsigned x) { return qGray(pixels[x / step]) < 128; };
     if (inks.bytes_per_pixel > 0) {
         const auto n = static_cast<size_t>(inks.bytes_per_pixel);
         for (unsigned x = 0; x < width; ++x) std::memcpy(out + x * n, dark(x) ? inks.black : inks.white, n);
         return;
     }
     const unsigned bits = header_.cupsBitsPerColor;
+    if (bits == 1 && step == 1) {
+        // A label driver's own layout, a bit a dot: eight dots a byte.
+        const unsigned char set_is_black = inks.bits_black ? 0xff : 0x00;
+        for (unsigned x = 0; x < width; x += 8) {
+            unsigned char byte = 0;
+            const unsigned end = std::min(width, x + 8);
+            for (unsigned i = x; i < end; ++i)
+                byte |= static_cast<unsigned char>((qGray(pixels[i]) < 128) << (7 - (i - x)));
+            // Bits past the last dot stay 0, as in every other layout.
+            const unsigned char used = static_cast<unsigned char>(0xff << (8 - (end - x)));
+            out[x / 8] = static_cast<unsigned char>((set_is_black ? byte : ~byte) & used);
+        }
+        return;
+    }
     const unsigned per_byte = 8 / bits;
     std::memset(out, 0, header_.cupsBytesPerLine);
     for (unsigned x = 0; x < width; ++x) {
