@@ -78,6 +78,8 @@ issue::IssueInputs inputs_for(const store::ProductRecord& r) {
 class PdfAsBefore : public platform::PrinterSession {
   public:
     explicit PdfAsBefore(std::unique_ptr<platform::PrinterSession> s) : s_(std::move(s)) {}
+    PdfAsBefore(const PdfAsBefore&) = delete;
+    PdfAsBefore& operator=(const PdfAsBefore&) = delete;
     QStringList installed_printers() const override { return s_->installed_printers(); }
     bool select_printer(const QString& name) override {
         landscape_ = false;
@@ -144,11 +146,29 @@ class PdfAsBefore : public platform::PrinterSession {
         n = cupsAddOption("sides", "one-sided", n, &options);
         n = cupsAddOption("position", "bottom-left", n, &options);
         n = cupsAddOption("print-scaling", "none", n, &options);
-        const int job = cupsPrintFile(device_name().toUtf8().constData(),
-                                      QFile::encodeName(spool_->fileName()).constData(), "bench", n, options);
+        // Two requests on a queue learned once, as the session sends its jobs.
+        if (!dest_) {
+            dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device_name().toUtf8().constData(), nullptr);
+            if (dest_) info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
+        }
+        int job = 0;
+        bool ok = dest_ && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest_, info_, &job, "bench", n, options) <=
+                               IPP_STATUS_OK_EVENTS_COMPLETE;
         cupsFreeOptions(n, options);
+        QFile file(spool_->fileName());
+        ok = ok && file.open(QIODevice::ReadOnly) &&
+             cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest_, info_, job, "bench", CUPS_FORMAT_PDF, 0, nullptr,
+                                   1) == HTTP_STATUS_CONTINUE;
+        const QByteArray bytes = ok ? file.readAll() : QByteArray();
+        ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) ==
+                       HTTP_STATUS_CONTINUE;
+        ok = ok && cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
         spool_.reset();
-        return job > 0;
+        return ok;
+    }
+    ~PdfAsBefore() override {
+        if (info_) cupsFreeDestInfo(info_);
+        if (dest_) cupsFreeDests(1, dest_);
     }
 
   private:
@@ -166,6 +186,8 @@ class PdfAsBefore : public platform::PrinterSession {
     std::unique_ptr<QTemporaryFile> spool_;
     std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<QPainter> painter_;
+    cups_dest_t* dest_ = nullptr;
+    cups_dinfo_t* info_ = nullptr;
 };
 
 int active_jobs(const QString& queue) {
