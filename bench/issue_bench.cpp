@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "bench_product.h"
+#include "bench_shop.h"
 #include "compose/label_run.h"
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
@@ -30,35 +30,6 @@
 namespace {
 
 const QString kQueue = QStringLiteral("parumoka_label_203");
-
-// A working folder with user.dat and a product file of 0001 to 0300.
-struct Shop {
-    QTemporaryDir dir;
-    QString settings = dir.filePath("user.dat");
-    QString products = dir.filePath(store::kProductFileName);
-    Shop() {
-        frame::UserSettings s;
-        s.printer_name = kQueue;
-        s.storage_place = frame::kStorageDisk;
-        s.portrait_offset_x = "0";
-        s.portrait_offset_y = "0";
-        frame::write_settings(s, settings);
-        QList<QByteArray> lines{platform::to_cp932(store::ProductFileHeader)};
-        for (int n = 1; n <= issue::kDumpLastNumber; ++n)
-            lines << platform::to_cp932(store::product_record_line(bench_product(n)));
-        platform::write_file(products, store::join_lines(lines));
-    }
-};
-
-issue::IssueInputs inputs_for(const store::ProductRecord& r) {
-    issue::IssueInputs in;
-    in.texts = {r.registration_number, r.product_name,
-                r.generic_name,        r.net_contents + r.contents_unit,
-                r.expiry_days,         render::kDateByAddedDays};
-    in.copies = QStringLiteral("1");
-    in.base.parts = {"2026", "5", "1", "9", "5"};
-    return in;
-}
 
 // Jobs the scheduler has not finished; waiting for them keeps the queue below its job limit.
 int pending_jobs() {
@@ -86,7 +57,7 @@ long peak_rss_kb() {
 }
 
 struct Rig {
-    Shop shop;
+    Shop shop{kQueue};
     ScriptedMessages boxes;
     std::unique_ptr<platform::PrinterSession> session = platform::make_cups_printer_session();
     render::WindowTargets targets{*session};
@@ -128,7 +99,7 @@ BENCHMARK(BM_OneLabelDocument)->Unit(benchmark::kMillisecond);
 
 // The first document of a window's printer session: the queue is learned as well.
 void BM_FirstDocumentOfASession(benchmark::State& state) {
-    Shop shop;
+    Shop shop(kQueue);
     ScriptedMessages boxes;
     const auto record = store::find_product_for_issue(shop.products, "0001");
     int i = 0;

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench_product.h"
+#include "bench_shop.h"
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue/issue_run.h"
@@ -41,34 +41,6 @@ namespace {
 
 const QString kRasterQueue = QStringLiteral("bench_raster_203");
 const QString kEpl2Queue = QStringLiteral("bench_zebra_epl2");
-
-struct Shop {
-    QTemporaryDir dir;
-    QString settings = dir.filePath("user.dat");
-    QString products = dir.filePath(store::kProductFileName);
-    explicit Shop(const QString& queue) {
-        frame::UserSettings s;
-        s.printer_name = queue;
-        s.storage_place = frame::kStorageDisk;
-        s.portrait_offset_x = "0";
-        s.portrait_offset_y = "0";
-        frame::write_settings(s, settings);
-        QList<QByteArray> lines{platform::to_cp932(store::ProductFileHeader)};
-        for (int n = 1; n <= issue::kDumpLastNumber; ++n)
-            lines << platform::to_cp932(store::product_record_line(bench_product(n)));
-        platform::write_file(products, store::join_lines(lines));
-    }
-};
-
-issue::IssueInputs inputs_for(const store::ProductRecord& r) {
-    issue::IssueInputs in;
-    in.texts = {r.registration_number, r.product_name,
-                r.generic_name,        r.net_contents + r.contents_unit,
-                r.expiry_days,         render::kDateByAddedDays};
-    in.copies = QStringLiteral("1");
-    in.base.parts = {"2026", "5", "1", "9", "5"};
-    return in;
-}
 
 // Every job before raster queues got the program's raster: painted at the
 // queue's resolution into a PDF of the medium's whole points (width rounded

@@ -2,7 +2,6 @@
 #include <cups/raster.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 
 #include "compose/label_run.h"
@@ -21,8 +19,10 @@
 #include "render/label_text.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
+#include "support/bars_only_canvas.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
+#include "support/file_limit.h"
 #include "support/label_scan.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -56,28 +56,6 @@ const Queue kQueues[] = {
     {"dots_300x600", "300x600", 300, 600, QSizeF(45, 65)},
     // The driver's own 2.25 x 4 inch stock holds both the upright and the turned label.
     {"dots_epl2", "", 203, 203, QSizeF(57.15, 101.6)},
-};
-
-// A canvas that passes on only the bars: the same label's barcode alone, so
-// its bars can be told from the digits and the rest of the label beside them.
-struct BarsOnly : LabelCanvas {
-    explicit BarsOnly(LabelCanvas& page) : page(page) {}
-    void set_font(const QString&, int, bool, bool, bool) override {}
-    bool underline() const override { return false; }
-    void set_underline(bool) override {}
-    void set_font_transparent(bool) override {}
-    bool draw_text(double, double, const QString&) override { return true; }
-    void draw_text_row(const std::vector<PlacedText>&) override {}
-    void draw_line(double, double, double, double, int) override {}
-    void fill_box(double x1, double y1, double x2, double y2) override { page.fill_box(x1, y1, x2, y2); }
-    bool draw_picture(const QString&, double, double, double, double) override { return true; }
-    void draw_rotated_text(double, double, const QString&, const QString&, int, bool) override {}
-    double rotated_text_advance(const QString& t, const QString& f, int h, bool b) override {
-        return page.rotated_text_advance(t, f, h, b);
-    }
-    bool new_page() override { return page.new_page(); }
-    bool end_document() override { return page.end_document(); }
-    LabelCanvas& page;
 };
 
 struct BarsOnlyTargets : render::WindowTargets {
@@ -324,16 +302,9 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
     ASSERT_TRUE(session->select_printer(q.name));
     render::WindowTargets targets(*session);
     targets.printer_page().fill_box(0, 0, 100, 100);
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool sent = session->end_document();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(sent);
+    const auto sent = end_document_with_file_limit(*session, 4096);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_FALSE(*sent);
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
 }
 

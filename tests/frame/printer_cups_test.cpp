@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-#include <csignal>
 
 #include "frame/settei.h"
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/printer.h"
 #include "support/cups_scheduler.h"
+#include "support/file_limit.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -157,16 +156,9 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     ASSERT_NE(p, nullptr);
     for (int i = 0; i < 40; ++i)
         p->drawText(QPointF(10, 20 + 10 * i), QStringLiteral("原材料名 小麦粉 砂糖 %1").arg(i));
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool sent = s->end_document();
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(sent);
+    const auto sent = end_document_with_file_limit(*s, 4096);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_FALSE(*sent);
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.

@@ -8,6 +8,7 @@
 #include "render/label_text.h"
 #include "render/printer_canvas.h"
 #include "run_fixture.h"
+#include "support/bars_only_canvas.h"
 
 using namespace render;
 
@@ -26,11 +27,7 @@ int ones(const QString& modules) { return static_cast<int>(modules.count(u'1'));
 // What the printer page shows after `draw` on a real printer canvas.
 QImage printed_page(RecordedRun& r, const std::function<void(LabelRun&)>& draw) {
     PrinterCanvas canvas(*r.session);
-    struct Targets : RecordingTargets {
-        explicit Targets(PrinterCanvas& c) : page(c) {}
-        render::LabelCanvas& printer_page() override { return page; }
-        PrinterCanvas& page;
-    } targets(canvas);
+    PrinterPageTargets targets(canvas);
     LabelRun run{r.job, *r.session, targets};
     draw(run);
     r.session->end_document();
@@ -240,27 +237,6 @@ TEST(DrawJanBarcodeRotated, EveryPrintedModuleIsWholeDotsAtEveryStart) {
     }
 }
 
-// A canvas that passes on only the bars, so a page of bars alone can be set
-// beside the whole page and the digits told apart from the bars.
-struct BarsOnly : LabelCanvas {
-    explicit BarsOnly(LabelCanvas& page) : page(page) {}
-    void set_font(const QString&, int, bool, bool, bool) override {}
-    bool underline() const override { return false; }
-    void set_underline(bool) override {}
-    void set_font_transparent(bool) override {}
-    bool draw_text(double, double, const QString&) override { return true; }
-    void draw_line(double, double, double, double, int) override {}
-    void fill_box(double x1, double y1, double x2, double y2) override { page.fill_box(x1, y1, x2, y2); }
-    bool draw_picture(const QString&, double, double, double, double) override { return true; }
-    void draw_rotated_text(double, double, const QString&, const QString&, int, bool) override {}
-    double rotated_text_advance(const QString& t, const QString& f, int h, bool b) override {
-        return page.rotated_text_advance(t, f, h, b);
-    }
-    bool new_page() override { return page.new_page(); }
-    bool end_document() override { return page.end_document(); }
-    LabelCanvas& page;
-};
-
 // Dots of the digits (on the whole page, not among the bars) that touch a bar dot, sides and corners.
 int digit_dots_touching_bars(const QImage& whole, const QImage& bars) {
     const auto dark = [](const QImage& i, int x, int y) {
@@ -302,11 +278,7 @@ TEST(DrawJanBarcode, PrintedDigitsTouchNoBar) {
                 if (turned) bars.session->set_landscape();
                 PrinterCanvas canvas(*bars.session);
                 BarsOnly only(canvas);
-                struct Targets : RecordingTargets {
-                    explicit Targets(LabelCanvas& c) : page(c) {}
-                    LabelCanvas& printer_page() override { return page; }
-                    LabelCanvas& page;
-                } targets(only);
+                PrinterPageTargets targets(only);
                 LabelRun run{bars.job, *bars.session, targets};
                 draw(run);
                 bars.session->end_document();

@@ -176,11 +176,7 @@ TEST(PrintLabelText, PrintedBoldGlyphsCarryMoreInkThanPlain) {
     RecordedRun r(kFormatPortrait, 203);
     r.job.print_mode = 1;
     PrinterCanvas canvas(*r.session);
-    struct Targets : RecordingTargets {
-        explicit Targets(PrinterCanvas& c) : page(c) {}
-        LabelCanvas& printer_page() override { return page; }
-        PrinterCanvas& page;
-    } targets(canvas);
+    PrinterPageTargets targets(canvas);
     LabelRun run{r.job, *r.session, targets};
     // Thirteen glyphs a row, each in a cell of 180 twips; plain rows above bold ones,
     // 1440 twips (203 dots) apart, so both fall on the dots alike.

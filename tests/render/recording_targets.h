@@ -114,3 +114,15 @@ class RecordingTargets : public render::LabelTargets {
     QString dump() const;
     void clear() { ops.clear(); }
 };
+
+// Recording targets whose printer page is a canvas of the test's own, such as a
+// real printer canvas, so its dots can be read back while the previews and
+// messages are still logged.
+class PrinterPageTargets : public RecordingTargets {
+  public:
+    explicit PrinterPageTargets(render::LabelCanvas& page) : page_(page) {}
+    render::LabelCanvas& printer_page() override { return page_; }
+
+  private:
+    render::LabelCanvas& page_;
+};

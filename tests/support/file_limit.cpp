@@ -1,0 +1,19 @@
+#include "support/file_limit.h"
+
+#include <csignal>
+
+std::optional<bool> end_document_with_file_limit(platform::PrinterSession& session, rlim_t bytes) {
+    rlimit old{};
+    if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return std::nullopt;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) {
+        std::signal(SIGXFSZ, previous);
+        return std::nullopt;
+    }
+    const bool sent = session.end_document();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return sent;
+}
