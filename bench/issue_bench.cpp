@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "bench_process.h"
 #include "bench_shop.h"
 #include "compose/label_run.h"
 #include "frame/user_settings.h"
@@ -174,9 +175,7 @@ BENCHMARK(BM_Dump)->Arg(300)->Arg(900)->Iterations(1)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::keep_freed_memory();  // as the program does
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::install_font_config();
+    prepare_label_process();
     QApplication app(argc, argv);
     CupsScheduler& cups = CupsScheduler::shared();
     if (!cups.start()) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "bench_process.h"
 #include "compose/portrait_composer.h"
 #include "compose/sample_label.h"
 #include "platform/fonts.h"
@@ -113,9 +114,7 @@ BENCHMARK(BM_DocumentsThroughScheduler)
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::keep_freed_memory();  // as the program does
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    platform::install_font_config();
+    prepare_label_process();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bench_process.h"
 #include "bench_shop.h"
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
@@ -257,9 +258,7 @@ BENCHMARK(BM_DumpOnARasterDriver)
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::keep_freed_memory();  // as the program does
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::install_font_config();
+    prepare_label_process();
     QApplication app(argc, argv);
     CupsScheduler& cups = CupsScheduler::shared();
     // Both queues feed 45 x 65 mm labels, the queue's default paper.
