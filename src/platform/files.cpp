@@ -43,6 +43,8 @@ bool write_bytes(int fd, const QByteArray& bytes) {
     return true;
 }
 
+mode_t bits_of(const struct stat& st) { return st.st_mode & 07777; }
+
 // What is at the name of the file a rewrite replaces: nothing, a regular file
 // the user may write (with its permission bits), or something to refuse.
 struct Target {
@@ -59,7 +61,7 @@ Target target_of(const QString& path) {
     if (!S_ISREG(st.st_mode)) return {true, std::nullopt};
     const bool read_only =
         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
-    return {read_only, st.st_mode & 07777};
+    return {read_only, bits_of(st)};
 }
 
 // The folder a rewrite writes in, held open from before its temporary file is
@@ -163,6 +165,12 @@ bool file_exists(const QString& path) {
     return info.exists() && info.isFile();
 }
 
+std::optional<mode_t> permission_bits(const QString& path) {
+    struct stat st;
+    if (::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return bits_of(st);
+}
+
 bool FileOps::write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
     const int fd = create_new(path, mode);
     if (fd < 0) return false;
@@ -246,7 +254,7 @@ bool keep_stale_temp_aside(const QString& tmp_path) {
 }
 
 WriteResult replace_file_on(const FolderVolume& volume, const QString& path, const QString& tmp_path,
-                            const QByteArray& bytes) {
+                            const QByteArray& bytes, std::optional<mode_t> mode) {
     FileOps& ops = file_ops();
     if (!volume.unchanged()) return WriteResult::VolumeMissing;
     const Target target = target_of(path);
@@ -258,7 +266,7 @@ WriteResult replace_file_on(const FolderVolume& volume, const QString& path, con
         folder.discard_temporary(ops, tmp_path, there);
         return there ? WriteResult::Failed : WriteResult::VolumeMissing;
     };
-    if (!ops.write_new(tmp_path, bytes, target.mode)) return give_up();
+    if (!ops.write_new(tmp_path, bytes, mode ? mode : target.mode)) return give_up();
     if (!volume.unchanged()) {
         folder.discard_temporary(ops, tmp_path, false);
         return WriteResult::VolumeMissing;

@@ -16,6 +16,8 @@ namespace platform {
 // beyond any real one would take minutes and gigabytes to read).
 std::optional<QByteArray> read_file(const QString& path, qint64 most_bytes);
 bool file_exists(const QString& path);
+// The permission bits of the regular file at path; nothing when there is none.
+std::optional<mode_t> permission_bits(const QString& path);
 
 // A label picture is a BMP of the shop's own; at 24 bits a picture of 4,000
 // by 5,000 dots, ten times what a 65 mm label takes at 600 dpi, is 60 MB.
@@ -83,11 +85,12 @@ enum class WriteResult {
 
 // Writes the bytes to tmp_path, flushes them to disk and renames the temporary
 // file over path. A temporary file still there from a cut-off rewrite is kept
-// aside first. The new file keeps the old one's permission bits; a read-only
-// file, a link or anything but a regular file at path is refused. On any
-// failure the old file at path is left as it was and the temporary file removed.
+// aside first. The new file keeps the old one's permission bits, or has `mode`
+// when one is given (a copy is no more open than the file it copies); a
+// read-only file, a link or anything but a regular file at path is refused. On
+// any failure the old file at path is left as it was and the temporary file removed.
 WriteResult replace_file_on(const FolderVolume& volume, const QString& path, const QString& tmp_path,
-                            const QByteArray& bytes);
+                            const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
 bool replace_file(const QString& path, const QString& tmp_path, const QByteArray& bytes);
 
 // A temporary file that is still there holds the new content of a rewrite

@@ -76,8 +76,11 @@ BackupResult write_backup(const QString& folder, const ProductFiles& files, cons
     auto bytes = platform::read_file(files.path, kMostProductFileBytes);
     if (!bytes) return BackupResult::ProductMissing;
     const QByteArray copy = join_lines(platform::split_raw_lines(*bytes));
+    // Every product and price is in a backup: it is no more open to other
+    // users than the product file, whatever an older backup of its name was.
     switch (platform::replace_file_on(files.volume, folder + safe_name + kBackupSuffix,
-                                      folder + kBackupTmpFileName, copy)) {
+                                      folder + kBackupTmpFileName, copy,
+                                      platform::permission_bits(files.path))) {
         case platform::WriteResult::Written:
             return BackupResult::Done;
         case platform::WriteResult::Failed:
@@ -102,7 +105,11 @@ RestoreResult restore_from_backup(const QString& folder, const ProductFiles& fil
     // The current header begins "1.08", the older layout's first line "0000";
     // anything else would leave the shop with no products at all.
     if (!bytes->startsWith("1.08") && !bytes->startsWith("0000")) return RestoreResult::NotProductFile;
-    switch (write_product_file(files, platform::split_raw_lines(*bytes))) {
+    // The product file's bits are the shop's choice and stay, as on every save;
+    // a product file that is gone comes back with those its backup kept.
+    std::optional<mode_t> bits = platform::permission_bits(files.path);
+    if (!bits) bits = platform::permission_bits(path);
+    switch (write_product_file(files, platform::split_raw_lines(*bytes), bits)) {
         case FileResult::Ok:
             return RestoreResult::Done;
         case FileResult::DriveMissing:

@@ -225,12 +225,13 @@ QByteArray join_lines(const QList<QByteArray>& lines) {
     return out;
 }
 
-FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines) {
+FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines,
+                              std::optional<mode_t> mode) {
     // Every rewrite of the file joins into the same buffer: a fresh one of the
     // file's size is mapped anew by the allocator and paid for in page faults.
     static thread_local QByteArray joined;
     join_lines_into(lines, joined);
-    switch (platform::replace_file_on(files.volume, files.path, files.tmp_path, joined)) {
+    switch (platform::replace_file_on(files.volume, files.path, files.tmp_path, joined, mode)) {
         case platform::WriteResult::Written:
             return FileResult::Ok;
         case platform::WriteResult::Failed:

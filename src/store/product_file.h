@@ -137,8 +137,10 @@ enum class FileResult {
 // old file, so a full or pulled stick leaves either the old or the new file.
 FileResult rewrite_product_file(const ProductFiles& files,
                                 const std::function<QList<QByteArray>(const QList<QByteArray>&)>& rebuild);
-// The same for content that does not come from the old file (creation, restore).
-FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines);
+// The same for content that does not come from the old file (creation, restore);
+// `mode` as for platform::replace_file_on.
+FileResult write_product_file(const ProductFiles& files, const QList<QByteArray>& lines,
+                              std::optional<mode_t> mode = std::nullopt);
 
 QByteArray join_lines(const QList<QByteArray>& lines);
 

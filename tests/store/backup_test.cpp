@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QPointer>
@@ -150,6 +151,41 @@ TEST_F(BackupFiles, RestoreChecksTheBackupBeforeReplacingAnything) {
     EXPECT_EQ(restore_from_backup(QString(), files, {"old", "old.bak"}), RestoreResult::Done);
     EXPECT_EQ(product_file_layout(kProductFileName),
               ProductFileLayout::Legacy);  // the next registration load upgrades it
+}
+
+// Every product and price is in a backup: it is as open as the product file,
+// never as an older backup of its name or the umask would make it. A restore
+// leaves the product file as open as it was; one that is gone comes back as
+// open as its backup.
+TEST_F(BackupFiles, BackupsAndRestoresKeepTheProductFilesPermissionBits) {
+    auto mode_of = [&](const QString& name) {
+        struct stat st;
+        return ::stat(QFile::encodeName(folder.path(name)).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    auto set_mode = [&](const QString& name, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path(name)).constData(), mode), 0);
+    };
+    const mode_t old_umask = ::umask(0);
+    for (const auto& [product_mode, umask_bits] : {std::pair<mode_t, mode_t>{0600, 022}, {0644, 077}}) {
+        ::umask(umask_bits);
+        folder.write(kProductFileName, product_bytes("current"));
+        set_mode(kProductFileName, product_mode);
+        folder.write("x.bak", product_bytes("older"));
+        set_mode("x.bak", 0666);
+        ASSERT_EQ(write_backup(QString(), files, "x"), BackupResult::Done);
+        EXPECT_EQ(mode_of("x.bak"), product_mode) << std::oct << product_mode;
+        ASSERT_EQ(write_backup(QString(), files, "new"), BackupResult::Done);
+        EXPECT_EQ(mode_of("new.bak"), product_mode) << std::oct << product_mode;
+
+        set_mode("x.bak", 0666);  // a backup made before the product file was made private
+        ASSERT_EQ(restore_from_backup(QString(), files, {"x", "x.bak"}), RestoreResult::Done);
+        EXPECT_EQ(mode_of(kProductFileName), product_mode) << std::oct << product_mode;
+        ASSERT_TRUE(QFile::remove(folder.path(kProductFileName)));
+        ASSERT_EQ(restore_from_backup(QString(), files, {"new", "new.bak"}), RestoreResult::Done);
+        EXPECT_EQ(folder.read(kProductFileName), product_bytes("current"));
+        EXPECT_EQ(mode_of(kProductFileName), product_mode) << std::oct << product_mode;
+    }
+    ::umask(old_umask);
 }
 
 TEST_F(BackupFiles, AStickPulledAfterTheLoadWritesNoBackupAndRestoresNothing) {
