@@ -2,19 +2,35 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
 namespace platform {
 
-// Holds a lock file in a folder only this user can reach, for as long as the
-// program runs. Another local user can neither take it first nor see it; a
-// lock left by a crashed run (its process gone) is taken over.
+// One copy of the program per user and one per data folder, for as long as
+// it runs.
+//
+// The user's lock is a lock file in a folder only this user can reach: another
+// local user can neither take it first nor see it; a lock left by a crashed run
+// (its process gone) is taken over.
+//
+// The data folder's lock keeps two accounts of a shared folder from rewriting
+// its files at once, where each would put its own old content back over the
+// other's saves. It is an flock on an empty file in the folder, which the
+// kernel lets go of when the copy ends, however it ends.
 class SingleInstance {
   public:
-    explicit SingleInstance(const QString& lock_path = default_lock_path());
+    // The program's own: this user's lock and the working folder's.
+    SingleInstance();
+    // The lock at lock_path and, when one is given, data_folder's ("" is the
+    // working folder). A copy refused by the first never touches the folder.
+    explicit SingleInstance(const QString& lock_path,
+                            const std::optional<QString>& data_folder = std::nullopt);
     ~SingleInstance();
-    // false when another running process of this user holds the lock.
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    // false when another running copy holds one of the locks.
     bool acquired() const { return acquired_; }
     // The lock in $XDG_RUNTIME_DIR, or in a private folder of the user's home
     // when that is unset or not private; "" when neither can be had.
@@ -22,9 +38,12 @@ class SingleInstance {
     // The folder itself when it exists as a folder of this user that no one
     // else can enter, made so when it is missing; "" otherwise.
     static QString private_folder(const QString& folder);
+    // The file a data folder's lock is held on ("" is the working folder).
+    static QString folder_lock_path(const QString& data_folder);
 
   private:
     std::unique_ptr<QLockFile> lock_;
+    int folder_lock_ = -1;
     bool acquired_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 
@@ -8,6 +9,8 @@
 #include "frame/screen_flow.h"
 #include "platform/cp932.h"
 #include "platform/item_file.h"
+#include "platform/single_instance.h"
+#include "support/program_copy.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -135,6 +138,38 @@ TEST(Startup, SecondInstanceIsRefused) {
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(messages.shown, QStringList{"このソフトウェアを複数起動することはできません。"});
     EXPECT_FALSE(wf.exists("user.dat"));  // nothing is written
+}
+
+// Two accounts (or two sessions of one) on one working folder would each put
+// their own old product file back over the other's saves: whatever its user's
+// lock, a second copy on the folder is refused as a second instance is and
+// writes nothing, and a first copy that is killed leaves the folder free.
+TEST(Startup, ASecondCopyOnTheSameFolderIsRefusedWhateverItsUsersLock) {
+    WorkingFolder wf;
+    const RuntimeFolder first_session;
+    ProgramCopy first(PARUMOKA_PROGRAM_COPY, wf.path(QString()), first_session.path());
+    ASSERT_EQ(first.answer(), "acquired");
+    const QDir folder(wf.path(QString()));
+    const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList before = folder.entryList(entries);
+
+    const RuntimeFolder second_session;
+    {
+        ScriptedMessages messages;
+        RecordingEnder ender;
+        platform::SingleInstance second;
+        EXPECT_FALSE(second.acquired());
+        MainMenu menu(!second.acquired());
+        menu.launch();
+        EXPECT_TRUE(ender.ended);
+        EXPECT_EQ(messages.shown, QStringList{"このソフトウェアを複数起動することはできません。"});
+        EXPECT_EQ(folder.entryList(entries), before);
+        EXPECT_FALSE(wf.exists("user.dat"));
+    }
+
+    first.kill();
+    platform::SingleInstance next;
+    EXPECT_TRUE(next.acquired());
 }
 
 TEST(Startup, UnreadableSettingsEndTheProgramWithoutOverwriting) {
