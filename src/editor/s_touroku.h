@@ -77,7 +77,6 @@ class S_Touroku : public platform::Window {
     render::LabelFormat label_format() const;
     const RuledLineSwitches& switches() const { return switches_; }
     render::LabelJob& label_job() { return job_; }
-    const store::ProductFiles& product_files() const { return files_; }
     render::WindowTargets* label_targets() const { return targets_.get(); }
 
     // Caption labels; those of the printed blocks are the ruled-line switches.

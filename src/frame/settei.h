@@ -34,7 +34,6 @@ class Settei : public platform::Window {
     // 1 fills the offsets and paper number as well; anything else shows the hints only.
     void apply_printer_model_defaults(int with_values);
 
-    const QString& loaded_storage_place() const { return loaded_storage_place_; }
     Yousi_Set* paper_list() const { return paper_list_; }
     platform::Window* backup_window() const { return backup_; }
 

@@ -13,7 +13,6 @@ class ProgressBox : public QWidget {
     explicit ProgressBox(QWidget* parent);
     // The bar covers (1, 5) to (right, 190), in twips of the box.
     void draw_bar(int right_twips);
-    int bar_right() const { return right_; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;

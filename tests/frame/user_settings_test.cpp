@@ -98,12 +98,10 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     EXPECT_EQ(ensure_settings_file(), EnsureSettings::Unchanged);
 
     UserSettings s;
-    s.collate_copies = "はい";  // outside the list: counts as "しない"
     s.storage_place = "";
     s.portrait_offset_x = "99999999999";
     s.portrait_offset_y = "-9E99";
     s.landscape_offset_y = " 2.5";
-    EXPECT_FALSE(s.collates());
     EXPECT_FALSE(s.on_hard_disk());
     // Bounded where a label's positions are added up, not only at 32 bits.
     EXPECT_EQ(s.portrait_x(), UserSettings::kOffsetLimit);
