@@ -18,9 +18,10 @@ constexpr int32_t kPictureX = 3050;
 constexpr int32_t kCaptionX = 2950;
 constexpr int32_t kCaptionPoints = 6;
 
-// Table A: the y the turned symbol grows upwards from. A print run measures it
-// from the origin; a preview puts it at a fixed place on the canvas, so the
-// editor's lowered preview moves the marks but not the barcode.
+// The barcode's rows, one for each recycle mark (a mark and its other name):
+// the y the turned symbol grows upwards from. A print run measures it from the
+// origin; a preview puts it at a fixed place on the canvas, so the editor's
+// lowered preview moves the marks but not the barcode.
 struct BarcodeRow {
     const QString* mark;
     const QString* other;
@@ -33,7 +34,9 @@ const std::array<BarcodeRow, 3> kBarcodeRows = {{
     {&kPaperThenPlastic, &kPlasticThenPaper, 1400, 1450},
 }};
 
-// Table B: the pictures and captions, y from the origin; 0 leaves a part out.
+// The mark column's rows, by one mark or a pair, captions or none, with or
+// without a barcode, print or preview: where the pictures and captions stand,
+// y from the origin; 0 leaves a part out.
 struct ColumnPlaces {
     int32_t upper_y, upper_height;
     int32_t lower_y;  // always 310 high

@@ -262,7 +262,6 @@ void S_Touroku::set_up_keyboard() {
 }
 
 void S_Touroku::on_load() {
-    // open_registration_editor
     const frame::SettingsRead settings = frame::read_settings();
     printer_ = platform::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
@@ -309,7 +308,6 @@ bool S_Touroku::right_column_empty() const {
     return Combo4->currentText() == recycle_mark_list().first() && Text12->text().isEmpty();
 }
 
-// switch_label_format
 void S_Touroku::switch_label_format() {
     const render::LabelFormat format = label_format();
     const bool small = format == render::LabelFormat::Small28x38;

@@ -28,6 +28,21 @@ int digit_value(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 
 
 bool encodable_length(const QString& jan) { return jan.size() == 13 || jan.size() == 8; }
 
+// The upright digits start this far right of the bars' left end.
+constexpr int kDigitsInset = 110;
+// The turned digits start this far back down the page from where the last
+// module left y, which puts them just below the first module (110 twips below
+// it for 95 modules of 14 twips, 126 for 81).
+constexpr int kTurnedDigitsBackEan13 = 1440;
+constexpr int kTurnedDigitsBackEan8 = 1260;
+// Printed, the turned digits are placed from the landscape origin (across) and
+// from y (down): a shift in twips, then a run of dots counted at 203 dpi and
+// scaled to the head's resolution.
+constexpr int kTurnedDigitsShiftX = 2910;
+constexpr int kTurnedDigitsDotsX = 885;
+constexpr int kTurnedDigitsShiftY = 3480;
+constexpr int kTurnedDigitsDotsY = 463;
+
 }  // namespace
 
 QString module_string(const QString& jan) {
@@ -86,16 +101,15 @@ int dot_of(double twips, float twips_per_dot) {
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext) {
     const QString modules = module_string(jan);
-    print_label_text(run, static_cast<float>(x + 110), static_cast<float>(y + bar_height + 20),
+    print_label_text(run, static_cast<float>(x + kDigitsInset), static_cast<float>(y + bar_height + 20),
                      barcode_digits_text(jan), kLabelFace, 0, 0, 8);
     if (!encodable_length(jan)) return;
     LabelCanvas& canvas =
         run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
     // On the head every module is a whole number of dots, on a pitch of whole
     // dots, from the dot where the first printed bar starts (3 twips left of
-    // module 1). The pitch of 14.2 twips and bars of module / divisor - 1 twips
-    // fit the dots only at 203 dpi; elsewhere bars and spaces came out a dot
-    // wider or narrower by where each fell, and codes misread.
+    // module 1): a scanner reads the widths of bars and spaces, and a twips
+    // pitch would make each a dot wider or narrower by where it fell.
     const float tx = twips_per_dot_x(run.printer);
     const int n = printed_module_dots(module, tx);
     const int first = dot_of(x - 3, tx);
@@ -143,9 +157,10 @@ void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString&
     // not those the twips were laid out for.
     std::optional<double> centre_guard;
     if (run.job.printing() && drawn) centre_guard = (first - 46.5 * n) * static_cast<double>(ty);
-    print_rotated_digits(run, static_cast<float>(x + bar_length + 20),
-                         static_cast<float>(y + (jan.size() == 13 ? 1440 : 1260)), barcode_digits_text(jan),
-                         centre_guard);
+    print_rotated_digits(
+        run, static_cast<float>(x + bar_length + 20),
+        static_cast<float>(y + (jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8)),
+        barcode_digits_text(jan), centre_guard);
 }
 
 void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
@@ -162,9 +177,11 @@ void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
     const double r = printer_dot_ratio(tx);
     // The printer position comes from the landscape origin, not from x: the two
     // agree within a few twips, and labels already in use were laid out this way.
-    const int32_t dot_x =
-        platform::round_half_even((run.job.landscape_origin_x - 2910) / static_cast<double>(tx) + 885 * r);
-    int32_t dot_y = platform::round_half_even((y - 3480) / static_cast<double>(ty) + 463 * r);
+    const int32_t dot_x = platform::round_half_even((run.job.landscape_origin_x - kTurnedDigitsShiftX) /
+                                                        static_cast<double>(tx) +
+                                                    kTurnedDigitsDotsX * r);
+    int32_t dot_y = platform::round_half_even((y - kTurnedDigitsShiftY) / static_cast<double>(ty) +
+                                              kTurnedDigitsDotsY * r);
     LabelCanvas& page = run.targets.printer_page();
     const int height = platform::round_half_even(20 * r);
     const qsizetype gap = text.lastIndexOf(u' ');

@@ -228,7 +228,8 @@ TEST_F(LandscapeLabel, ContinuationLabel) {
     EXPECT_EQ(text_lines(targets, "printer").last(), "2892,2070,8:bbc");
 }
 
-// Table A and table B of the right column, over mark, captions, barcode and run.
+// The barcode's rows and the mark column's rows of the right column, over mark,
+// captions, barcode and run.
 TEST_F(LandscapeLabel, RightColumn) {
     struct Case {
         const char* name;
