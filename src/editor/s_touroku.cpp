@@ -32,6 +32,9 @@ const QString kLinesOn = QStringLiteral("罫線あり");
 using platform::bgr;
 using platform::gothic;
 
+// The window's key for the confirmation dialog.
+const QString kCallerKey = QStringLiteral("s_touroku");
+
 // Colours as the window writes them (&HBBGGRR).
 constexpr std::uint32_t kSwitchOn = 0xFF8080;
 constexpr std::uint32_t kSwitchLocked = 0xCCCCCC;
@@ -147,7 +150,7 @@ S_Touroku::S_Touroku() {
     build_controls();
     connect_handlers();
     set_up_keyboard();
-    frame::ConfirmMailbox::register_field(store::kRegistrationCallerKey, Label37);
+    frame::ConfirmMailbox::register_field(kCallerKey, Label37);
     hook_up_registration_helpers(this);
 }
 
@@ -282,7 +285,13 @@ void S_Touroku::on_load() {
         return;
     }
     files_ = store::ProductFiles::in(*folder);
-    if (!store::open_product_file(files_, this)) {
+    store::ProductFileOpening opening = store::open_product_file(files_);
+    if (opening.legacy) {
+        platform::show_ok(this, store::legacy_upgrade_notice());
+        opening.error = store::upgrade_legacy_product_file(files_);
+    }
+    if (opening.error != store::FileResult::Ok) {
+        report_file_failure(opening.error);
         close_later();
         return;
     }
@@ -451,10 +460,33 @@ frame::ConfirmRequest S_Touroku::notice(const QString& first_line, const QString
     return r;
 }
 
+frame::ConfirmRequest S_Touroku::save_notice(store::SaveResult::Kind kind) {
+    frame::ConfirmRequest r;
+    r.middle_line = kind == store::SaveResult::Overwritten ? QStringLiteral("上書き保存しました")
+                                                           : QStringLiteral("新規保存しました");
+    r.question = false;
+    r.no_caption = QStringLiteral("はい");
+    return r;
+}
+
+frame::ConfirmRequest S_Touroku::delete_question(const QString& key) {
+    frame::ConfirmRequest r;
+    r.first_line = QStringLiteral("登録番号:") + key + QStringLiteral("を削除します");
+    r.last_line = QStringLiteral("よろしいですか？");
+    r.question = true;
+    r.yes_caption = QStringLiteral("はい(Y)");
+    r.no_caption = QStringLiteral("いいえ(N)");
+    return r;
+}
+
+void S_Touroku::report_file_failure(store::FileResult result) {
+    platform::show_ok(this, store::file_failure_message(result));
+}
+
 QString S_Touroku::confirm(const frame::ConfirmRequest& request) {
     waiting_ = true;
     QPointer<S_Touroku> self(this);
-    const QString answer = frame::confirm(store::kRegistrationCallerKey, request);
+    const QString answer = frame::confirm(kCallerKey, request);
     if (self) waiting_ = false;
     return answer;
 }
@@ -561,7 +593,7 @@ void S_Touroku::save_product() {
     const store::SaveResult result = store::save_product(files_, r);
     if (result.kind == store::SaveResult::NotSaved) return;
     if (result.kind == store::SaveResult::Failed) {
-        store::report_file_failure(this, result.error);
+        report_file_failure(result.error);
         return;
     }
     refill_product_list();
@@ -581,7 +613,7 @@ void S_Touroku::save_product() {
             }
         }
     }
-    confirm(store::save_notice(result.kind));
+    confirm(save_notice(result.kind));
 }
 
 void S_Touroku::delete_product() {
@@ -590,11 +622,11 @@ void S_Touroku::delete_product() {
     const QList<QListWidgetItem*> items = List1->selectedItems();
     if (items.isEmpty()) return;
     const QString key = items.first()->text().left(4);
-    if (confirm(store::delete_question(key)) != frame::kAnswerExecute) return;
+    if (confirm(delete_question(key)) != frame::kAnswerExecute) return;
     Command4->setEnabled(false);
     const store::FileResult written = store::delete_product(files_, key);
     if (written != store::FileResult::Ok) {
-        store::report_file_failure(this, written);
+        report_file_failure(written);
         return;
     }
     refill_product_list();

@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "render/label_job.h"
 #include "store/product_file.h"
+#include "store/product_store.h"
 
 namespace platform {
 class PrinterSession;
@@ -124,6 +125,12 @@ class S_Touroku : public platform::Window {
     // Every question and notice of the window goes through here, one at a time.
     QString confirm(const frame::ConfirmRequest& request);
     static frame::ConfirmRequest notice(const QString& first_line, const QString& last_line);
+    // The notice after a save ("新規保存しました" / "上書き保存しました") and the
+    // question before a delete.
+    static frame::ConfirmRequest save_notice(store::SaveResult::Kind kind);
+    static frame::ConfirmRequest delete_question(const QString& key);
+    // A product file the window could not read or write.
+    void report_file_failure(store::FileResult result);
     void close_later();
 
     std::unique_ptr<platform::PrinterSession> printer_;

@@ -189,31 +189,6 @@ std::optional<ProductRecord> find_product_for_issue(const QString& product_path,
     return record;
 }
 
-frame::ConfirmRequest save_notice(SaveResult::Kind kind) {
-    frame::ConfirmRequest r;
-    r.middle_line = kind == SaveResult::Overwritten ? QStringLiteral("上書き保存しました")
-                                                    : QStringLiteral("新規保存しました");
-    r.question = false;
-    r.no_caption = QStringLiteral("はい");
-    return r;
-}
-
-void show_save_notice(SaveResult::Kind kind) { frame::confirm(kRegistrationCallerKey, save_notice(kind)); }
-
-frame::ConfirmRequest delete_question(const QString& key) {
-    frame::ConfirmRequest r;
-    r.first_line = QStringLiteral("登録番号:") + key + QStringLiteral("を削除します");
-    r.last_line = QStringLiteral("よろしいですか？");
-    r.question = true;
-    r.yes_caption = QStringLiteral("はい(Y)");
-    r.no_caption = QStringLiteral("いいえ(N)");
-    return r;
-}
-
-bool confirm_product_deletion(const QString& key) {
-    return frame::confirm(kRegistrationCallerKey, delete_question(key)) == frame::kAnswerExecute;
-}
-
 ProductFileState ensure_product_file(const ProductFiles& files) {
     QFileInfo info(files.path);
     const bool exists = info.exists() || info.isSymLink();
@@ -272,42 +247,42 @@ QList<QByteArray> upgrade_legacy_lines(const QList<QByteArray>& old_lines) {
     return out;
 }
 
-FileResult upgrade_legacy_product_file(const ProductFiles& files, QWidget* parent) {
-    platform::show_ok(
-        parent,
-        QStringLiteral(
-            "旧バージョン用の商品情報ファイルが検出されました。新バージョン用に更新して読み込みます。"));
+FileResult upgrade_legacy_product_file(const ProductFiles& files) {
     return rewrite_product_file(files, upgrade_legacy_lines);
 }
 
-bool open_product_file(const ProductFiles& files, QWidget* parent) {
+QString legacy_upgrade_notice() {
+    return QStringLiteral(
+        "旧バージョン用の商品情報ファイルが検出されました。新バージョン用に更新して読み込みます。");
+}
+
+ProductFileOpening open_product_file(const ProductFiles& files) {
+    ProductFileOpening opening;
     switch (ensure_product_file(files)) {
         case ProductFileState::Ready:
         case ProductFileState::Created:
             break;
         case ProductFileState::NotReadable:
-            report_file_failure(parent, FileResult::NotReadable);
-            return false;
+            opening.error = FileResult::NotReadable;
+            return opening;
         case ProductFileState::NotWritten:
-            report_file_failure(parent, FileResult::NotWritten);
-            return false;
+            opening.error = FileResult::NotWritten;
+            return opening;
         case ProductFileState::DriveMissing:
-            report_file_failure(parent, FileResult::DriveMissing);
-            return false;
+            opening.error = FileResult::DriveMissing;
+            return opening;
     }
     switch (product_file_layout(files.path)) {
         case ProductFileLayout::Current:
-            return true;
+            break;
         case ProductFileLayout::NotReadable:
-            report_file_failure(parent, FileResult::NotReadable);
-            return false;
+            opening.error = FileResult::NotReadable;
+            break;
         case ProductFileLayout::Legacy:
+            opening.legacy = true;
             break;
     }
-    FileResult r = upgrade_legacy_product_file(files, parent);
-    if (r == FileResult::Ok) return true;
-    report_file_failure(parent, r);
-    return false;
+    return opening;
 }
 
 QString file_failure_message(FileResult result) {
@@ -323,10 +298,6 @@ QString file_failure_message(FileResult result) {
             break;
     }
     return no_removable_drive_message() + platform::CR + unchanged_notice();
-}
-
-void report_file_failure(QWidget* parent, FileResult result) {
-    if (result != FileResult::Ok) platform::show_ok(parent, file_failure_message(result));
 }
 
 QString no_removable_drive_message() {

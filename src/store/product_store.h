@@ -5,15 +5,9 @@
 #include <QString>
 #include <optional>
 
-#include "frame/kakunin.h"
 #include "store/product_file.h"
 
-class QWidget;
-
 namespace store {
-
-// The registration window's key for the confirmation dialog.
-inline const QString kRegistrationCallerKey = QStringLiteral("s_touroku");
 
 struct SaveResult {
     enum Kind {
@@ -46,14 +40,6 @@ std::optional<ProductRecord> find_product_for_editor(const QString& product_path
 std::optional<ProductRecord> find_product_for_issue(const QString& product_path, const QString& key);
 std::optional<QByteArray> find_product_line(const QList<QByteArray>& raw_lines, const QString& key);
 
-// The notice after a save ("新規保存しました" / "上書き保存しました") and the
-// question before a delete, through the confirmation dialog.
-frame::ConfirmRequest save_notice(SaveResult::Kind kind);
-void show_save_notice(SaveResult::Kind kind);
-frame::ConfirmRequest delete_question(const QString& key);
-// True when the user answered "はい(Y)".
-bool confirm_product_deletion(const QString& key);
-
 // What opening the product file found, as the registration window's load needs it.
 enum class ProductFileState {
     Ready,         // it exists with content
@@ -73,16 +59,21 @@ ProductFileLayout product_file_layout(const QString& product_path);
 // older program's upgrade); lines too short to be a product are dropped.
 QList<QByteArray> upgrade_legacy_lines(const QList<QByteArray>& old_lines);
 std::optional<QByteArray> upgrade_legacy_line(const QByteArray& old_line);
-// Tells the user, then rewrites the file.
-FileResult upgrade_legacy_product_file(const ProductFiles& files, QWidget* parent);
+// Rewrites an old file in the current layout.
+FileResult upgrade_legacy_product_file(const ProductFiles& files);
+// What the user is told before that rewrite.
+QString legacy_upgrade_notice();
 
-// The registration window's load: create a missing file, upgrade an old one,
-// and report what went wrong. False when the window cannot work with the file.
-bool open_product_file(const ProductFiles& files, QWidget* parent);
+// What the registration window's load found; the window tells the user.
+struct ProductFileOpening {
+    FileResult error = FileResult::Ok;  // not Ok: the window cannot work with the file
+    bool legacy = false;                // the older layout: upgrade it before use
+};
+// The registration window's load: creates a missing file and reads its layout.
+ProductFileOpening open_product_file(const ProductFiles& files);
 
 // Message texts of the store's failures, for every window that meets them.
 QString file_failure_message(FileResult result);
-void report_file_failure(QWidget* parent, FileResult result);
 // The storage place is the USB stick and none is mounted.
 QString no_removable_drive_message();
 

@@ -82,6 +82,34 @@ TEST_F(RegistrationTest, TypedProductIsStoredInTheFileLayoutAndComesBackUnchange
     EXPECT_EQ(w.Text2->text(), "品名:");
 }
 
+// The notice after each save and the question before a delete, in full.
+TEST_F(RegistrationTest, SaveNoticesAndTheDeleteQuestionGoThroughTheConfirmationDialog) {
+    S_Touroku& w = open();
+    w.Command1->click();
+    w.Text1->setText("0001");
+    w.Command1->click();
+    w.List1->setCurrentRow(0);
+    confirms.answers = {frame::kAnswerCancel};
+    w.Command4->click();
+    EXPECT_EQ(confirms.keys, (QStringList{"s_touroku", "s_touroku", "s_touroku"}));
+    ASSERT_EQ(confirms.requests.size(), 3u);
+    for (int i : {0, 1}) {
+        const frame::ConfirmRequest& n = confirms.requests[size_t(i)];
+        EXPECT_EQ(n.middle_line, i == 0 ? "新規保存しました" : "上書き保存しました");
+        EXPECT_FALSE(n.question);
+        EXPECT_EQ(n.no_caption, "はい");
+        EXPECT_TRUE(n.first_line.isEmpty() && n.last_line.isEmpty());
+    }
+    const frame::ConfirmRequest& q = confirms.requests[2];
+    EXPECT_EQ(q.first_line, "登録番号:0001を削除します");
+    EXPECT_EQ(q.last_line, "よろしいですか？");
+    EXPECT_TRUE(q.middle_line.isEmpty());
+    EXPECT_TRUE(q.question);
+    EXPECT_EQ(q.yes_caption, "はい(Y)");
+    EXPECT_EQ(q.no_caption, "いいえ(N)");
+    EXPECT_EQ(w.List1->count(), 1);
+}
+
 TEST_F(RegistrationTest, SavesInNumberOrderAndDeleteSelectsTheNextProduct) {
     write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t", "0005\t品名:い\t",
                     "0007\t品名:う\t"});

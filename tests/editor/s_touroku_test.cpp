@@ -4,6 +4,7 @@
 #include "s_touroku_fixture.h"
 #include "store/product_file.h"
 #include "support/fixed_drive.h"
+#include "support/huge_file.h"
 
 namespace {
 
@@ -73,6 +74,32 @@ TEST_F(RegistrationTest, ProductsOnTheStickAndNoStickMeansNoWindow) {
     w.Text1->setText("12345");  // pasted, the box never left: normalised before the save
     w.Command1->click();
     EXPECT_TRUE(folder.read(QStringLiteral("stick/商品情報.tsv")).contains("\r\n9999\t"));
+}
+
+// What the store found on opening is the window's to tell: an old file is
+// upgraded after its notice, and a file the window cannot read closes it with
+// the reason.
+TEST_F(RegistrationTest, AnOldFileIsUpgradedAfterItsNoticeAndAnUnreadableOneClosesTheWindow) {
+    folder.write(QStringLiteral("商品情報.tsv"),
+                 platform::to_cp932(QStringLiteral("0000\t\r\n0001\tりんご\t\r\n")));
+    S_Touroku& w = open();
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("旧バージョン用の商品情報ファイルが検出されました。新バージョン用に"
+                                         "更新して読み込みます。")});
+    ASSERT_EQ(w.List1->count(), 1);
+    EXPECT_EQ(w.List1->item(0)->text(), QStringLiteral("0001:りんご"));
+    EXPECT_TRUE(folder.read(QStringLiteral("商品情報.tsv"))
+                    .startsWith(platform::to_cp932(store::ProductFileHeader) + "\r\n"));
+    delete window.data();
+
+    messages.shown.clear();
+    ASSERT_TRUE(plant_huge_file(folder.path(QStringLiteral("商品情報.tsv")), "0001\t",
+                                store::kMostProductFileBytes + 1));
+    open();
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("商品情報ファイル(商品情報.tsv)を読み込めませんでした")});
+    QApplication::processEvents();
+    EXPECT_FALSE(window && window->isVisible());
 }
 
 TEST_F(RegistrationTest, Screenshot) {

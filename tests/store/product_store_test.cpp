@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include "frame/kakunin.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
@@ -208,9 +207,8 @@ TEST_F(ProductStore, EveryFailingStepLeavesTheOldFileAndReports) {
     EXPECT_EQ(save_product(files, record("0005", "b")).error, FileResult::NotReadable);
     EXPECT_EQ(folder.read(kProductFileName), before);
 
-    report_file_failure(nullptr, FileResult::NotWritten);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].contains("書き込めませんでした"));
+    EXPECT_TRUE(file_failure_message(FileResult::NotWritten).contains("書き込めませんでした"));
+    EXPECT_TRUE(messages.shown.isEmpty());  // the store reports; the windows show
 }
 
 TEST_F(ProductStore, AStickPulledAfterTheLoadIsReportedAndNothingIsWritten) {
@@ -234,11 +232,10 @@ TEST_F(ProductStore, AStickPulledAfterTheLoadIsReportedAndNothingIsWritten) {
         PulledStick stick;
         const ProductFiles loaded = ProductFiles::in(QString());
         EXPECT_EQ(ensure_product_file(loaded), ProductFileState::DriveMissing);
-        EXPECT_FALSE(open_product_file(loaded, nullptr));
+        EXPECT_EQ(open_product_file(loaded).error, FileResult::DriveMissing);
         EXPECT_FALSE(folder.exists(kProductFileName));
     }
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(no_removable_drive_message()));
+    EXPECT_TRUE(file_failure_message(FileResult::DriveMissing).startsWith(no_removable_drive_message()));
 }
 
 TEST_F(ProductStore, AnOldFileThatCannotBeReadForItsLayoutIsNeverOpened) {
@@ -248,9 +245,10 @@ TEST_F(ProductStore, AnOldFileThatCannotBeReadForItsLayoutIsNeverOpened) {
         FailingOps ops;
         ops.step = FailingOps::Read;
         ops.reads_before_failing = 1;  // the existence check reads, the layout check fails
-        EXPECT_FALSE(open_product_file(files, nullptr));
+        const ProductFileOpening opening = open_product_file(files);
+        EXPECT_EQ(opening.error, FileResult::NotReadable);
+        EXPECT_FALSE(opening.legacy);
     }
-    EXPECT_EQ(messages.shown, QStringList{file_failure_message(FileResult::NotReadable)});
     EXPECT_EQ(folder.read(kProductFileName), old);
 }
 
@@ -290,10 +288,9 @@ TEST_F(ProductStore, EnsureCreatesOnlyWhatIsMissingOrEmpty) {
         FailingOps ops;
         ops.step = FailingOps::Read;  // a file that exists but cannot be read is never truncated
         EXPECT_EQ(ensure_product_file(files), ProductFileState::NotReadable);
-        EXPECT_FALSE(open_product_file(files, nullptr));
+        EXPECT_EQ(open_product_file(files).error, FileResult::NotReadable);
     }
     EXPECT_EQ(folder.read(kProductFileName), with_record);
-    EXPECT_EQ(messages.shown, QStringList{file_failure_message(FileResult::NotReadable)});
 
     QFile::remove(folder.path(kProductFileName));
     FailingOps full;
@@ -374,64 +371,21 @@ TEST(Upgrade, RebuildsOldLinesByTheFieldTable) {
     }
 }
 
-TEST_F(ProductStore, OpeningAnOldFileUpgradesItOnceWithItsMessage) {
-    folder.write(kProductFileName, sjis(QStringLiteral("0000\t\r\n0001\tりんご\t\r\n\r\n")));
+TEST_F(ProductStore, AnOldFileIsFoundOnOpeningAndUpgradedOnce) {
+    const QByteArray old = sjis(QStringLiteral("0000\t\r\n0001\tりんご\t\r\n\r\n"));
+    folder.write(kProductFileName, old);
     EXPECT_EQ(product_file_layout(kProductFileName), ProductFileLayout::Legacy);
-    EXPECT_TRUE(open_product_file(files, nullptr));
-    EXPECT_EQ(
-        messages.shown,
-        QStringList{
-            "旧バージョン用の商品情報ファイルが検出されました。新バージョン用に更新して読み込みます。"});
+    ProductFileOpening opening = open_product_file(files);
+    EXPECT_EQ(opening.error, FileResult::Ok);
+    EXPECT_TRUE(opening.legacy);
+    EXPECT_EQ(folder.read(kProductFileName), old);  // the window tells the user first
+    EXPECT_EQ(upgrade_legacy_product_file(files), FileResult::Ok);
     EXPECT_EQ(product_file_layout(kProductFileName), ProductFileLayout::Current);
     EXPECT_EQ(fill_product_list(kProductFileName), QStringList{"0001:りんご"});
-    EXPECT_TRUE(open_product_file(files, nullptr));
-    EXPECT_EQ(messages.shown.size(), 1);
-}
-
-namespace {
-
-class AnsweringDialogs : public frame::ConfirmDialogs {
-  public:
-    explicit AnsweringDialogs(QString answer) : answer_(std::move(answer)) {
-        frame::set_confirm_dialogs(this);
-    }
-    ~AnsweringDialogs() override { frame::set_confirm_dialogs(nullptr); }
-    QString ask(const QString& key, const frame::ConfirmRequest& r) override {
-        keys << key;
-        requests.push_back(r);
-        return r.question ? answer_ : frame::kAnswerCancel;
-    }
-    QStringList keys;
-    std::vector<frame::ConfirmRequest> requests;
-
-  private:
-    QString answer_;
-};
-
-}  // namespace
-
-TEST(StoreQuestions, GoThroughTheConfirmationDialog) {
-    {
-        AnsweringDialogs yes(frame::kAnswerExecute);
-        EXPECT_TRUE(confirm_product_deletion("0005"));
-        show_save_notice(SaveResult::New);
-        show_save_notice(SaveResult::Overwritten);
-        EXPECT_EQ(yes.keys, (QStringList{"s_touroku", "s_touroku", "s_touroku"}));
-        const frame::ConfirmRequest& q = yes.requests[0];
-        EXPECT_EQ(q.first_line, "登録番号:0005を削除します");
-        EXPECT_EQ(q.last_line, "よろしいですか？");
-        EXPECT_TRUE(q.middle_line.isEmpty());
-        EXPECT_TRUE(q.question);
-        EXPECT_EQ(q.yes_caption, "はい(Y)");
-        EXPECT_EQ(q.no_caption, "いいえ(N)");
-        EXPECT_EQ(yes.requests[1].middle_line, "新規保存しました");
-        EXPECT_EQ(yes.requests[2].middle_line, "上書き保存しました");
-        EXPECT_FALSE(yes.requests[2].question);
-        EXPECT_EQ(yes.requests[2].no_caption, "はい");
-        EXPECT_TRUE(yes.requests[2].first_line.isEmpty() && yes.requests[2].last_line.isEmpty());
-    }
-    AnsweringDialogs no(frame::kAnswerCancel);
-    EXPECT_FALSE(confirm_product_deletion("0005"));
+    opening = open_product_file(files);
+    EXPECT_EQ(opening.error, FileResult::Ok);
+    EXPECT_FALSE(opening.legacy);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 // A product file far beyond any shop's (or a backup of that size) is refused
@@ -440,8 +394,7 @@ TEST_F(ProductStore, AHugeFileIsRefusedUnreadAndKept) {
     const QByteArray head = lines({sjis(ProductFileHeader), record_bytes("0001", "りんご")});
     const qint64 huge = kMostProductFileBytes + 1;
     ASSERT_TRUE(plant_huge_file(folder.path(kProductFileName), head, huge));
-    EXPECT_FALSE(open_product_file(files, nullptr));
-    EXPECT_EQ(messages.shown, QStringList{file_failure_message(FileResult::NotReadable)});
+    EXPECT_EQ(open_product_file(files).error, FileResult::NotReadable);
     EXPECT_TRUE(fill_product_list(files.path).isEmpty());
     EXPECT_EQ(find_product_for_editor(files.path, "0001"), std::nullopt);
     const SaveResult saved = save_product(files, record("0002", "みかん"));
