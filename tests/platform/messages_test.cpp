@@ -4,50 +4,70 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <functional>
+
+#include "platform/message_box.h"
 
 using namespace platform;
 
 namespace {
 
-// Answers the real box once it is up, noting how it looked.
+// Runs `act` on the real box once it is up, noting how it looked.
 struct Seen {
-    QMessageBox::Icon icon = QMessageBox::Question;
     QString title;
     QStringList buttons;
+    int labels = 0;
 };
 
-void answer_when_shown(Seen& seen, const QString& press) {
-    QTimer::singleShot(0, [&seen, press] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+void when_shown(Seen& seen, std::function<void(MessageBox*)> act) {
+    QTimer::singleShot(0, [&seen, act] {
+        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        seen.icon = box->icon();
         seen.title = box->windowTitle();
-        for (QAbstractButton* b : box->buttons()) {
-            seen.buttons << b->text();
-            if (b->text() == press) b->click();
-        }
+        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+        seen.labels = int(box->findChildren<QLabel*>().size());
+        act(box);
+    });
+}
+
+void press(Seen& seen, const QString& caption) {
+    when_shown(seen, [caption](MessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == caption) b->click();
     });
 }
 
 }  // namespace
 
-// The program's boxes carry no icon: its questions are plain Yes/No boxes.
+// The program's boxes carry no icon: its questions are plain Yes/No boxes,
+// "はい" the default, Escape and the close box "いいえ".
 TEST(MessageBoxes, QuestionsAndNoticesHaveNoIcon) {
     set_message_boxes(nullptr);
     Seen question;
-    answer_when_shown(question, QStringLiteral("いいえ"));
+    press(question, QStringLiteral("いいえ"));
     EXPECT_FALSE(ask_yes_no(nullptr, QStringLiteral("よろしいですか？")));
-    EXPECT_EQ(question.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(question.labels, 1);  // the text alone
     EXPECT_EQ(question.title, kProgramTitle);
     EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("はい"), QStringLiteral("いいえ")}));
 
+    Seen by_key;
+    when_shown(by_key, [](MessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_TRUE(ask_yes_no(nullptr, QStringLiteral("よろしいですか？")));
+    when_shown(by_key, [](MessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_FALSE(ask_yes_no(nullptr, QStringLiteral("よろしいですか？")));
+    when_shown(by_key, [](MessageBox* box) { box->close(); });
+    EXPECT_FALSE(ask_yes_no(nullptr, QStringLiteral("よろしいですか？")));
+
     Seen notice;
-    answer_when_shown(notice, QStringLiteral("OK"));
+    press(notice, QStringLiteral("OK"));
     show_ok(nullptr, QStringLiteral("検索しました"));
-    EXPECT_EQ(notice.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(notice.labels, 1);
+    EXPECT_EQ(notice.buttons, QStringList{QStringLiteral("OK")});
+    when_shown(notice, [](MessageBox* box) { box->close(); });
+    show_ok(nullptr, QStringLiteral("検索しました"));
 }
 
 // A notice is shown line by line: its box is as wide as its longest line, so a
@@ -60,19 +80,24 @@ TEST(MessageBoxes, NoticesAreAsWideAsTheirLongestLine) {
         QStringLiteral("プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
                        "いない可能性があります。"),
     };
+    int text_width = 0;
     int label_width = 0;
     int widest = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QString shown;
+    Seen seen;
+    when_shown(seen, [&](MessageBox* box) {
+        text_width = box->property("text_width").toInt();
+        auto* label = box->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
+        shown = label->text();
         label_width = label->contentsRect().width();
         for (const QString& line : lines)
             widest = std::max(widest, QFontMetrics(label->font()).horizontalAdvance(line));
         box->buttons().first()->click();
     });
     show_ok(nullptr, lines.join(CR));
+    EXPECT_EQ(shown, lines.join(u'\n'));
     EXPECT_GT(widest, 0);
-    EXPECT_GE(label_width, widest);
+    EXPECT_GE(text_width, widest);
+    EXPECT_GE(label_width, text_width);
 }
