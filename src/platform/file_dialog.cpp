@@ -47,31 +47,20 @@ class ListingInProgramLocale : public QIdentityProxyModel {
 
 QString OpenFileDialogs::choose(QWidget* owner, const QString& title, const std::vector<FileFilter>& filters,
                                 const QString& initial_folder) {
-    QStringList names;
-    for (const FileFilter& f : filters) names << f.description;
     QFileDialog dialog(owner, title, initial_folder);
     // Qt's own dialog, which speaks the program's language on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The list of types shows each description unchanged, as Windows does.
-    // Qt would match what a description's last parentheses hold, so the
-    // patterns a filter stands for are set on the dialog's file list whenever
-    // that filter comes into use.
+    // The list of types shows each description unchanged, as Windows does:
+    // Qt matches what a filter's last parentheses hold, so each description
+    // gets its patterns in parentheses of their own, which the list hides.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    QStringList names;
+    for (const FileFilter& f : filters)
+        names << f.description + QStringLiteral(" (") + qt_patterns(f.pattern).join(u' ') + u')';
     dialog.setNameFilters(names);
-    names = dialog.nameFilters();
-    auto* listing = dialog.findChild<QFileSystemModel*>();
     dialog.setProxyModel(new ListingInProgramLocale(&dialog));
-    auto use_filter = [&names, &filters, listing](const QString& name) {
-        const qsizetype i = names.indexOf(name);
-        if (listing && i >= 0 && i < qsizetype(filters.size()))
-            listing->setNameFilters(qt_patterns(filters[size_t(i)].pattern));
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, use_filter);
-    if (!names.isEmpty()) {
-        dialog.selectNameFilter(names.first());
-        use_filter(names.first());
-    }
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const QStringList chosen = dialog.selectedFiles();
