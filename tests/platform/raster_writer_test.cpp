@@ -32,15 +32,49 @@ QString zebra_epl2_ppd(const QTemporaryDir& dir) {
     return ppd;
 }
 
-QString ppd_with(const QTemporaryDir& dir, const QString& name, const QByteArray& filters) {
+// The 203 dpi raster test PPD with one of its lines replaced.
+QString ppd_edited(const QTemporaryDir& dir, const QString& name, const QByteArray& line,
+                   const QByteArray& replacement) {
     QFile in(project_ppd("parumoka-raster-203.ppd"));
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
     QByteArray text = in.readAll();
-    text.replace("*cupsFilter: \"application/vnd.cups-raster 0 gziptoany\"\n", filters);
+    EXPECT_TRUE(text.contains(line)) << line.toStdString();
+    text.replace(line, replacement);
     QFile out(dir.filePath(name));
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
     return out.fileName();
+}
+
+QString ppd_with(const QTemporaryDir& dir, const QString& name, const QByteArray& filters) {
+    return ppd_edited(dir, name, "*cupsFilter: \"application/vnd.cups-raster 0 gziptoany\"\n", filters);
+}
+
+// The stream's rows of one page, as a driver reads them.
+QByteArray written_rows(const cups_page_header2_t& h, int painted_dpi, const QImage& page) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("page.ras");
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_GE(fd, 0);
+    {
+        RasterWriter writer(fd, h, painted_dpi);
+        EXPECT_TRUE(writer.ok() && writer.write_page(page) && writer.close());
+    }
+    ::close(fd);
+    const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    cups_raster_t* r = cupsRasterOpen(in, CUPS_RASTER_READ);
+    cups_page_header2_t read;
+    QByteArray rows;
+    if (r && cupsRasterReadHeader2(r, &read)) {
+        rows.resize(qsizetype(read.cupsBytesPerLine) * read.cupsHeight);
+        if (cupsRasterReadPixels(r, reinterpret_cast<unsigned char*>(rows.data()), unsigned(rows.size())) !=
+            unsigned(rows.size()))
+            rows.clear();
+    }
+    EXPECT_FALSE(rows.isEmpty());
+    if (r) cupsRasterClose(r);
+    ::close(in);
+    return rows;
 }
 
 cups_page_header2_t header_for(const QString& ppd, const char* media) {
@@ -177,7 +211,6 @@ TEST(RasterWriter, EveryOneColourLayoutAndChunkyColour) {
         {CUPS_CSPACE_RGB, 8, 24, QByteArray(24, '\x00') + QByteArray(3, '\xff')},
         {CUPS_CSPACE_CMYK, 8, 32, QByteArray("\x00\x00\x00\xff\x00\x00\x00\xff", 8)},
     };
-    QTemporaryDir dir;
     for (const Layout& l : layouts) {
         cups_page_header2_t h = base;
         h.cupsColorSpace = l.space;
@@ -185,30 +218,11 @@ TEST(RasterWriter, EveryOneColourLayoutAndChunkyColour) {
         h.cupsBitsPerPixel = l.pixel_bits;
         h.cupsColorOrder = CUPS_ORDER_CHUNKED;
         h.cupsBytesPerLine = (h.cupsWidth * l.pixel_bits + 7) / 8;
-        const QString file = dir.filePath("layout.ras");
-        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        {
-            RasterWriter writer(fd, h, 203);
-            ASSERT_TRUE(writer.ok()) << l.space << "/" << l.bits;
-            QImage page = writer.blank_page();
-            QPainter(&page).fillRect(QRect(0, 0, 8, 1), Qt::black);
-            ASSERT_TRUE(writer.write_page(page));
-            ASSERT_TRUE(writer.close());
-        }
-        ::close(fd);
-        const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-        cups_raster_t* r = cupsRasterOpen(in, CUPS_RASTER_READ);
-        cups_page_header2_t read;
-        ASSERT_TRUE(r && cupsRasterReadHeader2(r, &read));
-        QByteArray row(static_cast<qsizetype>(read.cupsBytesPerLine), '\0');
-        ASSERT_EQ(
-            cupsRasterReadPixels(r, reinterpret_cast<unsigned char*>(row.data()), read.cupsBytesPerLine),
-            read.cupsBytesPerLine);
+        QImage page = RasterWriter(-1, h, 203).blank_page();
+        QPainter(&page).fillRect(QRect(0, 0, 8, 1), Qt::black);
+        const QByteArray row = written_rows(h, 203, page);
         EXPECT_EQ(row.left(l.black.size()).toHex().toStdString(), l.black.toHex().toStdString())
             << l.space << "/" << l.bits;
-        cupsRasterClose(r);
-        ::close(in);
     }
     // A layout the writer cannot fill: a PDF stays the way for such a driver.
     cups_page_header2_t planes = base;
@@ -216,4 +230,75 @@ TEST(RasterWriter, EveryOneColourLayoutAndChunkyColour) {
     planes.cupsBitsPerColor = 1;
     planes.cupsColorOrder = CUPS_ORDER_PLANAR;
     EXPECT_FALSE(RasterWriter(-1, planes, 203).ok());
+}
+
+// Only a filter from CUPS raster makes a raster driver: a line that merely
+// names the type elsewhere (a filter that makes raster from a PDF) wants
+// what its source type says.
+TEST(RasterDriver, OnlyAFilterFromRasterCounts) {
+    const char* lines[] = {
+        "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-raster 50 pdftoraster\"\n",
+        "*cupsFilter: \"application/vnd.cups-postscript 0 application/vnd.cups-raster\"\n",
+        "*cupsFilter: \"application/vnd.cups-rasterx 0 -\"\n",
+    };
+    QTemporaryDir dir;
+    for (const char* line : lines) EXPECT_FALSE(ppd_takes_raster(ppd_with(dir, "filter.ppd", line))) << line;
+}
+
+// A driver with margins: the raster is its imageable area, so the raster's
+// first dot is the area's top-left corner on the painted page, whatever the
+// bottom and right margins are.
+TEST(RasterWriter, TheRasterStartsAtTheImageableAreasCorner) {
+    QTemporaryDir dir;
+    // 9 pt (25 dots at 203 dpi) left and top, 3 pt bottom, 6 pt right.
+    const QString ppd =
+        ppd_edited(dir, "margins.ppd", "*ImageableArea 40x28mm/40 x 28 mm: \"0 0 113.39 79.37\"",
+                   "*ImageableArea 40x28mm/40 x 28 mm: \"9 3 107.39 70.37\"");
+    const cups_page_header2_t h = header_for(ppd, "40x28mm");
+    ASSERT_EQ(h.cupsWidth, unsigned(std::lround((107.39 - 9) * 203 / 72)));
+    ASSERT_EQ(h.cupsHeight, unsigned(std::lround((70.37 - 3) * 203 / 72)));
+    RasterWriter writer(-1, h, 203);
+    QImage page = writer.blank_page();
+    ASSERT_GE(page.width(), 25 + int(h.cupsWidth));
+    ASSERT_GE(page.height(), 25 + int(h.cupsHeight));
+    QPainter(&page).fillRect(QRect(25, 25, 3, 2), Qt::black);
+    const QByteArray rows = written_rows(h, 203, page);
+    ASSERT_EQ(rows.size(), qsizetype(h.cupsBytesPerLine) * h.cupsHeight);
+    QStringList black;
+    for (unsigned y = 0; y < h.cupsHeight; ++y)
+        for (unsigned x = 0; x < h.cupsWidth; ++x)
+            if (uchar(rows[qsizetype(y * h.cupsBytesPerLine + x / 8)]) & (0x80 >> (x % 8)))
+                black << QStringLiteral("%1,%2").arg(x).arg(y);
+    EXPECT_EQ(black.join(u' ').toStdString(), "0,0 1,0 2,0 0,1 1,1 2,1");
+}
+
+// Dots fill each byte from its high bits, and the bits past a row's last dot
+// are 0 in every layout: a driver that prints set bits as white would
+// otherwise print a stripe at the right edge of a width that is not whole bytes.
+TEST(RasterWriter, DotsFillEachByteFromItsHighBitsAndNothingPastTheLastDot) {
+    cups_page_header2_t base = header_for(project_ppd("parumoka-raster-203.ppd"), "40x28mm");
+    base.cupsWidth = 317;  // 5 dots in the last byte at 1 bit, 1 at 2 and 4 bits
+    const struct {
+        cups_cspace_t space;
+        unsigned bits;
+        const char* first;  // the first two bytes: dots 0 and 2 black, the rest white
+        const char* last;   // the row's last byte
+    } layouts[] = {
+        {CUPS_CSPACE_K, 1, "a000", "00"}, {CUPS_CSPACE_W, 1, "5fff", "f8"}, {CUPS_CSPACE_K, 2, "cc00", "00"},
+        {CUPS_CSPACE_W, 2, "33ff", "c0"}, {CUPS_CSPACE_K, 4, "f0f0", "00"}, {CUPS_CSPACE_SW, 4, "0f0f", "f0"},
+    };
+    for (const auto& l : layouts) {
+        cups_page_header2_t h = base;
+        h.cupsColorSpace = l.space;
+        h.cupsBitsPerColor = h.cupsBitsPerPixel = l.bits;
+        h.cupsBytesPerLine = (h.cupsWidth * l.bits + 7) / 8;
+        QImage page = RasterWriter(-1, h, 203).blank_page();
+        page.setPixel(0, 0, qRgb(0, 0, 0));
+        page.setPixel(2, 0, qRgb(0, 0, 0));
+        const QByteArray rows = written_rows(h, 203, page);
+        ASSERT_GE(rows.size(), qsizetype(h.cupsBytesPerLine)) << l.space << "/" << l.bits;
+        EXPECT_EQ(rows.left(2).toHex().toStdString(), l.first) << l.space << "/" << l.bits;
+        EXPECT_EQ(rows.mid(h.cupsBytesPerLine - 1, 1).toHex().toStdString(), l.last)
+            << l.space << "/" << l.bits;
+    }
 }
