@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/huge_file.h"
 #include "support/planted_fifos.h"
 #include "support/pulled_stick.h"
 #include "support/temp_dir.h"
@@ -292,4 +293,37 @@ TEST(ReplaceFile, AStickPulledBeforeTheRenameIsReportedAndKeepsNoTemporary) {
         EXPECT_EQ(QDir(wf.path("stick")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"data.tsv"});
     }
+}
+
+namespace {
+
+// What this thread has read from files so far, in bytes (holes included).
+qint64 bytes_read_here() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// A file beyond its bound is refused before a byte of it is read, at once
+// however large it is; and a file that holds more than its size said when it
+// was opened (as one that grows while it is read: a /proc file says it is
+// empty) is held to the bound all the same.
+TEST(ReadFile, TheBoundHoldsBeforeAndDuringTheRead) {
+    WorkingFolder wf;
+    ASSERT_TRUE(plant_huge_file(wf.path("huge.tsv"), "0000\t", 256LL * 1024 * 1024));
+    const qint64 before = bytes_read_here();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(read_file(wf.path("huge.tsv"), 1024 * 1024), std::nullopt);
+    EXPECT_LT(bytes_read_here() - before, 4096);
+
+    const QString grown = QStringLiteral("/proc/self/maps");
+    ASSERT_EQ(QFileInfo(grown).size(), 0);
+    const std::optional<QByteArray> whole = read_file(grown, 1024 * 1024);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->size(), 64);
+    EXPECT_FALSE(read_file(grown, 64).has_value());
 }
