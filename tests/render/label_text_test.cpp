@@ -218,3 +218,37 @@ TEST(PrintLabelText, PrintedBoldGlyphsCarryMoreInkThanPlain) {
     }
     EXPECT_GT(ink(QPointF(800, 3000), 300, 500), ink(QPointF(300, 3000), 300, 500));
 }
+
+// An opaque text cell is filled once: the second drawing of a bold glyph, a
+// dot to the right, must not wipe its first stroke, so every dot of the plain
+// glyph, and of it one dot on, is in the bold one, as with transparent text.
+TEST(PrinterCanvas, OpaqueBoldTextKeepsItsFirstStroke) {
+    const QString sample = QStringLiteral("あ国ABH08");
+    RecordedRun r(kFormatPortrait, 203);
+    PrinterCanvas canvas(*r.session);
+    // Plain glyphs above bold ones, 1440 twips (203 dots) apart.
+    const auto cell = [](int i, bool bold) { return QPoint(40 + 180 * i, 100 + (bold ? 1440 : 0)); };
+    for (bool bold : {false, true}) {
+        canvas.set_font(kLabelFace, 8, bold, false, false);
+        canvas.set_font_transparent(false);
+        for (int i = 0; i < sample.size(); ++i)
+            canvas.draw_text(cell(i, bold).x(), cell(i, bold).y(), sample.mid(i, 1));
+    }
+    ASSERT_TRUE(r.session->end_document());
+    ASSERT_EQ(r.printers->pages.size(), 1u);
+    const QImage page = r.printers->pages.front();
+    const double t = 1440.0 / 203.0;
+    const auto black = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    for (int i = 0; i < sample.size(); ++i) {
+        const QPoint plain(int(cell(i, false).x() / t), int(cell(i, false).y() / t));
+        int ink = 0, lost = 0;
+        for (int y = plain.y(); y < plain.y() + 26; ++y)
+            for (int x = plain.x(); x < plain.x() + 26; ++x)
+                if (black(x, y)) {
+                    ++ink;
+                    lost += !black(x, y + 203) + !black(x + 1, y + 203);
+                }
+        EXPECT_GT(ink, 0) << sample.mid(i, 1).toStdString();
+        EXPECT_EQ(lost, 0) << sample.mid(i, 1).toStdString();
+    }
+}
