@@ -241,6 +241,25 @@ TEST_F(IssuedLabel, APdfJobAsksForItsCopiesCollatedAndUnscaled) {
     EXPECT_EQ(job.value("print-scaling"), "none");
 }
 
+// Every job is titled with its product's number, so a shop's queue lists what
+// it prints and the session queue names its file by it, on either way out.
+// A PDF job asks for its page at the medium's bottom-left corner, where a
+// rasterising queue counts its rows from (the test queues pass the PDF on as
+// it is, so only the job's options show it).
+TEST_F(IssuedLabel, EveryJobIsTitledWithItsProductAndAPdfPlacedBottomLeft) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    for (const QString& queue : {kQueue, kRaster}) {
+        use_queue(queue, frame::kCollateOn);
+        issue_run("2", "1");
+        ASSERT_TRUE(cups.wait_for_job_output(queue)) << queue.toStdString();
+        const QHash<QString, QString> job = cups.last_job_attributes(queue);
+        EXPECT_EQ(job.value("job-name"), "0002") << queue.toStdString();
+        if (queue == kQueue) {
+            EXPECT_EQ(job.value("position"), "bottom-left");
+        }
+    }
+}
+
 // A queue that takes no jobs: the run says so and nothing counts as printed.
 TEST_F(IssuedLabel, RefusedJobIsTold) {
     const QString server = CupsScheduler::shared().server();
