@@ -436,15 +436,6 @@ void insatsu::mode_changed() {
     if (clean != Combo5->currentText()) Combo5->setEditText(clean);
 }
 
-void insatsu::report_impossible_date(const BaseDateTexts& base) {
-    // Once for each impossible date the boxes hold: a typed mode refreshes the
-    // display at every keystroke, and a box for each would bury the window.
-    const QString key = QStringList(base.parts.begin(), base.parts.end()).join(u'/');
-    if (key == reported_date_) return;
-    reported_date_ = key;
-    platform::show_ok(this, kImpossibleDateMessage, kImpossibleDateTitle);
-}
-
 void insatsu::update_expiry_display() {
     if (!loaded_record_) return;
     BaseDateTexts base = base_texts();
@@ -453,10 +444,9 @@ void insatsu::update_expiry_display() {
         if (base_boxes()[k]->text() != base.parts[k]) base_boxes()[k]->setText(base.parts[k]);
     const ExpiryDisplay shown = expiry_display(*loaded_record_, Combo5->currentText(), Text13->text(), base);
     Text12->setText(shown.text);
-    if (shown.impossible_date)
-        report_impossible_date(base);
-    else
-        reported_date_.clear();
+    // Told at every refresh until the boxes name a date: in this mode the
+    // display refreshes only on leaving a box, choosing the mode or a load.
+    if (shown.impossible_date) platform::show_ok(this, kImpossibleDateMessage, kImpossibleDateTitle);
 }
 
 RunOutcome insatsu::issue_labels() {

@@ -109,7 +109,6 @@ class insatsu : public platform::Window {
     void mode_changed();
     void mark_edited(QLineEdit* box, const QString& stored);
     void clean_typed(QLineEdit* box);
-    void report_impossible_date(const BaseDateTexts& base);
 
     std::unique_ptr<platform::PrinterSession> printer_;
     std::unique_ptr<render::WindowTargets> targets_;
@@ -120,8 +119,6 @@ class insatsu : public platform::Window {
     // the focus leaving it afterwards does not load the product a second time.
     std::optional<QString> loaded_by_enter_;
     bool entering_number_ = false;
-    // The base boxes whose impossible date the display already reported.
-    QString reported_date_;
     bool dumping_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "frame/user_settings.h"
 #include "issue/expiry_display.h"
@@ -186,19 +187,17 @@ TEST_F(InsatsuTest, BaseBoxesAndTheExpiryLine) {
     EXPECT_EQ(window->Text12->text(), "賞味期限:上部");
 }
 
-TEST_F(InsatsuTest, ImpossibleDateIsToldOnceInTheAddedDaysModeAndByEveryRun) {
+TEST_F(InsatsuTest, ImpossibleDateIsToldAtEveryRefreshInTheAddedDaysModeAndByEveryRun) {
     open();
     load("1");
     type_into(window->Text8, "4");
     enter(window->Text8);
+    EXPECT_TRUE(boxes.shown.isEmpty());  // 17 April
     type_into(window->Text9, "31");
     enter(window->Text9);
     EXPECT_EQ(boxes.shown, QStringList{issue::kImpossibleDateMessage});
     EXPECT_EQ(boxes.titles, QStringList{issue::kImpossibleDateTitle});
     EXPECT_EQ(window->Text12->text(), "賞味期限:");
-    // Refreshes over the same date say nothing more.
-    enter(window->Text10);
-    EXPECT_EQ(boxes.shown.size(), 1);
 
     // A mode that shows no date shows its line and says nothing.
     window->Combo5->lineEdit()->selectAll();
@@ -212,8 +211,49 @@ TEST_F(InsatsuTest, ImpossibleDateIsToldOnceInTheAddedDaysModeAndByEveryRun) {
     // A run is a request of its own and is told again in any mode; nothing is printed.
     type_into(window->Text4, "1");
     window->Command1->click();
-    EXPECT_EQ(boxes.shown, QStringList(2, issue::kImpossibleDateMessage));
+    EXPECT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(printers->pages.isEmpty());
+
+    // Back in the added days mode, every refresh tells it again until the boxes are corrected.
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        int told;
+    } steps[] = {
+        {"choosing the mode",
+         [&] {
+             window->Combo5->setCurrentIndex(0);
+             emit window->Combo5->activated(0);
+         },
+         1},
+        {"leaving a date box",
+         [&] {
+             type_into(window->Text10, "8");
+             enter(window->Text10);
+         },
+         1},
+        {"leaving a date box for the days, then the days",
+         [&] {
+             type_into(window->Text13, "3");
+             enter(window->Text13);
+         },
+         2},
+        {"loading a product", [&] { load("12"); }, 1},
+        {"correcting the day",
+         [&] {
+             type_into(window->Text9, "30");
+             enter(window->Text9);
+             enter(window->Text10);
+         },
+         0},
+    };
+    for (const auto& step : steps) {
+        const qsizetype before = boxes.shown.size();
+        step.run();
+        EXPECT_EQ(boxes.shown.size() - before, step.told) << step.step;
+    }
+    EXPECT_EQ(boxes.shown, QStringList(7, issue::kImpossibleDateMessage));
+    EXPECT_EQ(boxes.titles, QStringList(7, issue::kImpossibleDateTitle));
 }
 
 TEST_F(InsatsuTest, EditedBoxesReachTheLabelNeverTheFile) {
