@@ -225,7 +225,7 @@ std::optional<QByteArray> upgrade_legacy_line(const QByteArray& old_line) {
     // Which lines survive is decided on the line as it stands: an empty line
     // or a stray fragment gives too short a result and disappears.
     const QByteArray as_it_stands = rebuild_legacy_fields(fields);
-    if (as_it_stands.size() <= 28 && platform::from_cp932(as_it_stands).size() <= 14) return std::nullopt;
+    if (platform::from_cp932(as_it_stands).size() <= 14) return std::nullopt;
     // A line with a field too few or too many would shift every later field
     // (the switches into the ingredients), so it is made 22 fields first.
     if (fields.size() == 22) return as_it_stands;
