@@ -45,24 +45,19 @@ ensure_runtime_dir() {
 # A private CUPS scheduler for this session, for a machine that has none: one
 # PDF label queue whose jobs land each as its own PDF file in the folder given,
 # "0007-0003.pdf" for job 7, product 0003 (cups/parumoka-files names them).
+# It is the starting user's alone: it listens on one socket in a folder only
+# that user may enter and serves no one else (cups/cupsd.conf.in).
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
 
-free_port() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()' 2>/dev/null ||
-    echo $((20000 + RANDOM % 20000))
-}
-
 start_private_cups() {
   local out="$1" queue="${2:-PDF_Label}"
+  mkdir -p "$out"
   PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)"
-  local dir="$PRIVATE_CUPS_DIR" port
-  port="$(free_port)"
-  # The scheduler hands jobs to filters running as its own unprivileged user.
-  chmod 755 "$dir"
-  mkdir -p "$dir/conf" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log" "$out"
-  sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
-  sed -e "s|@ROOT@|$dir|g" -e "s|@PORT@|$port|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
+  local dir="$PRIVATE_CUPS_DIR"
+  private_cups_folders "$dir"
+  sed -e "s|@ROOT@|$dir|g" -e "s|@USER@|$(id -un)|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
+  sed -e "s|@ROOT@|$dir|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
   private_server_bin "$dir/bin"
   echo "ServerBin $dir/bin" >>"$dir/conf/cups-files.conf"
   # Job numbers go on from the last label in the folder, so that a new
@@ -70,7 +65,7 @@ start_private_cups() {
   echo "NextJobId $(($(last_job_number "$out") + 1))" >"$dir/cache/job.cache"
   /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
-  export CUPS_SERVER="127.0.0.1:$port"
+  export CUPS_SERVER="$dir/socket/cups.sock"
   local i
   for i in $(seq 1 100); do
     cups_answers && break
@@ -79,6 +74,24 @@ start_private_cups() {
   lpadmin -p "$queue" -E -v "parumoka-files:$out" -P "$ROOT/cups/parumoka-label-head.ppd" \
     -o printer-is-shared=false 2>/dev/null
   lpstat -p "$queue" >/dev/null 2>&1
+}
+
+# The scheduler's folder. Run by root, the scheduler hands jobs to filters
+# running as its unprivileged group (lp), which must read the queues' drivers
+# and the spooled jobs and keep temporary files; the scheduler itself gives the
+# folders inside their modes. Nobody else may enter, and the socket's folder is
+# the starting user's alone. Run by anyone else, the scheduler runs its filters
+# as that user.
+private_cups_folders() {
+  local dir="$1"
+  mkdir -p "$dir/conf" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log"
+  mkdir -m 700 "$dir/socket"
+  chmod 700 "$dir" "$dir/tmp"
+  if [ "$(id -u)" -eq 0 ]; then
+    chgrp lp "$dir" "$dir/tmp"
+    chmod 710 "$dir"
+    chmod 1770 "$dir/tmp"
+  fi
 }
 
 # The scheduler's programs with one backend more. The scheduler runs a backend

@@ -2,10 +2,12 @@
 # The label queue that scripts/run starts on a machine without a scheduler:
 # every job lands as a PDF of its own, named by its job number and title, so
 # that the files sort in print order; a new session goes on numbering after
-# the labels already in the folder.
+# the labels already in the folder. The queue is its starter's alone, and its
+# backend writes new files in the session's folder and nowhere else.
 source "$(dirname "$0")/../../scripts/lib.sh"
 export LC_COLLATE=C
 out="$(mktemp -d /tmp/parumoka-queue-test.XXXXXX)"
+labels="$out/labels"
 trap 'stop_private_cups; rm -rf "$out"' EXIT
 
 fail() {
@@ -30,33 +32,72 @@ write_pdf() {
   printf '%s' "$body" >"$1"
 }
 
-# Waits until the folder holds that many labels.
-wait_for_labels() {
+# Waits until the scheduler has finished every job.
+wait_idle() {
   local i
   for i in $(seq 1 200); do
-    [ "$(find "$out/labels" -maxdepth 1 -name '*.pdf' | wc -l)" -ge "$1" ] && return 0
+    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
     sleep 0.1
   done
-  fail "expected $1 labels, found: $(ls -A "$out/labels")"
+  fail "jobs left: $(lpstat -o)"
 }
 
+# The folder's names, dot files too, one a line.
+names() { ls -A "$labels"; }
+
+print() { lp -d PDF_Label "$@" >/dev/null || fail "lp refused $*"; }
+
 write_pdf "$out/label.pdf"
-start_private_cups "$out/labels" PDF_Label || fail "no scheduler"
+start_private_cups "$labels" PDF_Label || fail "no scheduler"
 for title in 0003 "品名 0012/b" 0012; do
-  lp -d PDF_Label -t "$title" "$out/label.pdf" >/dev/null || fail "lp refused $title"
+  print -t "$title" "$out/label.pdf"
 done
-wait_for_labels 3
-expected=$'0001-0003.pdf\n0002-品名_0012_b.pdf\n0003-0012.pdf'
-[ "$(ls "$out/labels")" = "$expected" ] || fail "labels: $(ls -A "$out/labels")"
-for f in "$out"/labels/*.pdf; do
+wait_idle
+[ "$(names)" = $'0001-0003.pdf\n0002-品名_0012_b.pdf\n0003-0012.pdf' ] || fail "labels: $(names)"
+for f in "$labels"/*.pdf; do
   pdfinfo "$f" >/dev/null 2>&1 || fail "$f does not open"
 done
 stop_private_cups
 
 # The next session neither overwrites these nor numbers before them.
-start_private_cups "$out/labels" PDF_Label || fail "no scheduler"
-lp -d PDF_Label -t 0003 "$out/label.pdf" >/dev/null || fail "lp refused the fourth job"
-wait_for_labels 4
-[ "$(ls "$out/labels" | tail -1)" = "0004-0003.pdf" ] || fail "labels: $(ls -A "$out/labels")"
-[ -z "$(ls -A "$out/labels" | grep '^\.')" ] || fail "a part file was left: $(ls -A "$out/labels")"
-echo "session queue: $(ls "$out/labels" | tr '\n' ' ')"
+start_private_cups "$labels" PDF_Label || fail "no scheduler"
+print -t 0003 "$out/label.pdf"
+wait_idle
+[ "$(names | tail -1)" = "0004-0003.pdf" ] || fail "labels: $(names)"
+
+# The scheduler listens on no TCP port: none of its sockets is a TCP one.
+for inode in $(find "/proc/$PRIVATE_CUPS_PID/fd" -lname 'socket:*' -printf '%l\n' | tr -dc '0-9\n'); do
+  awk -v inode="$inode" '$10 == inode { found = 1 } END { exit !found }' /proc/net/tcp /proc/net/tcp6 &&
+    fail "the scheduler has a TCP socket"
+done
+
+# No other user may command the queue, neither through the folders (only the
+# starter enters the socket's) nor, with them opened, past the scheduler's policy.
+refused_for_other() {
+  local other=(timeout 20 setsid -w setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  lp -d PDF_Label -H indefinite -t held "$out/label.pdf" >/dev/null || fail "lp refused the owner"
+  local before
+  before="$(lpstat -o)"
+  "${other[@]}" lpstat -o </dev/null >/dev/null 2>&1 && fail "lpstat answered another user ($1)"
+  "${other[@]}" lp -d PDF_Label -t 0003 "$out/label.pdf" </dev/null >/dev/null 2>&1 &&
+    fail "lp took a job of another user ($1)"
+  "${other[@]}" cancel -a PDF_Label </dev/null >/dev/null 2>&1 && fail "cancel obeyed another user ($1)"
+  "${other[@]}" lpadmin -p Theirs -E -v "parumoka-files:$labels" -P "$ROOT/cups/parumoka-label-head.ppd" \
+    </dev/null >/dev/null 2>&1 && fail "lpadmin obeyed another user ($1)"
+  [ "$(lpstat -o)" = "$before" ] || fail "another user changed the jobs ($1): $(lpstat -o)"
+  lpstat -p Theirs >/dev/null 2>&1 && fail "another user added a queue ($1)"
+  cancel -a PDF_Label || fail "cancel refused the owner"
+}
+if [ "$(id -u)" -eq 0 ]; then
+  refused_for_other "folders closed"
+  chmod o+x "$PRIVATE_CUPS_DIR" "$PRIVATE_CUPS_DIR/socket"
+  refused_for_other "folders open"
+  chmod o-x "$PRIVATE_CUPS_DIR" "$PRIVATE_CUPS_DIR/socket"
+else
+  echo "not root: the checks from another user are skipped"
+fi
+wait_idle
+[ -z "$(names | grep '^\.')" ] || fail "a part file was left: $(names)"
+stop_private_cups
+
+echo "session queue: $(names | tr '\n' ' ')"

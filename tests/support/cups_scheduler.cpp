@@ -1,13 +1,14 @@
 #include "support/cups_scheduler.h"
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <fcntl.h>
-#include <netinet/in.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -54,38 +56,42 @@ QString cups_dir() {
     return QStringLiteral(PARUMOKA_CUPS_DIR);
 }
 
-int free_port() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool answers(int port) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
+bool answers(const QByteArray& socket_path) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, socket_path.constData(), size_t(socket_path.size()));
+    int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
     bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     ::close(s);
     return ok;
 }
 
-bool write_template(const QString& from, const QString& to, const QString& root, int port) {
+// The scheduler's folder. Run by root, the scheduler hands jobs to filters
+// running as its unprivileged group (lp), which must read the queues' drivers
+// and the spooled jobs and keep temporary files (a raster queue's filters do);
+// the scheduler gives the folders inside their modes. Nobody else may enter,
+// and the socket's folder is the starting user's alone. Run by anyone else,
+// the scheduler runs its filters as that user.
+bool make_folders(const QString& root) {
+    for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home"})
+        if (!QDir(root).mkpath(QString::fromLatin1(sub))) return false;
+    const QByteArray root_b = root.toUtf8(), tmp_b = (root + QStringLiteral("/tmp")).toUtf8();
+    if (::mkdir((root + QStringLiteral("/socket")).toUtf8().constData(), 0700) != 0) return false;
+    if (::geteuid() != 0)
+        return ::chmod(root_b.constData(), 0700) == 0 && ::chmod(tmp_b.constData(), 0700) == 0;
+    const group* lp = ::getgrnam("lp");
+    return lp && ::chown(root_b.constData(), 0, lp->gr_gid) == 0 && ::chmod(root_b.constData(), 0710) == 0 &&
+           ::chown(tmp_b.constData(), 0, lp->gr_gid) == 0 && ::chmod(tmp_b.constData(), 01770) == 0;
+}
+
+bool write_template(const QString& from, const QString& to, const QString& root) {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QByteArray text = in.readAll();
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user) return false;
     text.replace("@ROOT@", root.toUtf8());
-    text.replace("@PORT@", QByteArray::number(port));
+    text.replace("@USER@", user->pw_name);
     QFile out(to);
     return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
 }
@@ -104,7 +110,7 @@ CupsScheduler& CupsScheduler::shared() {
     return scheduler;
 }
 
-QString CupsScheduler::server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString CupsScheduler::server() const { return folder() + QStringLiteral("/socket/cups.sock"); }
 QString CupsScheduler::folder() const { return dir_ ? dir_->path() : QString(); }
 QString CupsScheduler::output_folder() const { return folder() + QStringLiteral("/out"); }
 QString CupsScheduler::output_file(const QString& queue) const {
@@ -122,19 +128,18 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
             return false;
         }
         const QString root = dir_->path();
-        // The scheduler runs its filters as an unprivileged user, who must reach the spool.
-        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
-        for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home"})
-            QDir(root).mkpath(QString::fromLatin1(sub));
-        // A raster queue's filters (run as that user too) keep their temporary files there.
-        ::chmod((root + QStringLiteral("/tmp")).toUtf8().constData(), 01777);
-        port_ = free_port();
+        if (server().toUtf8().size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+            error_ = QStringLiteral("the scheduler's socket path is too long: ") + server();
+            return false;
+        }
+        if (!make_folders(root)) {
+            error_ = QStringLiteral("cannot make the scheduler's folders in ") + root;
+            return false;
+        }
         const QString conf = root + QStringLiteral("/conf/cupsd.conf");
         const QString files = root + QStringLiteral("/conf/cups-files.conf");
-        if (port_ == 0 || !write_template(cups_dir() + QStringLiteral("/cupsd.conf.in"), conf, root, port_) ||
-            !write_template(cups_dir() + QStringLiteral("/cups-files.conf.in"), files, root, port_)) {
+        if (!write_template(cups_dir() + QStringLiteral("/cupsd.conf.in"), conf, root) ||
+            !write_template(cups_dir() + QStringLiteral("/cups-files.conf.in"), files, root)) {
             error_ = QStringLiteral("cannot write the scheduler's configuration from ") + cups_dir();
             return false;
         }
@@ -170,7 +175,8 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
         running_pid = pid;
         QElapsedTimer t;
         t.start();
-        while (!answers(port_)) {
+        const QByteArray socket_b = server().toUtf8();
+        while (!answers(socket_b)) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_ || t.elapsed() > 10000) {
                 error_ = QStringLiteral("cupsd did not answer; see ") + root + QStringLiteral("/log");
@@ -290,7 +296,7 @@ QHash<QString, QString> CupsScheduler::last_job_attributes(const QString& queue)
     const int id = last_job_.value(queue);
     if (id <= 0) return out;
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = QStringLiteral("ipp://%1/jobs/%2").arg(server()).arg(id).toUtf8();
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(id).toUtf8();
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");

@@ -12,7 +12,9 @@
 // (cups/parumoka-label-203.ppd, -300.ppd) lands as a PDF in output_folder(), one
 // printed on a raster queue (cups/parumoka-raster-*.ppd) as the CUPS raster a
 // thermal label driver would get; one on a CUPS driver (add_driver_queue) as
-// what that driver sends the printer.
+// what that driver sends the printer. Like the session queue of scripts/run,
+// it serves the user who starts it and nobody else (cups/cupsd.conf.in): its
+// one socket is in a folder only that user may enter.
 //
 //   CupsScheduler& cups = CupsScheduler::shared();
 //   ASSERT_TRUE(cups.start()) << cups.error();        // once per test binary
@@ -62,7 +64,7 @@ class CupsScheduler {
 
     QString error() const { return error_; }
     QStringList queue_names() const { return queues_; }
-    QString server() const;  // "127.0.0.1:PORT", what CUPS_SERVER holds
+    QString server() const;  // the scheduler's socket, what CUPS_SERVER holds
     QString folder() const;  // the scheduler's own folder
     QString output_folder() const;
     // Where a queue's file device writes; each job overwrites the last one.
@@ -87,7 +89,6 @@ class CupsScheduler {
 
     std::unique_ptr<QTemporaryDir> dir_;
     int pid_ = -1;
-    int port_ = 0;
     QStringList queues_;
     QStringList raster_queues_;
     QStringList driver_queues_;
