@@ -53,13 +53,20 @@ PRIVATE_CUPS_DIR=""
 start_private_cups() {
   local out="$1" queue="${2:-PDF_Label}"
   mkdir -p "$out"
+  # The backend takes this very folder and no other; no link may move it later.
+  out="$(cd "$out" && pwd -P)" || return 1
+  # The folder goes into the scheduler's configuration, a line of its own.
+  case "$out" in *$'\n'*) return 1 ;; esac
   PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)"
   local dir="$PRIVATE_CUPS_DIR"
   private_cups_folders "$dir"
   sed -e "s|@ROOT@|$dir|g" -e "s|@USER@|$(id -un)|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
   sed -e "s|@ROOT@|$dir|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
   private_server_bin "$dir/bin"
-  echo "ServerBin $dir/bin" >>"$dir/conf/cups-files.conf"
+  {
+    echo "ServerBin $dir/bin"
+    echo "SetEnv PARUMOKA_LABELS_FOLDER $out"
+  } >>"$dir/conf/cups-files.conf"
   # Job numbers go on from the last label in the folder, so that a new
   # session neither overwrites nor sorts before the labels of the last one.
   echo "NextJobId $(($(last_job_number "$out") + 1))" >"$dir/cache/job.cache"
@@ -96,7 +103,8 @@ private_cups_folders() {
 
 # The scheduler's programs with one backend more. The scheduler runs a backend
 # that only its owner may run as root, and as its own unprivileged user
-# otherwise; ours writes into the user's folder, so it is the owner's alone.
+# otherwise; ours writes into the user's folder, so it is the owner's alone (and
+# it writes there as the folder's owner).
 private_server_bin() {
   local bin="$1" entry
   mkdir -p -m 755 "$bin/backend"
@@ -110,6 +118,7 @@ private_server_bin() {
 }
 
 # The highest job number among the labels of a folder, 0 when there are none.
+# A number CUPS could not go on from (its job numbers are 32-bit) is passed over.
 last_job_number() {
   local f n last=0
   for f in "$1"/[0-9][0-9][0-9][0-9]*-*.pdf; do
@@ -117,8 +126,9 @@ last_job_number() {
     n="$(basename "$f")"
     n="${n%%-*}"
     case "$n" in *[!0-9]*) continue ;; esac
+    [ "${#n}" -le 10 ] || continue
     n=$((10#$n))
-    if [ "$n" -gt "$last" ]; then last="$n"; fi
+    if [ "$n" -lt 2147483647 ] && [ "$n" -gt "$last" ]; then last="$n"; fi
   done
   echo "$last"
 }

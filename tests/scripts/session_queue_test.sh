@@ -45,6 +45,9 @@ wait_idle() {
 # The folder's names, dot files too, one a line.
 names() { ls -A "$labels"; }
 
+# The label of the job with that title, whatever its number.
+label_titled() { compgen -G "$labels/[0-9][0-9][0-9][0-9]-$1.pdf" || fail "no label titled $1: $(names)"; }
+
 print() { lp -d PDF_Label "$@" >/dev/null || fail "lp refused $*"; }
 
 write_pdf "$out/label.pdf"
@@ -70,6 +73,60 @@ for inode in $(find "/proc/$PRIVATE_CUPS_PID/fd" -lname 'socket:*' -printf '%l\n
   awk -v inode="$inode" '$10 == inode { found = 1 } END { exit !found }' /proc/net/tcp /proc/net/tcp6 &&
     fail "the scheduler has a TCP socket"
 done
+
+# Whatever sits at the names the next jobs take is left as it is, and the
+# label takes a name of its own: a file, a link to a file only root may read,
+# a link to a folder, and a link where the temporary used to be.
+echo planted >"$labels/0005-0003.pdf"
+(umask 077 && echo secret >"$out/secret")
+ln -s "$out/secret" "$labels/0006-0003.pdf"
+mkdir "$out/elsewhere"
+ln -s "$out/elsewhere" "$labels/0007-0003.pdf"
+ln -s "$out/secret" "$labels/.0005-0003.pdf.part"
+for job in 5 6 7; do print -t 0003 "$out/label.pdf"; done
+wait_idle
+[ "$(cat "$labels/0005-0003.pdf")" = planted ] || fail "the planted file was written over"
+[ "$(cat "$out/secret")" = secret ] || fail "the file behind a planted link was written over"
+[ -z "$(ls -A "$out/elsewhere")" ] || fail "a label went through a link: $(ls -A "$out/elsewhere")"
+[ -L "$labels/0006-0003.pdf" ] && [ -L "$labels/0007-0003.pdf" ] && [ -L "$labels/.0005-0003.pdf.part" ] ||
+  fail "a planted link was replaced: $(ls -lA "$labels")"
+for job in 5 6 7; do
+  pdfinfo "$labels/000$job-0003-2.pdf" >/dev/null 2>&1 || fail "job $job did not land beside: $(names)"
+done
+
+# A long Japanese title is cut between characters: 33 of them, 99 bytes.
+print -t "$(printf '品%.0s' $(seq 50))" "$out/label.pdf"
+wait_idle
+label_titled "$(printf '品%.0s' $(seq 33))" >/dev/null
+
+# A device URI naming any other folder is refused.
+lpadmin -p Other -E -v "parumoka-files:$out/elsewhere" -P "$ROOT/cups/parumoka-label-head.ppd" 2>/dev/null ||
+  fail "lpadmin refused the owner"
+lp -d Other -t 0003 "$out/label.pdf" >/dev/null || fail "lp refused the other queue"
+wait_idle
+[ -z "$(ls -A "$out/elsewhere")" ] || fail "the backend wrote into another folder: $(ls -A "$out/elsewhere")"
+grep -q "is not this session's folder" "$PRIVATE_CUPS_DIR/log/error_log" || fail "the other folder was not refused"
+lpadmin -x Other
+
+# A job cancelled while its label is written (the scheduler sends its backend
+# SIGTERM) leaves no temporary behind.
+mkfifo "$out/slow"
+DEVICE_URI="parumoka-files:$labels" PARUMOKA_LABELS_FOLDER="$labels" \
+  "$PRIVATE_CUPS_DIR/bin/backend/parumoka-files" 99 "$(id -un)" 0003 1 "" <"$out/slow" 2>/dev/null &
+backend=$!
+exec 7>"$out/slow"
+printf '%%PDF-1.4\n' >&7
+for i in $(seq 1 100); do
+  compgen -G "$labels/.0099-0003.*" >/dev/null && break
+  sleep 0.05
+done
+compgen -G "$labels/.0099-0003.*" >/dev/null || fail "the backend made no temporary: $(names)"
+kill -TERM "$backend"
+status=0
+wait "$backend" || status=$?
+exec 7>&-
+[ "$status" -eq 143 ] || fail "the backend ended with $status on SIGTERM"
+[ -z "$(names | grep 0099)" ] || fail "a cancelled job left: $(names | grep 0099)"
 
 # No other user may command the queue, neither through the folders (only the
 # starter enters the socket's) nor, with them opened, past the scheduler's policy.
@@ -97,7 +154,30 @@ else
   echo "not root: the checks from another user are skipped"
 fi
 wait_idle
-[ -z "$(names | grep '^\.')" ] || fail "a part file was left: $(names)"
+[ -z "$(names | grep '^\.' | grep -v '^\.0005-0003\.pdf\.part$')" ] || fail "a temporary was left: $(names)"
 stop_private_cups
 
+# A number the scheduler could not go on from is passed over: the next job
+# follows the last label it can count after.
+last="$(names | grep '^[0-9]\{4\}-' | tail -1)"
+touch "$labels/2147483647-x.pdf" "$labels/99999999999999999999-y.pdf"
+start_private_cups "$labels" PDF_Label || fail "no scheduler"
+print -t after "$out/label.pdf"
+wait_idle
+[ "$(label_titled after)" = "$labels/$(printf '%04d' $((10#${last%%-*} + 1)))-after.pdf" ] ||
+  fail "after a number out of range: $(names)"
+stop_private_cups
+
+# A folder root does not own gets its labels from its owner, never from root.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$out"
+  mkdir "$out/theirs"
+  chown nobody:nogroup "$out/theirs"
+  start_private_cups "$out/theirs" PDF_Label || fail "no scheduler"
+  print -t 0003 "$out/label.pdf"
+  wait_idle
+  [ "$(stat -c %U "$out/theirs/0001-0003.pdf" 2>&1)" = nobody ] ||
+    fail "the label in another user's folder: $(ls -lA "$out/theirs")"
+  stop_private_cups
+fi
 echo "session queue: $(names | tr '\n' ' ')"
