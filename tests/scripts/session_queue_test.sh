@@ -16,20 +16,37 @@ fail() {
   exit 1
 }
 
-# A one-page PDF of a 4 x 5 inch label, offsets counted by hand.
+# A one-page PDF of a 4 x 5 inch label, offsets counted by hand; with a text,
+# the page shows it (pdftotext reads it back).
 write_pdf() {
-  local objects=("<</Type/Catalog/Pages 2 0 R>>" "<</Type/Pages/Kids[3 0 R]/Count 1>>"
-    "<</Type/Page/Parent 2 0 R/MediaBox[0 0 288 360]>>")
-  local body="%PDF-1.4"$'\n' offsets=() k
-  for k in 0 1 2; do
+  local text="${2:-}" content="" page="<</Type/Page/Parent 2 0 R/MediaBox[0 0 288 360]"
+  local objects=("<</Type/Catalog/Pages 2 0 R>>" "<</Type/Pages/Kids[3 0 R]/Count 1>>")
+  if [ -n "$text" ]; then
+    content="BT /F1 24 Tf 20 20 Td ($text) Tj ET"
+    objects+=("$page/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>"
+      "<</Length ${#content}>>stream"$'\n'"$content"$'\n'"endstream"$'\n'
+      "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>")
+  else
+    objects+=("$page>>")
+  fi
+  local body="%PDF-1.4"$'\n' offsets=() k n="${#objects[@]}"
+  for ((k = 0; k < n; k++)); do
     offsets+=("${#body}")
     body+="$((k + 1)) 0 obj${objects[k]}endobj"$'\n'
   done
   local xref="${#body}"
-  body+="xref"$'\n'"0 4"$'\n'"0000000000 65535 f "$'\n'
-  for k in 0 1 2; do body+="$(printf '%010d 00000 n ' "${offsets[k]}")"$'\n'; done
-  body+="trailer<</Size 4/Root 1 0 R>>"$'\n'"startxref"$'\n'"$xref"$'\n'"%%EOF"$'\n'
-  printf '%s' "$body" >"$1"
+  body+="xref"$'\n'"0 $((n + 1))"$'\n'"0000000000 65535 f "$'\n'
+  for ((k = 0; k < n; k++)); do body+="$(printf '%010d 00000 n ' "${offsets[k]}")"$'\n'; done
+  body+="trailer<</Size $((n + 1))/Root 1 0 R>>"$'\n'"startxref"$'\n'"$xref"$'\n'"%%EOF"$'\n'
+  LC_ALL=C printf '%s' "$body" >"$1"
+}
+
+# The texts of a PDF's pages, one word each: "A B A B".
+page_texts() {
+  local n i texts=()
+  n="$(pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p')"
+  for ((i = 1; i <= ${n:-0}; i++)); do texts+=("$(pdftotext -q -f "$i" -l "$i" "$1" - | tr -d '\f\n ')"); done
+  echo "${texts[*]}"
 }
 
 # Waits until the scheduler has finished every job.
@@ -93,6 +110,18 @@ wait_idle
 for job in 5 6 7; do
   pdfinfo "$labels/000$job-0003-2.pdf" >/dev/null 2>&1 || fail "job $job did not land beside: $(names)"
 done
+
+# Every copy a job asks for reaches the folder, collated or not as it asks:
+# as pages of the job's file, in the order a printer gives them.
+write_pdf "$out/a.pdf" A
+write_pdf "$out/b.pdf" B
+pdfunite "$out/a.pdf" "$out/b.pdf" "$out/ab.pdf"
+print -t collated -n 2 -o Collate=True "$out/ab.pdf"
+print -t uncollated -n 2 -o Collate=False "$out/ab.pdf"
+wait_idle
+[ "$(page_texts "$(label_titled collated)")" = "A B A B" ] || fail "collated: $(page_texts "$(label_titled collated)")"
+[ "$(page_texts "$(label_titled uncollated)")" = "A A B B" ] ||
+  fail "uncollated: $(page_texts "$(label_titled uncollated)")"
 
 # A long Japanese title is cut between characters: 33 of them, 99 bytes.
 print -t "$(printf '品%.0s' $(seq 50))" "$out/label.pdf"
