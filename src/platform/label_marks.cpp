@@ -1,6 +1,7 @@
 #include "platform/label_marks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/messages.h"
 
@@ -52,11 +53,42 @@ QString barcode_off_page_message() {
            QStringLiteral("印刷設定の開始位置をご確認下さい");
 }
 
-QString unreadable_paper_message(const QString& queue, const QString& paper) {
-    QString text =
-        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue);
+namespace {
+
+QString paper_refusal(const QString& why, const QString& paper) {
+    QString text = why;
     if (!paper.isEmpty()) text += CR + QStringLiteral("（ドライバーの用紙: %1）").arg(paper);
     return text + CR + QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+}
+
+}  // namespace
+
+QString unreadable_paper_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
+        paper);
+}
+
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString paper_not_taken_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString driver_not_for_labels_message(const QString& queue) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
+               "印刷しませんでした")
+               .arg(queue) +
+           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
 std::optional<QSizeF> custom_size_mm(const QString& keyword) {
@@ -90,6 +122,33 @@ std::optional<QSizeF> custom_size_mm(const QString& keyword) {
     h = parts[1].toDouble(&ok_h);
     if (!ok_w || !ok_h || !(w > 0) || !(h > 0)) return std::nullopt;
     return QSizeF(w * per_unit, h * per_unit);
+}
+
+StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& limits) {
+    const std::optional<QSizeF> mm = custom_size_mm(keyword);
+    if (!mm) return StockVerdict::Unreadable;
+    if (!limits.taken) return StockVerdict::NotTaken;
+    const QSizeF most =
+        limits.max_mm.isEmpty() ? QSizeF(kLargestCustomStockMm, kLargestCustomStockMm) : limits.max_mm;
+    const QSizeF least = limits.min_mm.isEmpty() ? QSizeF(0, 0) : limits.min_mm;
+    // The scheduler and the PPD count in hundredths: a stock at the limit is within it.
+    constexpr double kGive = 0.01;
+    const bool within = mm->width() <= most.width() + kGive && mm->height() <= most.height() + kGive &&
+                        mm->width() >= least.width() - kGive && mm->height() >= least.height() - kGive;
+    return within ? StockVerdict::Fine : StockVerdict::OutOfBounds;
+}
+
+bool label_resolution(int dpi) { return dpi >= kLowestLabelDpi && dpi <= kHighestLabelDpi; }
+
+bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y) {
+    if (!label_resolution(dpi_x) || !label_resolution(dpi_y)) return false;
+    const double w = mm.width(), h = mm.height();
+    // Written this way round, a NaN fails too.
+    if (!(w > 0 && h > 0)) return false;
+    // At 72 dots an inch or more, a page within the dots is within as many
+    // points on each side: whole points of it fit an int.
+    const double dots = std::ceil(w * dpi_x / 25.4) * std::ceil(h * dpi_y / 25.4);
+    return dots <= double(kMostLabelPageDots);
 }
 
 bool is_custom_size_limit(const QString& media) {

@@ -1,6 +1,7 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 #include <cups/pwg.h>
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,10 +71,25 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 // custom one, as `lpadmin -o PageSize=Custom.45x65mm` sets it, has no IPP
 // media keyword: the scheduler calls it "unknown").
 struct PpdFacts {
+    bool read = false;
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
+    CustomSizeLimits custom;
     std::unique_ptr<RasterDriver> raster;  // when the driver takes CUPS raster
 };
+
+// A PPD's custom sizes: CustomPageSize True, up to MaxMediaWidth x
+// MaxMediaHeight and from HWMargins' smallest (points).
+CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
+    CustomSizeLimits limits;
+    limits.taken = ppd->variable_sizes != 0;
+    constexpr double kMmPerPoint = 25.4 / 72.0;
+    if (ppd->custom_max[0] > 0 && ppd->custom_max[1] > 0)
+        limits.max_mm = QSizeF(ppd->custom_max[0] * kMmPerPoint, ppd->custom_max[1] * kMmPerPoint);
+    if (ppd->custom_min[0] > 0 && ppd->custom_min[1] > 0)
+        limits.min_mm = QSizeF(ppd->custom_min[0] * kMmPerPoint, ppd->custom_min[1] * kMmPerPoint);
+    return limits;
+}
 
 PpdFacts ppd_facts(const QString& name) {
 #pragma GCC diagnostic push
@@ -91,12 +107,31 @@ PpdFacts ppd_facts(const QString& name) {
         }
         if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultPageSize", nullptr); attr && attr->value)
             facts.default_page_size = QString::fromUtf8(attr->value);
+        facts.read = true;
+        facts.custom = ppd_custom_limits(ppd);
         ppdClose(ppd);
     }
     facts.raster = RasterDriver::open(QString::fromLocal8Bit(file));
     ::unlink(file);
     return facts;
 #pragma GCC diagnostic pop
+}
+
+// A queue with no PPD states its custom sizes' limits among its media
+// (custom_min_WxH, custom_max_WxH), as the scheduler also lists a PPD's.
+CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
+    if (ppd.read) return ppd.custom;
+    CustomSizeLimits limits;
+    if (!d.info) return limits;
+    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
+    for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+        const char* keyword = ippGetString(supported, i, nullptr);
+        const pwg_media_t* m = keyword ? pwgMediaForPWG(keyword) : nullptr;
+        if (!m || m->width <= 0 || m->length <= 0) continue;
+        if (std::strncmp(keyword, "custom_max_", 11) == 0) limits.max_mm = size_mm(m);
+        if (std::strncmp(keyword, "custom_min_", 11) == 0) limits.min_mm = size_mm(m);
+    }
+    return limits;
 }
 
 // Qt's print engine says 1200 for every CUPS queue; the dots on the label are what count.
@@ -141,7 +176,16 @@ QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
                      QPageSize::ExactMatch);
 }
 
-// Every label job goes to the scheduler with these options, and only these.
+using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
+
+bool program_decides(const char* option) {
+    static const char* const kDecided[] = {CUPS_MEDIA, "PageSize",      "PageRegion", CUPS_COPIES,
+                                           "Collate",  "print-scaling", "position"};
+    return std::any_of(std::begin(kDecided), std::end(kDecided),
+                       [&](const char* d) { return ::strcasecmp(d, option) == 0; });
+}
+
+// Every label job goes to the scheduler with these options.
 // The page is placed, never scaled: a page that differs from the medium by a
 // fraction of a point is otherwise centred on it, which moves the label by part
 // of a dot, and a raster driver then widens every bar by one dot and narrows
@@ -150,18 +194,41 @@ QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
 // page_within_medium); at the top-left a label moves up by the fraction of a
 // point that the medium's height has beyond whole points. The rest is what
 // Qt's own CUPS engine sent.
-int label_job_options(const QByteArray& media, int copies, cups_option_t** options) {
+//
+// The user's own queue options (`lpoptions -p QUEUE -o Darkness=20`) go with
+// them, as lp sends them, but for what the program decides: the page it
+// painted, the copies it makes and where the page goes.
+int label_job_options(const QueueOptions& user, const QByteArray& media, int copies,
+                      cups_option_t** options) {
     int n = 0;
     *options = nullptr;
+    for (const auto& [name, value] : user)
+        if (!program_decides(name.constData()))
+            n = cupsAddOption(name.constData(), value.constData(), n, options);
     if (!media.isEmpty()) n = cupsAddOption(CUPS_MEDIA, media.constData(), n, options);
     if (copies > 1) {
         n = cupsAddOption(CUPS_COPIES, QByteArray::number(copies).constData(), n, options);
         n = cupsAddOption("Collate", "True", n, options);
     }
-    n = cupsAddOption(CUPS_SIDES, CUPS_SIDES_ONE_SIDED, n, options);
+    if (!cupsGetOption(CUPS_SIDES, n, *options))
+        n = cupsAddOption(CUPS_SIDES, CUPS_SIDES_ONE_SIDED, n, options);
     n = cupsAddOption("position", "bottom-left", n, options);
     n = cupsAddOption("print-scaling", "none", n, options);
     return n;
+}
+
+// What the user's default for a queue holds that lp would send with a job:
+// its options, not the queue's description that libcups keeps beside them.
+QueueOptions user_queue_options(const cups_dest_t* dest) {
+    QueueOptions options;
+    for (int i = 0; dest && i < dest->num_options; ++i) {
+        const char* name = dest->options[i].name;
+        if (std::strncmp(name, "printer-", 8) == 0 || std::strncmp(name, "marker-", 7) == 0 ||
+            std::strcmp(name, "device-uri") == 0)
+            continue;
+        options.emplace_back(QByteArray(name), QByteArray(dest->options[i].value));
+    }
+    return options;
 }
 
 // The user's own default paper (lpoptions, in `dest`), "" when there is none.
@@ -200,11 +267,25 @@ bool spooled_whole(const QString& file) {
     return number && xref > 0 && pdf.seek(xref) && pdf.read(4) == "xref";
 }
 
+// A PDF of no page prints nothing, and the filters send the printer nothing
+// for it, while the run would say it printed. Qt writes each page object with
+// "/Type /Page" on a line of its own.
+bool pdf_has_page(const QString& file) {
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = pdf.readAll();
+    for (qsizetype at = text.indexOf("/Type /Page"); at >= 0; at = text.indexOf("/Type /Page", at + 1))
+        if (at + 11 < text.size() && (text[at + 11] == '\n' || text[at + 11] == ' ')) return true;
+    return false;
+}
+
 // What a queue is: its description, resolution and papers. Learned once per
 // session; a print run needs none of it asked again.
 struct LearnedQueue {
     std::unique_ptr<DestInfo> d;
     int dpi = kUnknownDpi;
+    std::pair<int, int> resolution{kUnknownDpi, kUnknownDpi};  // the head's, each axis
+    CustomSizeLimits custom;
     QList<PaperCatalog::Medium> media;  // as the queue lists them
     QString own_default;                // the queue's default paper, "" when it has none
     // Set when the queue's driver takes CUPS raster: its jobs go as the dots
@@ -225,7 +306,8 @@ PaperCatalog queue_catalog(const LearnedQueue& q, const QString& user_default) {
     QList<PaperCatalog::Medium> media = q.media;
     for (const QString& keyword : {q.own_default, user_default}) {
         const std::optional<QSizeF> mm = custom_size_mm(keyword);
-        if (!mm) continue;
+        // A stock the driver would not feed, or no label could be, is no paper.
+        if (!mm || judge_custom_stock(keyword, q.custom) != StockVerdict::Fine) continue;
         const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
             return m.media == keyword || same_size(m.size_mm, *mm);
         });
@@ -258,11 +340,13 @@ class CupsPrinterSession : public PrinterSession {
         queue_ = q;
         dpi_ = q->dpi;
         const QString user_default = user_default_media(now);
+        user_options_ = user_queue_options(now);
         cupsFreeDests(1, now);
         catalog_ = queue_catalog(*q, user_default);
         landscape_ = false;
         copies_ = 1;
         refusal_.clear();
+        job_failed_ = false;
         use_default_paper(user_default.isEmpty() ? q->own_default : user_default);
         return true;
     }
@@ -301,28 +385,22 @@ class CupsPrinterSession : public PrinterSession {
 
     QPainter* painter() override {
         if (painter_) return painter_.get();
-        if (name_.isEmpty()) return nullptr;
+        if (name_.isEmpty() || job_failed_) return nullptr;
         refusal_.clear();
         marks_.clear();
         marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
-        if (paper_mm_.isEmpty()) {
-            // No page size to print on: never a page of some size the queue was
-            // not asked for. The run draws on into nothing and end_document()
-            // says why nothing went.
-            refusal_ = unreadable_paper_message(name_, unread_default_);
-            sink_ = std::make_unique<QImage>(1, 1, QImage::Format_Mono);
-            auto painter = std::make_unique<QPainter>();
-            if (!painter->begin(sink_.get())) return nullptr;
-            painter_ = std::move(painter);
-            return painter_.get();
+        if (const QString why = page_refusal(); !why.isEmpty()) return refuse_page(why);
+        if (queue_ && queue_->raster) {
+            if (!begin_raster()) return fail_job();
+            if (painter_) return painter_.get();
+            if (!refusal_.isEmpty()) return refuse_page(refusal_);
         }
-        if (queue_ && queue_->raster && begin_raster()) return painter_.get();
         // The job is spooled as PDF here and handed to the scheduler with our own
         // options (label_job_options); Qt's CUPS engine would add its own and ask
         // the scheduler about the queue again for every job.
         auto spool =
             std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.pdf"));
-        if (!spool->open()) return nullptr;
+        if (!spool->open()) return fail_job();
         spool->close();
         // A PDF writer, not a QPrinter: a QPrinter looks for the default
         // printer (and the network's printers) every time it is made.
@@ -332,7 +410,7 @@ class CupsPrinterSession : public PrinterSession {
         printer->setPageLayout(QPageLayout(page_within_medium(paper_mm_, paper_media_), QPageLayout::Portrait,
                                            QMarginsF(0, 0, 0, 0)));
         auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(printer.get())) return nullptr;
+        if (!painter->begin(printer.get())) return fail_job();
         spool_ = std::move(spool);
         printer_ = std::move(printer);
         painter_ = std::move(painter);
@@ -347,12 +425,12 @@ class CupsPrinterSession : public PrinterSession {
             painter_->end();
             raster_pages_.push_back(raster_->pack_page(page_));
             page_ = raster_->blank_page();
-            if (!painter_->begin(&page_)) return false;
+            if (!painter_->begin(&page_)) return fail_job() != nullptr;
             turn_page(raster_page_height_);
             return true;
         }
         if (!printer_) return true;
-        if (!printer_->newPage()) return false;
+        if (!printer_->newPage()) return fail_job() != nullptr;
         turn_page(page_height_dots(printer_->pageLayout().pageSize(), dpi_));
         return true;
     }
@@ -362,6 +440,12 @@ class CupsPrinterSession : public PrinterSession {
     bool bilevel_dots() const override { return raster_ != nullptr; }
 
     bool end_document() override {
+        if (job_failed_) {
+            // A job that could not begin, or lost its page, is no label printed.
+            abort_job();
+            job_failed_ = false;
+            return false;
+        }
         if (!painter_) return true;
         // Whatever the job would send, a label that misses its page is not sent.
         if (refusal_.isEmpty()) {
@@ -381,7 +465,7 @@ class CupsPrinterSession : public PrinterSession {
             return false;
         }
         if (raster_) return end_raster();
-        bool ok = painter_->end() && spooled_whole(spool_->fileName());
+        bool ok = painter_->end() && spooled_whole(spool_->fileName()) && pdf_has_page(spool_->fileName());
         painter_.reset();
         printer_.reset();
         if (ok) {
@@ -426,6 +510,7 @@ class CupsPrinterSession : public PrinterSession {
     static double twips(double mm) { return mm * 1440.0 / 25.4; }
 
     void set_paper(const PaperEntry& e) {
+        paper_refusal_.clear();
         paper_number_ = e.number;
         paper_media_ = e.media;
         paper_mm_ = e.size_mm;
@@ -435,6 +520,7 @@ class CupsPrinterSession : public PrinterSession {
         paper_number_ = 0;
         paper_media_.clear();
         paper_mm_ = QSizeF();
+        paper_refusal_.clear();
         unread_default_ = media;
         if (const PaperEntry* e = catalog_.find_media(media)) {
             set_paper(*e);
@@ -448,6 +534,12 @@ class CupsPrinterSession : public PrinterSession {
                     return;
                 }
             }
+        }
+        // A custom size is read only our own strict way: libcups takes
+        // "Custom.45x65mmjunk" for 45 x 65 points, or a size no label has.
+        if (media.startsWith(QStringLiteral("Custom."))) {
+            paper_refusal_ = custom_stock_refusal(media);
+            return;
         }
         // The default may be named the PPD's way while the queue lists PWG names.
         const QByteArray keyword = media.toUtf8();
@@ -463,6 +555,66 @@ class CupsPrinterSession : public PrinterSession {
         paper_mm_ = size_mm(m);
     }
 
+    // Why a custom default stock is no paper of this queue's.
+    QString custom_stock_refusal(const QString& keyword) const {
+        switch (judge_custom_stock(keyword, queue_->custom)) {
+            case StockVerdict::Unreadable:
+                return unreadable_paper_message(name_, keyword);
+            case StockVerdict::OutOfBounds:
+                return paper_out_of_bounds_message(name_, keyword);
+            case StockVerdict::NotTaken:
+                return paper_not_taken_message(name_, keyword);
+            case StockVerdict::Fine:
+                break;
+        }
+        return unreadable_paper_message(name_, keyword);
+    }
+
+    // Why the page this run would paint is not sent, judged before a dot of it
+    // is painted: a paper the program cannot read or no label could be, or a
+    // head no label printer has. Empty when it may go.
+    QString page_refusal() const {
+        if (paper_mm_.isEmpty())
+            return paper_refusal_.isEmpty() ? unreadable_paper_message(name_, unread_default_)
+                                            : paper_refusal_;
+        const auto [x, y] = queue_ ? queue_->resolution : std::pair{dpi_, dpi_};
+        if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi_))
+            return driver_not_for_labels_message(name_);
+        if (!label_page_fits(paper_mm_, x, y)) return paper_out_of_bounds_message(name_, paper_media_);
+        return {};
+    }
+
+    // The run draws on into nothing and end_document() says why nothing went.
+    QPainter* refuse_page(const QString& why) {
+        refusal_ = why;
+        sink_ = std::make_unique<QImage>(1, 1, QImage::Format_Mono);
+        auto painter = std::make_unique<QPainter>();
+        if (!painter->begin(sink_.get())) return fail_job();
+        painter_ = std::move(painter);
+        return painter_.get();
+    }
+
+    QPainter* fail_job() {
+        job_failed_ = true;
+        return nullptr;
+    }
+
+    // Why the driver's page header for this job is not the page the program
+    // paints and judges; empty when it is. A header no label printer's would
+    // have the program paint gigabytes or send a page printed as nothing; a
+    // header of another page than the stock (a driver that ignores a custom
+    // size it lists none of) would get the label placed on a page it misses.
+    QString raster_header_refusal(const std::optional<cups_page_header2_t>& header) const {
+        if (!header || !header_fits_label(*header, dpi_)) return driver_not_for_labels_message(name_);
+        constexpr double kPointsPerMm = 72.0 / 25.4;
+        // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
+        constexpr double kGive = 0.5;
+        if (std::abs(header->cupsPageSize[0] - paper_mm_.width() * kPointsPerMm) > kGive ||
+            std::abs(header->cupsPageSize[1] - paper_mm_.height() * kPointsPerMm) > kGive)
+            return paper_not_taken_message(name_, paper_media_);
+        return {};
+    }
+
     // A landscape page is painted turned onto the medium's own page, the way the
     // scheduler would turn a landscape page (its left edge at the bottom), but
     // by a whole number of dots: turned by the scheduler, the page's fraction
@@ -476,14 +628,16 @@ class CupsPrinterSession : public PrinterSession {
 
     // A raster job: the page is painted into an image at the painted
     // resolution, and each finished page goes into the spool as the driver's
-    // dots, under the header the driver's PPD gives this job. false when the
-    // driver asks for what the writer cannot give: the job goes as a PDF then.
+    // dots, under the header the driver's PPD gives this job. No painter and
+    // no refusal when the driver asks for a layout the writer cannot fill: the
+    // job goes as a PDF then. false when the job could not begin.
     bool begin_raster() {
         cups_option_t* options = nullptr;
-        const int n = label_job_options(paper_media_.toUtf8(), copies_, &options);
+        const int n = label_job_options(user_options_, paper_media_.toUtf8(), copies_, &options);
         const std::optional<cups_page_header2_t> header = queue_->raster->page_header(n, options);
         cupsFreeOptions(n, options);
-        if (!header) return false;
+        refusal_ = raster_header_refusal(header);
+        if (!refusal_.isEmpty() || !writer_fills(*header)) return true;
         // The spool is a file in memory: a job's raster is tens of kilobytes a
         // label and never needs the disk.
         const int fd = ::memfd_create("parumoka-job", MFD_CLOEXEC);
@@ -495,7 +649,11 @@ class CupsPrinterSession : public PrinterSession {
         }
         page_ = writer->blank_page();
         auto painter = std::make_unique<QPainter>();
-        if (!painter->begin(&page_)) return false;
+        if (!painter->begin(&page_)) {
+            page_ = QImage();
+            ::close(fd);
+            return false;
+        }
         raster_page_height_ = paper_mm_.isEmpty()
                                   ? writer->geometry().painted_height
                                   : page_height_dots(page_within_medium(paper_mm_, paper_media_), dpi_);
@@ -543,6 +701,8 @@ class CupsPrinterSession : public PrinterSession {
         if (!q.d->dest) return nullptr;
         PpdFacts ppd = ppd_facts(name);
         q.dpi = painted_dpi(*q.d, ppd);
+        q.resolution = queue_resolution(*q.d, ppd);
+        q.custom = custom_limits(*q.d, ppd);
         q.media = queue_media(*q.d);
         q.own_default = queue_own_default_media(*q.d, ppd);
         q.raster = std::move(ppd.raster);
@@ -555,7 +715,7 @@ class CupsPrinterSession : public PrinterSession {
         cups_dest_t* dest = queue_->d->dest;
         cups_dinfo_t* info = queue_->d->info;
         cups_option_t* options = nullptr;
-        const int n = label_job_options(paper_media_.toUtf8(), copies, &options);
+        const int n = label_job_options(user_options_, paper_media_.toUtf8(), copies, &options);
         const QByteArray title =
             (job_title_.isEmpty() ? QCoreApplication::applicationName() : job_title_).toUtf8();
         // An attribute the queue ignores still prints: any successful status will do.
@@ -618,6 +778,9 @@ class CupsPrinterSession : public PrinterSession {
     // What a job with no page to print on draws into.
     std::unique_ptr<QImage> sink_;
     QString unread_default_;  // the default paper as the queue named it
+    QString paper_refusal_;   // why that default is no paper, when it is a custom size refused
+    QueueOptions user_options_;
+    bool job_failed_ = false;  // the job could not begin or lost its page: nothing goes
     LabelMarks marks_;
     QString refusal_;
 };

@@ -3,10 +3,13 @@
 #include <cups/ppd.h>
 
 #include <QFile>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "platform/label_marks.h"
 
 // The PPD interface is deprecated in favour of IPP Everywhere, but a label
 // driver's page header is only ever described by its PPD.
@@ -136,9 +139,6 @@ std::optional<cups_page_header2_t> RasterDriver::page_header(int num_options, cu
     cups_page_header2_t header;
     std::memset(&header, 0, sizeof header);
     if (cupsRasterInterpretPPD(&header, ppd_, num_options, options, nullptr) != 0) return std::nullopt;
-    if (header.cupsWidth == 0 || header.cupsHeight == 0 || header.HWResolution[0] == 0 ||
-        header.HWResolution[1] == 0 || !inks_of(header))
-        return std::nullopt;
     return header;
 }
 
@@ -148,6 +148,36 @@ std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, i
     if (!driver) return std::nullopt;
     return driver->page_header(num_options, options);
 }
+
+bool header_fits_label(const cups_page_header2_t& h, int painted_dpi) {
+    if (!label_resolution(painted_dpi)) return false;
+    for (const unsigned res : h.HWResolution)
+        if (res > unsigned(kHighestLabelDpi) || !label_resolution(int(res)) ||
+            res % unsigned(painted_dpi) != 0)
+            return false;
+    const unsigned bits = h.cupsBitsPerColor;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
+    const double w = h.cupsPageSize[0], ht = h.cupsPageSize[1];
+    const double pt = painted_dpi / 72.0;
+    // Written this way round, a NaN fails too.
+    if (!(w > 0 && ht > 0 && std::ceil(w * pt) * std::ceil(ht * pt) <= double(kMostLabelPageDots)))
+        return false;
+    const float* box = h.cupsImagingBBox;
+    // Half a point of give: a PPD's area and page are each rounded to hundredths.
+    if (!(box[0] >= 0 && box[1] >= 0 && box[0] < box[2] && box[1] < box[3] && box[2] <= w + 0.5 &&
+          box[3] <= ht + 0.5))
+        return false;
+    if (h.cupsWidth == 0 || h.cupsHeight == 0 || h.cupsBitsPerPixel == 0 || h.cupsBitsPerPixel > 32)
+        return false;
+    // The raster's dots lie within its page.
+    const double most_x = std::ceil(w * h.HWResolution[0] / 72.0) + 1;
+    const double most_y = std::ceil(ht * h.HWResolution[1] / 72.0) + 1;
+    if (h.cupsWidth > most_x || h.cupsHeight > most_y) return false;
+    const quint64 line = (quint64(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8;
+    return h.cupsBytesPerLine == line;
+}
+
+bool writer_fills(const cups_page_header2_t& h) { return inks_of(h).has_value(); }
 
 RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
     RasterGeometry g;
@@ -166,10 +196,10 @@ RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
     return g;
 }
 
-RasterWriter::RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi)
-    : header_(header), geometry_(raster_geometry(header, painted_dpi)) {
-    if (fd >= 0 && inks_of(header_) && geometry_.painted_width > 0)
-        raster_ = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+RasterWriter::RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi) : header_(header) {
+    if (!header_fits_label(header_, painted_dpi) || !inks_of(header_)) return;
+    geometry_ = raster_geometry(header_, painted_dpi);
+    if (fd >= 0 && geometry_.painted_width > 0) raster_ = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
     if (raster_) bytes_ = 4;  // the stream's sync word
 }
 
@@ -262,6 +292,7 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
             return false;
         }
     }
+    ++pages_;
     return true;
 }
 
@@ -271,7 +302,7 @@ bool RasterWriter::close() {
     if (!raster_) return false;
     cupsRasterClose(raster_);
     raster_ = nullptr;
-    return !failed_;
+    return !failed_ && pages_ > 0;
 }
 
 }  // namespace platform

@@ -23,8 +23,7 @@ bool ppd_takes_raster(const QString& ppd_file);
 // resolution, colour space and bits, bytes per line and the driver's own
 // settings (darkness, media tracking, ...), as the PPD's defaults and the
 // options mark them. Nothing when the PPD does not open, its driver does not
-// take raster, or it asks for a layout
-// the writer cannot fill (more than one colour, planes or bands).
+// take raster, or its PPD gives no header for them.
 std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, int num_options,
                                                       cups_option_t* options);
 
@@ -43,6 +42,17 @@ class RasterDriver {
     explicit RasterDriver(ppd_file_s* ppd) : ppd_(ppd) {}
     ppd_file_s* ppd_;
 };
+
+// The header is a label printer's, checked before a dot is painted: a head of
+// label resolutions that are whole multiples of the painted one, 1, 2, 4 or 8
+// bits a colour, a page and an imageable area of one label's dots
+// (kMostLabelPageDots painted) and rows of the bytes their dots take. A driver
+// file beyond these would have the program paint gigabytes, or a page the
+// driver then prints as nothing.
+bool header_fits_label(const cups_page_header2_t& header, int painted_dpi);
+// The writer can fill the header's layout: one colour, or chunky 8-bit colour
+// (not more colours in planes or bands, which go as a PDF).
+bool writer_fills(const cups_page_header2_t& header);
 
 // The raster's dots per painted dot on each axis (2 down a 300 x 600 head
 // painted at 300), and the painted dots the raster's first dot lies in from
@@ -63,7 +73,8 @@ RasterGeometry raster_geometry(const cups_page_header2_t& header, int painted_dp
 // a dot is black where the painted pixel is darker than mid-grey.
 class RasterWriter {
   public:
-    // fd stays the caller's; false from ok() when the stream could not start.
+    // fd stays the caller's; false from ok() when the stream could not start
+    // or the header is none the writer fills for a label.
     RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi);
     ~RasterWriter();
     RasterWriter(const RasterWriter&) = delete;
@@ -80,7 +91,7 @@ class RasterWriter {
     // of them, as often as it is wanted.
     QByteArray pack_page(const QImage& page) const;
     bool write_packed(const QByteArray& rows);
-    // Ends the stream; false when any write failed.
+    // Ends the stream; false when any write failed or no page was written.
     bool close();
     // What the stream comes to on the file: a file of another size was cut short.
     qint64 stream_bytes() const { return bytes_; }
@@ -93,6 +104,7 @@ class RasterWriter {
     RasterGeometry geometry_;
     bool failed_ = false;
     qint64 bytes_ = 0;
+    int pages_ = 0;
 };
 
 }  // namespace platform
