@@ -1,11 +1,13 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <functional>
 
 #include "compose/label_run.h"
 #include "frame/user_settings.h"
@@ -79,6 +81,26 @@ bool set_user_media(const QString& queue, const QString& media) {
     cupsFreeDests(count, dests);
     return ok;
 }
+
+// A user's own queue option, as `lpoptions -p QUEUE -o NAME=VALUE` sets it
+// (an empty value removes it).
+bool set_user_option(const QString& queue, const char* name, const QString& value) {
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cups_dest_t* dest = cupsGetDest(queue.toUtf8().constData(), nullptr, count, dests);
+    bool ok = false;
+    if (dest) {
+        dest->num_options = value.isEmpty() ? cupsRemoveOption(name, dest->num_options, &dest->options)
+                                            : cupsAddOption(name, value.toUtf8().constData(),
+                                                            dest->num_options, &dest->options);
+        ok = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
+    }
+    cupsFreeDests(count, dests);
+    return ok;
+}
+
+// The first line of a message: what it says went wrong.
+QString first_line(const QString& message) { return message.section(QChar(u'\r'), 0, 0); }
 
 class LabelDriver : public ::testing::Test {
   protected:
@@ -394,6 +416,268 @@ TEST_F(LabelDriver, TheIssuingRunTellsWhyNothingWasSent) {
     EXPECT_EQ(runner.issue_labels(in, record), issue::RunOutcome::PrintFailed);
     EXPECT_EQ(boxes.shown, QStringList{platform::label_off_page_message()});
     EXPECT_EQ(jobs_of("epl2_45x65"), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The project's 203 dpi raster label driver with its default stock 45 x 65 mm,
+// spoilt as `spoil` says: a driver file as a shop might be handed one.
+QByteArray raster_ppd(const std::function<void(QByteArray&)>& spoil) {
+    QFile in(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray text = in.readAll();
+    for (const char* key : {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"})
+        text.replace("*Default" + QByteArray(key) + ": 65x45mm", "*Default" + QByteArray(key) + ": 45x65mm");
+    spoil(text);
+    return text;
+}
+
+// A queue on that PPD, as `lpadmin -p QUEUE -P FILE` makes it, printing into
+// the file the scheduler's helper waits for.
+bool add_ppd_queue(const QString& queue, const QByteArray& ppd, const QString& file) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(ppd) != ppd.size()) return false;
+    out.close();
+    CupsScheduler& cups = CupsScheduler::shared();
+    const QString code =
+        run_tool(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
+                                                       "-P \"$3\" -o printer-is-shared=false && echo ok"),
+                                        cups.server(), queue, cups.output_file(queue), file});
+    return code == QStringLiteral("ok");
+}
+
+long peak_mib() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// Every stock and driver file outside the label world is refused before a dot
+// is painted, with the paper messages and no job on the queue; the label
+// stocks and drivers beside them print whole. Nothing of it takes more than a
+// label's memory.
+TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWhole) {
+    auto replace = [](const char* from, const char* to) {
+        return [=](QByteArray& t) { t.replace(from, to); };
+    };
+    const auto whole_driver = [](QByteArray&) {};
+    static constexpr const char* kCustomSizes =
+        "*VariablePaperSize: True\n*HWMargins: 0 0 0 0\n"
+        "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"\n";
+    struct Driver {
+        const char* queue;
+        std::function<void(QByteArray&)> ppd;  // none: CUPS' EPL2 driver, or the project's PPD
+    };
+    const Driver drivers[] = {
+        {"bounds_epl2", {}},
+        {"bounds_300x600", {}},
+        {"bounds_203", whole_driver},
+        {"bounds_res_100000",
+         replace("*DefaultResolution: 203dpi\n*Resolution 203dpi/203 dpi: \"<</HWResolution[203 203]>>",
+                 "*DefaultResolution: 100000dpi\n*Resolution 100000dpi/100000 dpi: \"<</HWResolution[100000 "
+                 "100000]>>")},
+        {"bounds_res_0",
+         replace("*DefaultResolution: 203dpi\n*Resolution 203dpi/203 dpi: \"<</HWResolution[203 203]>>",
+                 "*DefaultResolution: 0dpi\n*Resolution 0dpi/0 dpi: \"<</HWResolution[0 0]>>")},
+        {"bounds_bits_16", replace("cupsBitsPerColor 1>>", "cupsBitsPerColor 16>>")},
+        {"bounds_page_1e6",
+         [](QByteArray& t) {
+             t.replace("[127.56 184.25]", "[1000000 1000000]");
+             t.replace("\"0 0 127.56 184.25\"", "\"0 0 1000000 1000000\"");
+             t.replace("45x65mm/45 x 65 mm: \"127.56 184.25\"", "45x65mm/45 x 65 mm: \"1000000 1000000\"");
+         }},
+        {"bounds_page_14400",
+         [](QByteArray& t) {
+             t.replace("[127.56 184.25]", "[14400 14400]");
+             t.replace("\"0 0 127.56 184.25\"", "\"0 0 14400 14400\"");
+             t.replace("45x65mm/45 x 65 mm: \"127.56 184.25\"", "45x65mm/45 x 65 mm: \"14400 14400\"");
+         }},
+        {"bounds_no_area",
+         [](QByteArray& t) {
+             QList<QByteArray> lines = t.split('\n');
+             lines.removeIf([](const QByteArray& l) { return l.contains("ImageableArea"); });
+             t = lines.join('\n');
+         }},
+        // Custom sizes up to 100000 points a side.
+        {"bounds_custom",
+         [](QByteArray& t) {
+             t += kCustomSizes;
+             t += "*ParamCustomPageSize Width: 1 points 1 100000\n"
+                  "*ParamCustomPageSize Height: 2 points 1 100000\n"
+                  "*ParamCustomPageSize WidthOffset: 3 points 0 0\n"
+                  "*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+                  "*ParamCustomPageSize Orientation: 5 int 0 0\n";
+         }},
+        // Custom sizes with no limits at all.
+        {"bounds_custom_free", [](QByteArray& t) { t += kCustomSizes; }},
+    };
+    CupsScheduler& cups = CupsScheduler::shared();
+    ASSERT_TRUE(cups.add_driver_queue("bounds_epl2", kEpl2Model) &&
+                cups.add_raster_queue("bounds_300x600", "300x600"))
+        << cups.error().toStdString();
+    for (const Driver& d : drivers)
+        if (d.ppd) {
+            ASSERT_TRUE(add_ppd_queue(d.queue, raster_ppd(d.ppd), folder.path(QString(d.queue) + ".ppd")))
+                << d.queue;
+        }
+
+    using Message = QString (*)(const QString&, const QString&);
+    const Message out_of_bounds = platform::paper_out_of_bounds_message;
+    const Message unreadable = platform::unreadable_paper_message;
+    const Message not_taken = platform::paper_not_taken_message;
+    const Message driver = [](const QString& q, const QString&) {
+        return platform::driver_not_for_labels_message(q);
+    };
+    const struct {
+        const char* queue;
+        const char* media;  // the user's own default, "" for the queue's
+        Message refusal;    // nullptr: printed whole
+        QSize dots;         // of the page printed
+    } cases[] = {
+        {"bounds_epl2", "Custom.5000x5000mm", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.2000x2000mm", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.45x65in", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.99999x99999in", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.100000000000000000000x65mm", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.45x65mmjunk", unreadable, {}},
+        {"bounds_epl2", "Custom.45x65x3mm", unreadable, {}},
+        {"bounds_epl2", "Custom.45x65mm", nullptr, {360, 519}},
+        // The driver's largest custom stock, 4 x 50 inches.
+        {"bounds_epl2", "Custom.4x50in", nullptr, {816, 10150}},
+        // A driver of listed sizes only: its header would stay 45 x 65 mm.
+        {"bounds_300x600", "Custom.5000x5000mm", not_taken, {}},
+        {"bounds_300x600", "Custom.50x30mm", not_taken, {}},
+        {"bounds_203", "", nullptr, {360, 519}},
+        {"bounds_res_100000", "", driver, {}},
+        {"bounds_res_0", "", driver, {}},
+        {"bounds_bits_16", "", driver, {}},
+        {"bounds_page_1e6", "", out_of_bounds, {}},
+        {"bounds_page_14400", "", out_of_bounds, {}},
+        {"bounds_no_area", "", driver, {}},
+        // A size the driver does not list: its header would stay 45 x 65 mm.
+        {"bounds_203", "na_index-4x6_4x6in", not_taken, {}},
+        {"bounds_custom", "Custom.50x70mm", nullptr, {400, 559}},
+        // Within the driver's limits, but more dots than any label.
+        {"bounds_custom", "Custom.1000x1000mm", out_of_bounds, {}},
+        {"bounds_custom_free", "Custom.501x70mm", out_of_bounds, {}},
+        {"bounds_custom_free", "Custom.500x70mm", nullptr, {3996, 559}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + " " + c.media);
+        ASSERT_TRUE(set_user_media(c.queue, QString::fromUtf8(c.media)));
+        const bool epl2 = QByteArray(c.queue) == "bounds_epl2";
+        const Printed p = print(c.queue, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
+                                QStringLiteral("bounds-") + c.queue, epl2);
+        if (c.refusal) {
+            EXPECT_FALSE(p.sent);
+            EXPECT_EQ(first_line(p.refusal).toStdString(), first_line(c.refusal(c.queue, {})).toStdString());
+            EXPECT_TRUE(p.refusal.endsWith(c.refusal(c.queue, {}).section(QChar(u'\r'), -1)));
+            EXPECT_EQ(jobs_of(c.queue), p.jobs_before);
+            continue;
+        }
+        ASSERT_TRUE(p.sent) << p.refusal.toStdString();
+        QImage label = p.label;
+        if (!epl2) {
+            const QList<RasterPage> pages = read_raster(CupsScheduler::shared().output_file(c.queue));
+            ASSERT_FALSE(pages.isEmpty());
+            label = pages[0].image;
+        }
+        EXPECT_EQ(label.size(), c.dots);
+        const QRect ink = ink_bounds(label.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(QRect(1, 1, c.dots.width() - 2, c.dots.height() - 2).contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        if (epl2) {
+            EXPECT_EQ(scan_barcode(p.png), kCode);
+        }
+    }
+    for (const Driver& d : drivers) ASSERT_TRUE(set_user_media(d.queue, {}));
+
+    // The queue's own default, as `lpadmin -o PageSize=` gives it, is judged
+    // the same way, and a stock no label has is no paper of the list.
+    add_queue("bounds_epl2_5000", kEpl2Model, "Custom.5000x5000mm");
+    const Printed p = print("bounds_epl2_5000", render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
+                            "bounds-epl2-5000");
+    EXPECT_FALSE(p.sent);
+    EXPECT_EQ(p.refusal.toStdString(),
+              platform::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
+    EXPECT_EQ(jobs_of("bounds_epl2_5000"), p.jobs_before);
+    auto session = platform::make_cups_printer_session();
+    ASSERT_TRUE(session->select_printer("bounds_epl2_5000"));
+    const auto entries = frame::collect_driver_papers(*session, "bounds_epl2_5000", {});
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 40) << entries->join('\n').toStdString();
+    EXPECT_LT(peak_mib(), 1024);
+}
+
+// The user's own queue options go with the job on both ways out, as lp sends
+// them, but the copies and the page are the run's: `lpoptions -o Darkness=20
+// -o copies=3` darkens the label and prints it once.
+TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    const QString pdf_queue = QStringLiteral("parumoka_label_203");
+    for (const QString& queue : {kEpl2, pdf_queue}) {
+        SCOPED_TRACE(queue.toStdString());
+        ASSERT_TRUE(set_user_option(queue, "Darkness", "20") && set_user_option(queue, "copies", "3"));
+        auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(queue));
+        render::WindowTargets targets(*session);
+        targets.printer_page().fill_box(100, 100, 1000, 1000);
+        ASSERT_TRUE(session->end_document());
+        ASSERT_TRUE(cups.wait_for_job_output(queue));
+        const QHash<QString, QString> job = cups.last_job_attributes(queue);
+        EXPECT_EQ(job.value("Darkness").toStdString(), "20");
+        EXPECT_NE(job.value("copies").toStdString(), "3");
+        if (queue == kEpl2) {
+            // The driver's page header carried the darkness: EPL2's density command.
+            QFile epl2(cups.output_file(queue));
+            ASSERT_TRUE(epl2.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(epl2.readAll().contains("\nD")) << "no density";
+        }
+        ASSERT_TRUE(set_user_option(queue, "Darkness", {}) && set_user_option(queue, "copies", {}));
+    }
+}
+
+// `lpoptions -o PageSize=Custom...` names the user's stock as media= does.
+TEST_F(LabelDriver, TheUsersOwnPageSizeIsTheStock) {
+    ASSERT_TRUE(set_user_option(kEpl2, "PageSize", "Custom.50x30mm"));
+    auto session = platform::make_cups_printer_session();
+    ASSERT_TRUE(session->select_printer(kEpl2));
+    const QString start = frame::paper_list_entry(session->paper_number(), session->page_width_twips(),
+                                                  session->page_height_twips());
+    EXPECT_TRUE(start.endsWith(":50mmx30mmラベル ")) << start.toStdString();
+    const Printed p = print(kEpl2, render::kFormat28x38, kShop28x38.x(), kShop28x38.y(), "user-page-size");
+    ASSERT_TRUE(p.sent) << p.refusal.toStdString();
+    EXPECT_EQ(p.label.width(), 400);  // 50 mm in whole bytes of dots
+    EXPECT_EQ(CupsScheduler::shared().last_job_attributes(kEpl2).value("media").toStdString(),
+              "Custom.50x30mm");
+    ASSERT_TRUE(set_user_option(kEpl2, "PageSize", {}));
+}
+
+// A job whose spool cannot even be made is a failed run, never a success of nothing sent.
+TEST_F(LabelDriver, AJobThatCannotBeginFails) {
+    const QString queue = QStringLiteral("parumoka_label_203");
+    auto session = platform::make_cups_printer_session();
+    ASSERT_TRUE(session->select_printer(queue));
+    const int before = jobs_of(queue);
+    const QByteArray tmp = qgetenv("TMPDIR");
+    // A file where the temporary folder should be: no spool, even for root.
+    folder.write("not-a-folder", "x");
+    qputenv("TMPDIR", folder.path("not-a-folder").toUtf8());
+    render::WindowTargets targets(*session);
+    targets.printer_page().fill_box(0, 0, 100, 100);
+    const bool sent = session->end_document();
+    qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(session->refusal().isEmpty());
+    EXPECT_EQ(jobs_of(queue), before);
+    // The next run starts afresh.
+    targets.printer_page().fill_box(0, 0, 100, 100);
+    EXPECT_TRUE(session->end_document());
+    EXPECT_TRUE(CupsScheduler::shared().wait_for_job_output(queue));
 }
 
 }  // namespace

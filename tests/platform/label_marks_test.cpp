@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using platform::LabelMarks;
@@ -92,6 +94,63 @@ TEST(LabelMarksTest, OneBadPageSpoilsTheJobWhicheverPageItIs) {
     marks.begin_page(QSizeF(3685, 2551));
     marks.mark(QRectF(3000, 100, 20, 2000), LabelMarks::Kind::Bar);
     EXPECT_EQ(marks.verdict(), LabelMarks::Verdict::Fine);
+}
+
+}  // namespace
+
+namespace {
+
+// A custom stock is a label stock: within the driver's own limits where it
+// gives them, within half a metre when it gives none, and nothing a driver
+// that feeds only its listed sizes is asked for.
+TEST(CustomSize, AStockIsJudgedByTheDriversLimitsOrTheLargestLabel) {
+    using platform::StockVerdict;
+    platform::CustomSizeLimits epl2;  // 0.5 x 0.5 to 4 x 50 inches
+    epl2.min_mm = QSizeF(12.7, 12.7);
+    epl2.max_mm = QSizeF(101.6, 1270);
+    const platform::CustomSizeLimits none;
+    platform::CustomSizeLimits listed_only;
+    listed_only.taken = false;
+    const struct {
+        const char* keyword;
+        const platform::CustomSizeLimits& limits;
+        StockVerdict verdict;
+    } cases[] = {
+        {"Custom.45x65mm", epl2, StockVerdict::Fine},
+        {"Custom.4x50in", epl2, StockVerdict::Fine},  // the limit itself
+        {"Custom.288x3600", epl2, StockVerdict::Fine},
+        {"Custom.5000x5000mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.45x65in", epl2, StockVerdict::OutOfBounds},
+        {"Custom.102x65mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.10x65mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.100000000000000000000x65mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.99999x99999in", none, StockVerdict::OutOfBounds},
+        {"Custom.500x500mm", none, StockVerdict::Fine},
+        {"Custom.501x65mm", none, StockVerdict::OutOfBounds},
+        {"Custom.45x2000mm", none, StockVerdict::OutOfBounds},
+        {"Custom.45x65mmjunk", epl2, StockVerdict::Unreadable},
+        {"Custom.45x65x3mm", epl2, StockVerdict::Unreadable},
+        {"Custom.45x65mm", listed_only, StockVerdict::NotTaken},
+        {"Custom.5000x5000mm", listed_only, StockVerdict::NotTaken},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::judge_custom_stock(QString::fromUtf8(c.keyword), c.limits), c.verdict)
+            << c.keyword;
+}
+
+// One label's page at the head's resolution holds a bounded number of dots.
+TEST(CustomSize, APageFitsWhenItsDotsAreOneLabels) {
+    EXPECT_TRUE(platform::label_page_fits(QSizeF(65, 45), 600, 600));
+    EXPECT_TRUE(platform::label_page_fits(QSizeF(45, 65), 300, 600));
+    EXPECT_TRUE(platform::label_page_fits(QSizeF(500, 500), 203, 203));
+    EXPECT_TRUE(platform::label_page_fits(QSizeF(210, 297), 300, 300));  // A4
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(500, 500), 300, 300));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(101.6, 1270), 600, 600));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(1e20, 65), 203, 203));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(45, 65), 100000, 100000));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(45, 65), 0, 203));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(0, 65), 203, 203));
+    EXPECT_FALSE(platform::label_page_fits(QSizeF(std::nan(""), 65), 203, 203));
 }
 
 }  // namespace

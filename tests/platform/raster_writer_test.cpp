@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 
 #include "support/label_scan.h"
 
@@ -301,4 +303,58 @@ TEST(RasterWriter, DotsFillEachByteFromItsHighBitsAndNothingPastTheLastDot) {
         EXPECT_EQ(rows.mid(h.cupsBytesPerLine - 1, 1).toHex().toStdString(), l.last)
             << l.space << "/" << l.bits;
     }
+}
+
+// A driver file outside the label world is found from its header before a dot
+// is painted, and the writer takes none of it: no page of gigabytes, no page
+// the driver prints as nothing.
+TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
+    const cups_page_header2_t good = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
+    ASSERT_TRUE(header_fits_label(good, 203));
+    const cups_page_header2_t fine_300x600 =
+        header_for(project_ppd("parumoka-raster-300x600.ppd"), "45x65mm");
+    EXPECT_TRUE(header_fits_label(fine_300x600, 300));
+    const struct {
+        const char* what;
+        std::function<void(cups_page_header2_t&)> spoil;
+        int painted_dpi;
+    } cases[] = {
+        {"painted at another resolution", [](cups_page_header2_t&) {}, 300},
+        {"resolution 0", [](cups_page_header2_t& h) { h.HWResolution[0] = h.HWResolution[1] = 0; }, 203},
+        {"resolution 100000", [](cups_page_header2_t& h) { h.HWResolution[0] = h.HWResolution[1] = 100000; },
+         203},
+        {"16 bits a colour",
+         [](cups_page_header2_t& h) {
+             h.cupsBitsPerColor = h.cupsBitsPerPixel = 16;
+             h.cupsBytesPerLine = h.cupsWidth * 2;
+         },
+         203},
+        {"a page of a million points",
+         [](cups_page_header2_t& h) { h.cupsPageSize[0] = h.cupsPageSize[1] = 1e6f; }, 203},
+        {"a page of 14400 points",
+         [](cups_page_header2_t& h) { h.cupsPageSize[0] = h.cupsPageSize[1] = 14400; }, 203},
+        {"no imageable area", [](cups_page_header2_t& h) { std::fill_n(h.cupsImagingBBox, 4, 0.0f); }, 203},
+        {"an area beyond the page", [](cups_page_header2_t& h) { h.cupsImagingBBox[3] = 1e6f; }, 203},
+        {"no dots", [](cups_page_header2_t& h) { h.cupsWidth = 0; }, 203},
+        {"more dots than the page", [](cups_page_header2_t& h) { h.cupsHeight = 1u << 30; }, 203},
+        {"rows shorter than their dots", [](cups_page_header2_t& h) { h.cupsBytesPerLine = 1; }, 203},
+    };
+    for (const auto& c : cases) {
+        cups_page_header2_t h = good;
+        c.spoil(h);
+        EXPECT_FALSE(header_fits_label(h, c.painted_dpi)) << c.what;
+        EXPECT_FALSE(RasterWriter(-1, h, c.painted_dpi).ok()) << c.what;
+    }
+}
+
+// A stream with no page in it is no printed label.
+TEST(RasterWriter, AStreamOfNoPageFails) {
+    const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
+    QTemporaryDir dir;
+    const int fd = ::open(QFile::encodeName(dir.filePath("empty.ras")).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    RasterWriter writer(fd, h, 203);
+    ASSERT_TRUE(writer.ok());
+    EXPECT_FALSE(writer.close());
+    ::close(fd);
 }
