@@ -23,7 +23,7 @@
 // scheduler's PDF queue.
 namespace {
 
-void print_label(platform::PrinterSession& session) {
+bool print_label(platform::PrinterSession& session) {
     render::LabelJob job;
     fill_product(job, render::kFormatPortrait);
     job.label_fields[render::slot::barcode] = QStringLiteral("4901234567894");
@@ -33,7 +33,7 @@ void print_label(platform::PrinterSession& session) {
     render::WindowTargets targets(session);
     render::LabelRun run{job, session, targets};
     compose::compose_portrait_label(run);
-    session.end_document();
+    return session.end_document();
 }
 
 double peak_mib() {
@@ -51,6 +51,34 @@ Folder& folder() {
     static Folder f;
     return f;
 }
+
+// One label on the largest stock the program takes: CUPS' ZPL driver's largest
+// custom size, 8 x 50 inches, at 203 dpi 16.5 million dots, just within one
+// label's page (kMostLabelPageDots), painted and sent as the driver's raster.
+// Its peak memory is the most one label can take; run it on its own
+// (--benchmark_filter=LargestStock) to see it apart from the others.
+void BM_OneLabelOnTheLargestStock(benchmark::State& state) {
+    folder();
+    const QString queue = QStringLiteral("bench_zpl_largest");
+    CupsScheduler& cups = CupsScheduler::shared();
+    if (!cups.start({}) || !cups.add_driver_queue(queue, QStringLiteral("drv:///sample.drv/zebra.ppd")) ||
+        !cups.set_queue_options(queue, {QStringLiteral("PageSize=Custom.8x50in")})) {
+        state.SkipWithError(cups.error().toUtf8().constData());
+        return;
+    }
+    auto session = platform::make_cups_printer_session();
+    for (auto _ : state) {
+        if (!session->select_printer(queue) || !print_label(*session)) {
+            state.SkipWithError(session->refusal().isEmpty() ? "not printed"
+                                                             : session->refusal().toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["page_dots"] = session->page_width_twips() * session->page_height_twips() *
+                                  session->dpi_x() * session->dpi_y() / (1440.0 * 1440.0);
+    state.counters["peak_MiB"] = peak_mib();
+}
+BENCHMARK(BM_OneLabelOnTheLargestStock)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_OneLabelToPdf(benchmark::State& state) {
     folder();
