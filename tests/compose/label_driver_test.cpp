@@ -65,23 +65,6 @@ int jobs_of(const QString& queue) {
     return n;
 }
 
-// The user's own default for a queue, as `lpoptions -p QUEUE -o media=...` sets it.
-bool set_user_media(const QString& queue, const QString& media) {
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t* dest = cupsGetDest(queue.toUtf8().constData(), nullptr, count, dests);
-    bool ok = false;
-    if (dest) {
-        dest->num_options = cupsRemoveOption("PageSize", dest->num_options, &dest->options);
-        dest->num_options = media.isEmpty() ? cupsRemoveOption("media", dest->num_options, &dest->options)
-                                            : cupsAddOption("media", media.toUtf8().constData(),
-                                                            dest->num_options, &dest->options);
-        ok = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests) == 0;
-    }
-    cupsFreeDests(count, dests);
-    return ok;
-}
-
 // A user's own queue option, as `lpoptions -p QUEUE -o NAME=VALUE` sets it
 // (an empty value removes it).
 bool set_user_option(const QString& queue, const char* name, const QString& value) {
@@ -97,6 +80,11 @@ bool set_user_option(const QString& queue, const char* name, const QString& valu
     }
     cupsFreeDests(count, dests);
     return ok;
+}
+
+// The user's own default for a queue, as `lpoptions -p QUEUE -o media=...` sets it.
+bool set_user_media(const QString& queue, const QString& media) {
+    return set_user_option(queue, "PageSize", {}) && set_user_option(queue, "media", media);
 }
 
 // The first line of a message: what it says went wrong.
