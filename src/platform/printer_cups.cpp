@@ -298,6 +298,13 @@ bool same_size(const QSizeF& a, const QSizeF& b) {
     return std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
 }
 
+// A custom stock the queue's driver feeds and one label's page can be.
+bool custom_stock_fits(const LearnedQueue& q, const QString& keyword) {
+    const std::optional<QSizeF> mm = custom_size_mm(keyword);
+    return mm && judge_custom_stock(keyword, q.custom) == StockVerdict::Fine &&
+           label_page_fits(*mm, q.resolution.first, q.resolution.second);
+}
+
 // The queue's papers: what it lists, then the custom stocks its own default and
 // the user's name, each a paper of its own unless the queue lists that size.
 // They come last so that the listed papers keep their numbers whatever the
@@ -307,7 +314,7 @@ PaperCatalog queue_catalog(const LearnedQueue& q, const QString& user_default) {
     for (const QString& keyword : {q.own_default, user_default}) {
         const std::optional<QSizeF> mm = custom_size_mm(keyword);
         // A stock the driver would not feed, or no label could be, is no paper.
-        if (!mm || judge_custom_stock(keyword, q.custom) != StockVerdict::Fine) continue;
+        if (!mm || !custom_stock_fits(q, keyword)) continue;
         const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
             return m.media == keyword || same_size(m.size_mm, *mm);
         });
@@ -425,12 +432,18 @@ class CupsPrinterSession : public PrinterSession {
             painter_->end();
             raster_pages_.push_back(raster_->pack_page(page_));
             page_ = raster_->blank_page();
-            if (!painter_->begin(&page_)) return fail_job() != nullptr;
+            if (!painter_->begin(&page_)) {
+                fail_job();
+                return false;
+            }
             turn_page(raster_page_height_);
             return true;
         }
         if (!printer_) return true;
-        if (!printer_->newPage()) return fail_job() != nullptr;
+        if (!printer_->newPage()) {
+            fail_job();
+            return false;
+        }
         turn_page(page_height_dots(printer_->pageLayout().pageSize(), dpi_));
         return true;
     }
@@ -567,7 +580,8 @@ class CupsPrinterSession : public PrinterSession {
             case StockVerdict::Fine:
                 break;
         }
-        return unreadable_paper_message(name_, keyword);
+        // Within the driver's limits, but more dots than one label's page.
+        return paper_out_of_bounds_message(name_, keyword);
     }
 
     // Why the page this run would paint is not sent, judged before a dot of it
@@ -602,8 +616,9 @@ class CupsPrinterSession : public PrinterSession {
     // Why the driver's page header for this job is not the page the program
     // paints and judges; empty when it is. A header no label printer's would
     // have the program paint gigabytes or send a page printed as nothing; a
-    // header of another page than the stock (a driver that ignores a custom
-    // size it lists none of) would get the label placed on a page it misses.
+    // header of another page than the stock (a driver asked for a size it has
+    // not keeps its default page) would get the label placed on a page it
+    // misses, judged on a page that is not printed.
     QString raster_header_refusal(const std::optional<cups_page_header2_t>& header) const {
         if (!header || !header_fits_label(*header, dpi_)) return driver_not_for_labels_message(name_);
         constexpr double kPointsPerMm = 72.0 / 25.4;
