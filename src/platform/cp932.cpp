@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -144,35 +145,20 @@ QString map_input_variants(const QString& text) {
     return out;
 }
 
-int sjis_char_length(char16_t c) {
-    int n = table().len[map_variant(c)];
-    return n == 0 ? 1 : n;
+namespace cp932_detail {
+
+const UnitBytes& unit_bytes() {
+    static const UnitBytes counted = [] {
+        const Table& t = table();
+        UnitBytes b{};
+        // An unencodable character is written as one "･", so it counts one byte.
+        for (int u = 0; u < 65536; ++u) b[u] = std::max<unsigned char>(t.len[map_variant(char16_t(u))], 1);
+        return b;
+    }();
+    return counted;
 }
 
-SjisChar sjis_char_at(const QString& text, qsizetype at) {
-    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) return {2, 1};
-    return {1, sjis_char_length(text[at].unicode())};
-}
-
-qsizetype sjis_byte_length(const QString& text) {
-    // The same rule as sjis_char_at, on the units themselves: every counter
-    // runs this on every change of its field.
-    const Table& t = table();
-    const QChar* units = text.constData();
-    const qsizetype n = text.size();
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = units[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && units[i + 1].isLowSurrogate()) {
-            ++total;
-            ++i;
-            continue;
-        }
-        const int bytes = t.len[map_variant(c)];
-        total += bytes == 0 ? 1 : bytes;
-    }
-    return total;
-}
+}  // namespace cp932_detail
 
 QByteArray to_cp932(const QString& text) {
     const Table& t = table();

@@ -12,20 +12,23 @@ ItemReader::ItemReader(const QString& decoded_text) : text_(decoded_text) {}
 ItemReader ItemReader::from_cp932(const QByteArray& bytes) { return ItemReader(platform::from_cp932(bytes)); }
 
 std::optional<QString> ItemReader::next() {
-    const qsizetype n = text_.size();
+    // Read through a const view: a subscript of the text itself would copy it
+    // whole first whenever the caller still holds the same text.
+    const QString& text = text_;
+    const qsizetype n = text.size();
     if (pos_ >= n && !after_comma_) return std::nullopt;
     after_comma_ = false;
     const qsizetype start = pos_;
-    while (pos_ < n && text_[pos_] != u',' && text_[pos_] != u'\r' && text_[pos_] != u'\n') ++pos_;
-    QString item = text_.mid(start, pos_ - start);
+    while (pos_ < n && text[pos_] != u',' && text[pos_] != u'\r' && text[pos_] != u'\n') ++pos_;
+    QString item = text.mid(start, pos_ - start);
     if (pos_ < n) {
-        if (text_[pos_] == u',') {
+        if (text[pos_] == u',') {
             ++pos_;
             // A comma at the end of the text still leaves one (empty) item after it.
             if (pos_ >= n) after_comma_ = true;
-        } else if (text_[pos_] == u'\r') {
+        } else if (text[pos_] == u'\r') {
             ++pos_;
-            if (pos_ < n && text_[pos_] == u'\n') ++pos_;
+            if (pos_ < n && text[pos_] == u'\n') ++pos_;
         } else {
             ++pos_;
         }

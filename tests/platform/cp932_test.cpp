@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
 #include "platform/item_file.h"
 #include "platform/numbers.h"
@@ -90,27 +92,80 @@ TEST(Cp932, WhatCannotBeReadIsNoControlCode) {
     EXPECT_EQ(from_cp932(bytes_of({0x85, 0x40})), QString(QChar(0xFFFD)));
 }
 
+// Each character as the row breaker and the label text step through it: the
+// units it takes and the bytes it counts, the same as the whole text's count.
+TEST(Cp932, EachCharacterCountsWhatTheWholeTextCounts) {
+    const struct {
+        QString text;
+        std::vector<SjisChar> chars;
+    } cases[] = {
+        {QStringLiteral("aｱあ①"), {{1, 1}, {1, 1}, {1, 2}, {1, 2}}},
+        {QString(QChar(0x301C)) + QChar(0x2212), {{1, 2}, {1, 2}}},  // input-method variants
+        // Characters CP932 cannot hold are written as one "･": Thai, Latin, Hangul.
+        {QString(QChar(0x0E01)) + QChar(0x0100) + QChar(0xAC00), {{1, 1}, {1, 1}, {1, 1}}},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"
+                           "a"),
+         {{2, 1}, {1, 1}}},                                          // a surrogate pair is one character
+        {QString(QChar(0xD800)) + u'a', {{1, 1}, {1, 1}}},           // a lone high surrogate
+        {QString(QChar(0xDC00)) + QChar(0xD800), {{1, 1}, {1, 1}}},  // halves in the wrong order
+    };
+    for (const auto& c : cases) {
+        std::vector<SjisChar> seen;
+        qsizetype bytes = 0;
+        for (qsizetype i = 0; i < c.text.size(); i += seen.back().units) {
+            seen.push_back(sjis_char_at(c.text, i));
+            bytes += seen.back().bytes;
+        }
+        ASSERT_EQ(seen.size(), c.chars.size()) << c.text.toStdString();
+        for (size_t k = 0; k < seen.size(); ++k) {
+            EXPECT_EQ(seen[k].units, c.chars[k].units) << c.text.toStdString() << " #" << k;
+            EXPECT_EQ(seen[k].bytes, c.chars[k].bytes) << c.text.toStdString() << " #" << k;
+        }
+        EXPECT_EQ(bytes, sjis_byte_length(c.text)) << c.text.toStdString();
+        EXPECT_EQ(bytes, to_cp932(c.text).size()) << c.text.toStdString();
+    }
+}
+
 namespace {
 
-// A text of more than 2^31 UTF-16 units that takes no memory: a private
-// mapping nobody writes to reads as zeros (U+0000) from one shared page, so
-// only the pages the test writes its own characters into are its own.
-class HugeText {
+// A text of more than 2^31 UTF-16 units that holds none of them: its size is
+// reported and each unit is worked out from its position. Counting it walks
+// every position past 2^31 through the counters' own loop, in no memory.
+class ReportedText {
   public:
     static constexpr qsizetype kUnits = (qsizetype(1) << 31) + 6;
-    HugeText() {
+    qsizetype size() const { return kUnits; }
+    // "あ" throughout, then "a" and a surrogate pair past 2^31. A position
+    // outside the text, or a walk that never ends (a position that wrapped
+    // at 2^31), fails the test at once.
+    QChar operator[](qsizetype i) const {
+        if (i < 0 || i >= kUnits) throw std::out_of_range("position outside the text");
+        if (++reads_ > 2 * kUnits) throw std::runtime_error("the text is read twice over");
+        if (i < kUnits - 3) return QChar(0x3042);
+        constexpr char16_t tail[] = {u'a', 0xD83D, 0xDE00};
+        return QChar(tail[i - (kUnits - 3)]);
+    }
+
+  private:
+    mutable qsizetype reads_ = 0;
+};
+
+// The reader and the number rule take a real QString: one of more than 2^31
+// units over a mapping nobody writes beyond its first page, which reads as
+// zeros (U+0000) and takes no memory as long as nothing reads through it.
+class SparseText {
+  public:
+    static constexpr qsizetype kUnits = (qsizetype(1) << 31) + 6;
+    SparseText() {
         void* p = ::mmap(nullptr, size_t(kUnits) * 2, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) return;
-        // Read through, the zeros then come from a few huge pages, not a million small ones.
-        ::madvise(p, size_t(kUnits) * 2, MADV_HUGEPAGE);
-        units_ = static_cast<QChar*>(p);
+        if (p != MAP_FAILED) units_ = static_cast<QChar*>(p);
     }
-    ~HugeText() {
+    ~SparseText() {
         if (units_) ::munmap(units_, size_t(kUnits) * 2);
     }
     bool mapped() const { return units_ != nullptr; }
-    void put(qsizetype at, const QString& s) { std::copy(s.begin(), s.end(), units_ + at); }
+    void put(const QString& s) { std::copy(s.begin(), s.end(), units_); }
     QString text() const { return QString::fromRawData(units_, kUnits); }
 
   private:
@@ -122,16 +177,15 @@ class HugeText {
 // Lengths and positions are 64 bits: read as 32, a text this long would be
 // a short (or negative) one.
 TEST(Cp932, ATextOfMoreThanTwoGigaUnitsKeepsItsLength) {
-    HugeText huge;
-    ASSERT_TRUE(huge.mapped());
-    huge.put(0, QStringLiteral("あ"));
-    EXPECT_EQ(platform::sjis_byte_length(huge.text()), HugeText::kUnits + 1);
+    EXPECT_EQ(sjis_byte_length(ReportedText()), 2 * (ReportedText::kUnits - 3) + 1 + 1);
 
-    huge.put(0, QStringLiteral("a ,b\r\n"));
-    platform::ItemReader reader(huge.text());
+    SparseText huge;
+    ASSERT_TRUE(huge.mapped());
+    huge.put(QStringLiteral("a ,b\r\n"));
+    ItemReader reader(huge.text());
     EXPECT_EQ(reader.next(), QStringLiteral("a"));
     EXPECT_EQ(reader.next(), QStringLiteral("b"));
 
-    huge.put(0, QStringLiteral("  12   "));
-    EXPECT_EQ(platform::leading_number(huge.text()), 12.0);
+    huge.put(QStringLiteral("  12   "));
+    EXPECT_EQ(leading_number(huge.text()), 12.0);
 }
