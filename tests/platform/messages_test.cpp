@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,21 +16,33 @@ using namespace platform;
 
 namespace {
 
-// Runs `act` on the real box once it is up, noting how it looked.
+// How the real box looked when it was up.
 struct Seen {
     QString title;
     QStringList buttons;
     int labels = 0;
 };
 
+// Runs `act` on the real box once it is up, noting how it looked. A box that
+// `act` left open (a check that failed, a button not found) is closed after
+// it, so the test fails at once instead of waiting for its time-out.
 void when_shown(Seen& seen, std::function<void(MessageBox*)> act) {
     QTimer::singleShot(0, [&seen, act] {
-        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+        QWidget* modal = QApplication::activeModalWidget();
+        QPointer<MessageBox> box = qobject_cast<MessageBox*>(modal);
+        if (!box) {
+            ADD_FAILURE() << "no message box is up";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            return;
+        }
         seen.title = box->windowTitle();
         for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
         seen.labels = int(box->findChildren<QLabel*>().size());
         act(box);
+        if (box && box->isVisible()) {
+            ADD_FAILURE() << "the box was left unanswered";
+            box->reject();
+        }
     });
 }
 
