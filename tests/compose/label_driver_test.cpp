@@ -25,7 +25,7 @@
 
 // Labels printed on queues made from the label drivers CUPS itself ships, as a
 // shop sets up its own printer, and read back from what the driver sends the
-// printer. The pictures are kept in LABEL_PICTURE_DIR for a look.
+// printer. A failing test keeps its pictures for a look.
 namespace {
 
 namespace slot = render::slot;
@@ -38,12 +38,6 @@ const QString kZplModel = QStringLiteral("drv:///sample.drv/zebra.ppd");
 const QPoint kShopPortrait(100, 60);
 const QPoint kShopLandscape(390, -2770);
 const QPoint kShop28x38(200, 100);
-
-QString picture_dir() {
-    const QString dir = QStringLiteral(LABEL_PICTURE_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 int dots(double mm, int dpi) { return static_cast<int>(mm * dpi / 25.4 + 0.5); }
 
@@ -149,7 +143,7 @@ class LabelDriver : public ::testing::Test {
             return out;
         }
         const int rows = static_cast<int>(std::lround(medium_height_twips * session->dpi_y() / 1440.0));
-        const QStringList pngs = epl2_to_png(*file, picture_dir(), name, rows);
+        const QStringList pngs = epl2_to_png(*file, test_output_dir(), name, rows);
         if (pngs.isEmpty()) {
             ADD_FAILURE() << "no label in " << file->toStdString();
             return out;

@@ -24,16 +24,10 @@
 
 // Labels printed through a CUPS scheduler of the test's own and read back from
 // the rasterised PDF of a PDF queue or the raster of a raster queue, and previews
-// grabbed from Pr_view. The pictures are kept in LABEL_PICTURE_DIR for a look.
+// grabbed from Pr_view. A failing test keeps its pictures for a look.
 namespace {
 
 namespace slot = render::slot;
-
-QString picture_dir() {
-    const QString dir = QStringLiteral(LABEL_PICTURE_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // Small recycle-mark pictures: a ring for plastic, a square for paper.
 void write_mark_pictures(const WorkingFolder& folder) {
@@ -55,7 +49,7 @@ void write_mark_pictures(const WorkingFolder& folder) {
 
 // Pages of the PDF as PNGs at the printer's resolution, kept under `name`.
 QStringList rasterise(const QString& pdf, int dpi, const QString& name) {
-    return rasterise_pdf(pdf, dpi, picture_dir(), name);
+    return rasterise_pdf(pdf, dpi, test_output_dir(), name);
 }
 
 const QString kRaster203 = QStringLiteral("parumoka_raster_203");
@@ -107,7 +101,7 @@ class PrintedLabel : public ::testing::Test {
             ADD_FAILURE() << "no job came out of " << queue.toStdString();
             return {};
         }
-        if (out->endsWith(QStringLiteral(".ras"))) return raster_to_png(*out, picture_dir(), name);
+        if (out->endsWith(QStringLiteral(".ras"))) return raster_to_png(*out, test_output_dir(), name);
         return rasterise(*out, dpi, name);
     }
 
@@ -289,8 +283,8 @@ TEST(PreviewedLabel, PicturesOfThePreview) {
         compose::compose_portrait_label(run);
         render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Portrait);
         ASSERT_TRUE(window);
-        const QString file =
-            picture_dir() + (format == render::kFormat28x38 ? "/preview-28x38.png" : "/preview-65x45.png");
+        const QString file = test_output_dir() +
+                             (format == render::kFormat28x38 ? "/preview-28x38.png" : "/preview-65x45.png");
         EXPECT_TRUE(window->grab().save(file));
         EXPECT_TRUE(window->Label2->isVisibleTo(window));
         window->close_preview();
@@ -315,7 +309,7 @@ TEST(PreviewedLabel, PictureOfTheTurnedPreview) {
     compose::run_label_job(run);
     render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Landscape);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->grab().save(picture_dir() + "/preview-65x45-turned.png"));
+    EXPECT_TRUE(window->grab().save(test_output_dir() + "/preview-65x45-turned.png"));
     EXPECT_TRUE(window->Label2->isVisibleTo(window));
     window->close_preview();
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();

@@ -30,17 +30,11 @@
 // The dots a label printer's head gets, through a scheduler of the test's own:
 // raster queues at 203, 300 and 300 x 600 dpi, which keep the raster the job
 // brought, and CUPS' own EPL2 label driver, whose printer language is turned
-// back into a picture. The pictures are kept in LABEL_PICTURE_DIR for a look.
+// back into a picture. A failing test keeps its pictures for a look.
 namespace {
 
 namespace slot = render::slot;
 using render::LabelCanvas;
-
-QString picture_dir() {
-    const QString dir = QStringLiteral(LABEL_PICTURE_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 struct Queue {
     QString name;
@@ -190,7 +184,7 @@ TEST_F(PrintedDots, EveryFormatOnEveryHeadScansOnWholeDots) {
             const auto compose = [](render::LabelRun& run) { compose::run_label_job(run); };
             const QList<QImage> pages = print(q, compose);
             ASSERT_FALSE(pages.isEmpty()) << name.toStdString();
-            const QString png = QDir(picture_dir()).filePath(name + ".png");
+            const QString png = QDir(test_output_dir()).filePath(name + ".png");
             ASSERT_TRUE(pages[0].save(png));
             if (l.code.isEmpty()) continue;
             int exit_code = -1;
@@ -348,7 +342,7 @@ TEST_F(PrintedDots, BoldGlyphsCarryMoreInkThanPlainOnes) {
                                              render::kLabelFace, bold, 0, 8);
         });
         ASSERT_EQ(pages.size(), 1) << q.name.toStdString();
-        pages[0].save(QDir(picture_dir()).filePath(QStringLiteral("bold-%1.png").arg(q.name)));
+        pages[0].save(QDir(test_output_dir()).filePath(QStringLiteral("bold-%1.png").arg(q.name)));
         const double t = 1440.0f / 203.0f;
         const auto ink = [&](QPointF at) {
             int dots = 0;

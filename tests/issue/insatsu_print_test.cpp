@@ -14,6 +14,7 @@
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
 #include "support/scripted_messages.h"
+#include "support/temp_dir.h"
 
 // Labels issued from the window through a scheduler of the test's own, on the
 // head-wide queue that ./scripts/run provides, with the offsets of a first start.
@@ -21,12 +22,6 @@ namespace {
 
 const QString kQueue = QStringLiteral("parumoka_head");
 const QString kRaster = QStringLiteral("raster_203");
-
-QString picture_dir() {
-    const QString dir = QStringLiteral(ISSUE_PICTURE_DIR);
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The label is wholly on its page when no ink touches the page's edges.
 bool ink_inside(const QString& png, QString* why) {
@@ -140,13 +135,13 @@ class IssuedLabel : public ::testing::Test {
             ADD_FAILURE() << "no job came out for " << number.toStdString();
             return {};
         }
-        const QString kept = picture_dir() + "/" + name + ".pdf";
+        const QString kept = test_output_dir() + "/" + name + ".pdf";
         QFile::remove(kept);
         QFile::copy(*pdf, kept);
         // Twice the head's resolution: a PDF page keeps its coordinates to a few
         // decimals only, so at exactly 203 dpi a bar edge far from the page's corner
         // can fall either side of a pixel. Whole dots are the raster queue's test.
-        return rasterise_pdf(*pdf, 406, picture_dir(), name);
+        return rasterise_pdf(*pdf, 406, test_output_dir(), name);
     }
 
     void expect_whole_labels(const QStringList& pages, const QString& barcode) {
@@ -194,7 +189,7 @@ TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
             ADD_FAILURE() << "no raster came out for " << number.toStdString();
             return QStringList();
         }
-        return raster_to_png(*out, picture_dir(), name);
+        return raster_to_png(*out, test_output_dir(), name);
     };
     expect_every_format(raster_pages, "raster-");
 }

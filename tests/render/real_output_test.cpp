@@ -32,15 +32,13 @@ struct PdfTargets : LabelTargets {
     PrinterCanvas page;
 };
 
-const QString kOut = QStringLiteral("/tmp/render-out");
-
 }  // namespace
 
 // Every code upright and turned, one per page, printed to PDF at the queue's
 // resolution, rasterised at the same resolution and read back by a scanner.
 TEST(RealOutput, PrintedBarcodesScanBack) {
     ASSERT_TRUE(scan_tools_present()) << "pdftoppm and zbarimg are needed";
-    QDir().mkpath(kOut);
+    const QString kept = test_output_dir();
     const QStringList codes = {"4901234567894", "4569951116179", "0123456789012", "49123456", "45678905"};
     for (int dpi : {203, 300}) {
         QTemporaryDir dir;
@@ -80,7 +78,7 @@ TEST(RealOutput, PrintedBarcodesScanBack) {
                 const QString read = scan_barcode(part, &code);
                 EXPECT_EQ(read, codes[i]) << dpi << " dpi, " << part.toStdString() << ", exit " << code;
             }
-            if (i == 0) image.save(kOut + QStringLiteral("/printed-%1dpi.png").arg(dpi));
+            if (i == 0) image.save(kept + QStringLiteral("/printed-%1dpi.png").arg(dpi));
 
             // The upright EAN-13 at 203 dpi: two dots per module, every module on its own dots.
             if (dpi == 203 && codes[i].size() == 13) {
@@ -100,7 +98,7 @@ TEST(RealOutput, PrintedBarcodesScanBack) {
 // A label's worth of text, lines and both symbols on a preview canvas and on a
 // printed page, kept as pictures to look at.
 TEST(RealOutput, PreviewAndPrintedLabelPictures) {
-    QDir().mkpath(kOut);
+    const QString kept = test_output_dir();
     WorkingFolder folder;
     platform::FakePrinters::Queue q;
     q.name = "label";
@@ -134,12 +132,12 @@ TEST(RealOutput, PreviewAndPrintedLabelPictures) {
         LabelRun run{job, *session, targets};
         draw_label(run, false);
         auto& preview = static_cast<Pr_view&>(targets.preview(PreviewKind::Portrait));
-        EXPECT_TRUE(preview.tmp_Pic.image().save(kOut + "/preview-Pr_view.png"));
+        EXPECT_TRUE(preview.tmp_Pic.image().save(kept + "/preview-Pr_view.png"));
 
         job.label_fields[slot::label_format] = kFormatLandscape;
         draw_label(run, true);
         auto& yoko = static_cast<Pr_view_Yoko&>(targets.preview(PreviewKind::Landscape));
-        EXPECT_TRUE(yoko.tmp_Pic.image().save(kOut + "/preview-Pr_view_Yoko.png"));
+        EXPECT_TRUE(yoko.tmp_Pic.image().save(kept + "/preview-Pr_view_Yoko.png"));
     }
     {
         LabelJob job;
@@ -156,6 +154,6 @@ TEST(RealOutput, PreviewAndPrintedLabelPictures) {
         draw_jan_barcode_rotated(run, 2000, 3500, "49123456", 14, 350, 40);
         targets.page.end_document();
         ASSERT_EQ(printers->pages.size(), 1);
-        EXPECT_TRUE(printers->pages.front().save(kOut + "/printed-label-203dpi.png"));
+        EXPECT_TRUE(printers->pages.front().save(kept + "/printed-label-203dpi.png"));
     }
 }

@@ -19,3 +19,8 @@ class WorkingFolder {
     QTemporaryDir dir_;
     QString old_;
 };
+
+// The running test's own folder for the pictures and files it keeps for a
+// look, so that two runs at once never read each other's: made on first use
+// in each test, removed when the test passes, kept and named when it fails.
+QString test_output_dir();
