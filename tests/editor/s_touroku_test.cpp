@@ -102,21 +102,4 @@ TEST_F(RegistrationTest, AnOldFileIsUpgradedAfterItsNoticeAndAnUnreadableOneClos
     EXPECT_FALSE(window && window->isVisible());
 }
 
-TEST_F(RegistrationTest, Screenshot) {
-    write_products(
-        {platform::from_cp932(platform::to_cp932(store::ProductFileHeader)),
-         QStringLiteral(
-             "0001\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご、砂糖？レモン果汁\t内 容 "
-             "量:200\tｇ\t賞味期限:\tYYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:"
-             "ぱるもか食品\t\t価格:500円\t4901234567894\tプラ\tキャップ\t\t65×45(タテ)\toooxoxxxoxx\t")});
-    S_Touroku& w = open();
-    w.load_product_into_editor("0001");
-    if (qEnvironmentVariableIsSet("SHOT")) {
-        w.grab().save(qEnvironmentVariable("SHOT"));
-        w.Combo7->setCurrentIndex(2);
-        emit w.Combo7->activated(2);
-        w.grab().save(qEnvironmentVariable("SHOT") + ".small.png");
-    }
-}
-
 }  // namespace

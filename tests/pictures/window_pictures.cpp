@@ -2,8 +2,9 @@
 // as the argument: the settings window after Enter through its chain, the
 // backup window, the main menu, the confirmation dialog, the printer-family
 // question, the paper list, the open-file dialog (as it opens and with every
-// file shown), a text box's right-click menu and the two missing-driver
-// notices. Run by scripts/window-pictures.
+// file shown), a text box's right-click menu, the two missing-driver notices
+// and the registration window with a product loaded, on the upright label and
+// on the small one. Run by scripts/window-pictures.
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "frame/main_menu.h"
 #include "frame/p_select.h"
@@ -22,12 +24,14 @@
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "issue/issue_run.h"
+#include "platform/cp932.h"
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/printer_fake.h"
 #include "platform/translations.h"
 #include "store/backup_window.h"
+#include "store/product_file.h"
 #include "store/product_store.h"
 #include "support/temp_dir.h"
 
@@ -174,6 +178,23 @@ void small_windows() {
     delete q;
 }
 
+void registration_window(const WorkingFolder& folder) {
+    const QString product = QStringLiteral(
+        "0001\t品名:りんごジャム\t名称:ジャム\t原材料名:りんご、砂糖？レモン果汁\t内 容 "
+        "量:200\tｇ\t賞味期限:\tYYYY年MM月DD日\t90\t\t保存方法:直射日光を避けて保存\t\t\t製造者:"
+        "ぱるもか食品\t\t価格:500円\t4901234567894\tプラ\tキャップ\t\t65×45(タテ)\toooxoxxxoxx\t");
+    folder.write(QStringLiteral("商品情報.tsv"), platform::to_cp932(store::ProductFileHeader) + "\r\n" +
+                                                     platform::to_cp932(product) + "\r\n");
+    auto* w = new editor::S_Touroku;
+    activate(w);
+    w->load_product_into_editor(QStringLiteral("0001"));
+    save(w, QStringLiteral("s_touroku"));
+    w->Combo7->setCurrentIndex(2);
+    emit w->Combo7->activated(2);
+    save(w, QStringLiteral("s_touroku-small-label"));
+    delete w;
+}
+
 // The real message boxes, grabbed while they wait for their OK.
 void notice(const QString& text, const QString& name) {
     QTimer::singleShot(0, [name] {
@@ -228,6 +249,7 @@ int main(int argc, char** argv) {
         activate(&owner);
         file_dialog(folder, &owner);
     }
+    registration_window(folder);
     notices();
     return failures == 0 ? 0 : 1;
 }
