@@ -41,7 +41,7 @@ void when_shown(Seen& seen, std::function<void(MessageBox*)> act) {
         act(box);
         if (box && box->isVisible()) {
             ADD_FAILURE() << "the box was left unanswered";
-            box->reject();
+            box->done(0);
         }
     });
 }
