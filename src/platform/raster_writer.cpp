@@ -207,6 +207,9 @@ RasterWriter::~RasterWriter() {
     if (raster_) cupsRasterClose(raster_);
 }
 
+// RGB32, not grey: Qt paints text onto a grey image by its generic path, at
+// twice the time, and rounds the blends of overlapping glyphs (an emboldened
+// face) a grey level away from RGB32's.
 QImage RasterWriter::blank_page() const {
     QImage page(std::max(1, geometry_.painted_width), std::max(1, geometry_.painted_height),
                 QImage::Format_RGB32);
@@ -214,43 +217,86 @@ QImage RasterWriter::blank_page() const {
     return page;
 }
 
-void RasterWriter::pack_row(const uchar* painted, unsigned char* out) const {
-    const Inks inks = *inks_of(header_);
-    const unsigned width = header_.cupsWidth;
-    const auto* pixels = reinterpret_cast<const QRgb*>(painted) + geometry_.margin_left;
-    const unsigned step = unsigned(geometry_.dots_x);
-    const auto dark = [&](unsigned x) { return qGray(pixels[x / step]) < 128; };
-    if (inks.bytes_per_pixel > 0) {
-        const auto n = static_cast<size_t>(inks.bytes_per_pixel);
-        for (unsigned x = 0; x < width; ++x) std::memcpy(out + x * n, dark(x) ? inks.black : inks.white, n);
-        return;
+namespace {
+
+// A dot is black where the painted pixel is darker than mid-grey: qGray < 128,
+// in qGray's own weights.
+unsigned char is_dark(QRgb p) {
+    return static_cast<unsigned char>(qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5 < 128 * 32);
+}
+
+// Most of a label is white: eight pixels at a time.
+void dark_pixels(const QRgb* pixels, int count, unsigned char* out) {
+    constexpr QRgb white = 0xffffffff;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        QRgb all = white;
+        for (int k = 0; k < 8; ++k) all &= pixels[i + k];
+        if (all == white)
+            std::memset(out + i, 0, 8);
+        else
+            for (int k = i; k < i + 8; ++k) out[k] = is_dark(pixels[k]);
     }
-    const unsigned bits = header_.cupsBitsPerColor;
+    for (; i < count; ++i) out[i] = is_dark(pixels[i]);
+}
+
+// Eight dots (0 or 1 each) as one byte, the first dot in the high bit.
+unsigned char byte_of(const unsigned char* dark) {
+    unsigned byte = 0;
+    for (int i = 0; i < 8; ++i) byte = byte << 1 | dark[i];
+    return static_cast<unsigned char>(byte);
+}
+
+template <size_t N>
+void fill_bytes(const Inks& inks, unsigned width, unsigned step, const unsigned char* dark,
+                unsigned char* out) {
+    for (unsigned x = 0; x < width; ++x, out += N)
+        std::memcpy(out, dark[x / step] ? inks.black : inks.white, N);
+}
+
+// One row of the stream from the darkness of its painted pixels, `step` dots
+// a pixel.
+void pack_row(const cups_page_header2_t& header, const Inks& inks, unsigned step, const unsigned char* dark,
+              unsigned char* out) {
+    const unsigned width = header.cupsWidth;
+    switch (inks.bytes_per_pixel) {
+        case 1:
+            return fill_bytes<1>(inks, width, step, dark, out);
+        case 3:
+            return fill_bytes<3>(inks, width, step, dark, out);
+        case 4:
+            return fill_bytes<4>(inks, width, step, dark, out);
+        default:
+            break;
+    }
+    const unsigned bits = header.cupsBitsPerColor;
     if (bits == 1 && step == 1) {
         // A label driver's own layout, a bit a dot: eight dots a byte.
-        const unsigned char set_is_black = inks.bits_black ? 0xff : 0x00;
-        for (unsigned x = 0; x < width; x += 8) {
-            unsigned char byte = 0;
-            const unsigned end = std::min(width, x + 8);
-            for (unsigned i = x; i < end; ++i)
-                byte |= static_cast<unsigned char>((qGray(pixels[i]) < 128) << (7 - (i - x)));
+        const unsigned char flip = inks.bits_black ? 0x00 : 0xff;
+        const unsigned whole = width / 8;
+        for (unsigned b = 0; b < whole; ++b, dark += 8) out[b] = byte_of(dark) ^ flip;
+        if (const unsigned rest = width % 8) {
+            unsigned char last[8] = {};
+            std::memcpy(last, dark, rest);
             // Bits past the last dot stay 0, as in every other layout.
-            const unsigned char used = static_cast<unsigned char>(0xff << (8 - (end - x)));
-            out[x / 8] = static_cast<unsigned char>((set_is_black ? byte : ~byte) & used);
+            out[whole] = static_cast<unsigned char>((byte_of(last) ^ flip) & (0xff00u >> rest));
         }
         return;
     }
     const unsigned per_byte = 8 / bits;
-    std::memset(out, 0, header_.cupsBytesPerLine);
+    std::memset(out, 0, header.cupsBytesPerLine);
     for (unsigned x = 0; x < width; ++x) {
-        const unsigned value = dark(x) ? inks.bits_black : inks.bits_white;
+        const unsigned value = dark[x / step] ? inks.bits_black : inks.bits_white;
         const unsigned shift = 8 - bits * (x % per_byte + 1);
         out[x / per_byte] |= static_cast<unsigned char>(value << shift);
     }
 }
 
+}  // namespace
+
 QByteArray RasterWriter::pack_page(const QImage& painted) const {
-    if (!inks_of(header_) || geometry_.painted_width <= 0) return {};
+    const std::optional<Inks> inks = inks_of(header_);
+    if (!inks || geometry_.painted_width <= 0) return {};
     QImage page =
         painted.format() == QImage::Format_RGB32 ? painted : painted.convertToFormat(QImage::Format_RGB32);
     if (page.width() < geometry_.painted_width || page.height() < geometry_.painted_height) {
@@ -262,11 +308,16 @@ QByteArray RasterWriter::pack_page(const QImage& painted) const {
         page = whole;
     }
     const int rows = geometry_.painted_height - geometry_.margin_top;
+    const int columns = geometry_.painted_width - geometry_.margin_left;
     const qsizetype line = qsizetype(header_.cupsBytesPerLine);
-    QByteArray packed(rows * line, '\0');
-    for (int y = 0; y < rows; ++y)
-        pack_row(page.constScanLine(geometry_.margin_top + y),
+    QByteArray packed(rows * line, Qt::Uninitialized);
+    std::vector<unsigned char> dark(static_cast<size_t>(columns));
+    for (int y = 0; y < rows; ++y) {
+        const auto* pixels = reinterpret_cast<const QRgb*>(page.constScanLine(geometry_.margin_top + y));
+        dark_pixels(pixels + geometry_.margin_left, columns, dark.data());
+        pack_row(header_, *inks, unsigned(geometry_.dots_x), dark.data(),
                  reinterpret_cast<unsigned char*>(packed.data() + y * line));
+    }
     return packed;
 }
 
@@ -283,14 +334,32 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
         return false;
     }
     bytes_ += qint64(sizeof header_) + qint64(line) * header_.cupsHeight;
-    std::vector<unsigned char> row(line);
-    for (unsigned y = 0; y < header_.cupsHeight; ++y) {
-        // The rows of one painted dot are the same.
-        std::memcpy(row.data(), rows.constData() + qsizetype(y / rows_per_dot) * qsizetype(line), line);
-        if (cupsRasterWritePixels(raster_, row.data(), line) != line) {
+    // The stream is uncompressed (cupsRasterOpen's mode, whatever cupsCompression
+    // the driver's header carries), and libcups writes whole rows of it as they
+    // come: a label's page goes to the file in one write. Only a page beyond
+    // kMostWrite (dots of a head far finer than the painted page) goes in parts.
+    const unsigned rows_a_write = std::max(1u, unsigned(kMostWrite / line));
+    std::vector<unsigned char> repeated;
+    for (unsigned y = 0; y < header_.cupsHeight;) {
+        const unsigned count = std::min(rows_a_write, header_.cupsHeight - y);
+        const unsigned char* chunk;
+        if (rows_per_dot == 1) {
+            // libcups only reads the pixels of an uncompressed stream.
+            chunk = reinterpret_cast<const unsigned char*>(rows.constData()) + qsizetype(y) * line;
+        } else {
+            // The rows of one painted dot are the same.
+            repeated.resize(size_t(count) * line);
+            for (unsigned i = 0; i < count; ++i)
+                std::memcpy(repeated.data() + size_t(i) * line,
+                            rows.constData() + qsizetype((y + i) / rows_per_dot) * qsizetype(line), line);
+            chunk = repeated.data();
+        }
+        const unsigned bytes = count * line;
+        if (cupsRasterWritePixels(raster_, const_cast<unsigned char*>(chunk), bytes) != bytes) {
             failed_ = true;
             return false;
         }
+        y += count;
     }
     ++pages_;
     return true;

@@ -97,7 +97,8 @@ class RasterWriter {
     qint64 stream_bytes() const { return bytes_; }
 
   private:
-    void pack_row(const uchar* painted, unsigned char* out) const;
+    // At most this much of a page goes to the file in one write.
+    static constexpr qsizetype kMostWrite = 16 * 1024 * 1024;
 
     cups_raster_t* raster_ = nullptr;
     cups_page_header2_t header_;

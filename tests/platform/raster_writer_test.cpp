@@ -60,7 +60,11 @@ QByteArray written_rows(const cups_page_header2_t& h, int painted_dpi, const QIm
     EXPECT_GE(fd, 0);
     {
         RasterWriter writer(fd, h, painted_dpi);
-        EXPECT_TRUE(writer.ok() && writer.write_page(page) && writer.close());
+        EXPECT_TRUE(writer.ok() && writer.write_page(page));
+        const qint64 bytes = writer.stream_bytes();
+        EXPECT_TRUE(writer.close());
+        // Nothing in the header, cupsCompression included, makes the stream another size.
+        EXPECT_EQ(QFile(file).size(), bytes);
     }
     ::close(fd);
     const int in = ::open(QFile::encodeName(file).constData(), O_RDONLY);
@@ -303,6 +307,98 @@ TEST(RasterWriter, DotsFillEachByteFromItsHighBitsAndNothingPastTheLastDot) {
         EXPECT_EQ(rows.mid(h.cupsBytesPerLine - 1, 1).toHex().toStdString(), l.last)
             << l.space << "/" << l.bits;
     }
+}
+
+// A painted label, antialiased text overprinted a dot to the right as an
+// emboldened face is, turned text, greys either side of the threshold, comes
+// out dot for dot in every layout the writer fills: a width of no whole
+// bytes, two raster dots a painted one across or down, and a driver's
+// cupsCompression (EPL2's darkness) that leaves the stream uncompressed.
+TEST(RasterWriter, APaintedLabelComesOutDotForDotInEveryLayout) {
+    const cups_page_header2_t at_203 = header_for(project_ppd("parumoka-raster-203.ppd"), "40x28mm");
+    const cups_page_header2_t at_300x600 = header_for(project_ppd("parumoka-raster-300x600.ppd"), "40x28mm");
+    struct Layout {
+        cups_cspace_t space;
+        unsigned bits;
+        unsigned pixel_bits;
+        QByteArray black, white;  // a dot's bytes at 8 bits a colour
+    };
+    const Layout layouts[] = {
+        {CUPS_CSPACE_K, 1, 1, {}, {}},
+        {CUPS_CSPACE_W, 1, 1, {}, {}},
+        {CUPS_CSPACE_K, 2, 2, {}, {}},
+        {CUPS_CSPACE_SW, 4, 4, {}, {}},
+        {CUPS_CSPACE_K, 8, 8, QByteArray("\xff", 1), QByteArray("\x00", 1)},
+        {CUPS_CSPACE_RGB, 8, 24, QByteArray(3, '\x00'), QByteArray(3, '\xff')},
+        {CUPS_CSPACE_CMY, 8, 24, QByteArray(3, '\xff'), QByteArray(3, '\x00')},
+        {CUPS_CSPACE_KCMY, 8, 32, QByteArray("\xff\0\0\0", 4), QByteArray(4, '\x00')},
+    };
+    const struct {
+        const char* what;
+        cups_page_header2_t base;
+        unsigned res_x, width;
+        unsigned compression;
+    } heads[] = {
+        {"203 dpi, 317 dots", at_203, 203, 317, 0},
+        {"406 x 203 dpi, 637 dots", at_203, 406, 637, 0},
+        {"300 x 600 dpi", at_300x600, 300, at_300x600.cupsWidth, 0},
+        {"a darkness in cupsCompression", at_203, 203, at_203.cupsWidth, 20},
+    };
+    for (const auto& head : heads)
+        for (const Layout& l : layouts) {
+            cups_page_header2_t h = head.base;
+            h.HWResolution[0] = head.res_x;
+            h.cupsWidth = head.width;
+            h.cupsCompression = head.compression;
+            h.cupsColorSpace = l.space;
+            h.cupsBitsPerColor = l.bits;
+            h.cupsBitsPerPixel = l.pixel_bits;
+            h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+            h.cupsBytesPerLine = (h.cupsWidth * l.pixel_bits + 7) / 8;
+            const std::string what =
+                std::string(head.what) + " " + std::to_string(l.space) + "/" + std::to_string(l.pixel_bits);
+            const int painted_dpi =
+                int(h.HWResolution[1] < h.HWResolution[0] ? h.HWResolution[1] : h.HWResolution[0]);
+            ASSERT_TRUE(header_fits_label(h, painted_dpi) && writer_fills(h)) << what;
+            const RasterWriter writer(-1, h, painted_dpi);
+            QImage page = writer.blank_page();
+            {
+                QPainter p(&page);
+                QFont font(QStringLiteral("IPAGothic"));
+                font.setPixelSize(19);
+                p.setFont(font);
+                for (int y = 18; y < page.height(); y += 21)
+                    for (const double x : {2.3, 3.3})
+                        p.drawText(QPointF(x, y), QStringLiteral("品名 原材料名 Ag09"));
+                p.translate(page.width() - 4, page.height() - 2);
+                p.rotate(-90);
+                p.drawText(QPointF(0.4, 0), QStringLiteral("賞味期限 2026.12"));
+                p.resetTransform();
+                p.fillRect(QRect(1, 1, 9, 3), QColor(127, 127, 127));
+                p.fillRect(QRect(11, 1, 9, 3), QColor(128, 128, 128));
+            }
+            const QByteArray rows = written_rows(h, painted_dpi, page);
+
+            // The dots as a driver would have them, one by one.
+            const RasterGeometry g = writer.geometry();
+            QByteArray expected(qsizetype(h.cupsBytesPerLine) * h.cupsHeight, '\0');
+            const unsigned full = (1u << l.bits) - 1;
+            for (unsigned y = 0; y < h.cupsHeight; ++y)
+                for (unsigned x = 0; x < h.cupsWidth; ++x) {
+                    const bool ink = qGray(page.pixel(g.margin_left + int(x) / g.dots_x,
+                                                      g.margin_top + int(y) / g.dots_y)) < 128;
+                    char* row = expected.data() + qsizetype(y) * h.cupsBytesPerLine;
+                    if (!l.black.isEmpty()) {
+                        const QByteArray& dot = ink ? l.black : l.white;
+                        std::copy(dot.begin(), dot.end(), row + qsizetype(x) * dot.size());
+                    } else if (ink == (l.space == CUPS_CSPACE_K)) {
+                        const unsigned per_byte = 8 / l.bits;
+                        row[x / per_byte] =
+                            char(uchar(row[x / per_byte]) | full << (8 - l.bits * (x % per_byte + 1)));
+                    }
+                }
+            EXPECT_TRUE(rows == expected) << what;
+        }
 }
 
 // A driver file outside the label world is found from its header before a dot
