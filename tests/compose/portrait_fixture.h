@@ -4,9 +4,9 @@
 
 #include "compose/portrait_composer.h"
 #include "label_log.h"
-#include "platform/printer_fake.h"
 #include "recording_targets.h"
 #include "render/label_job.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include "frame/kakunin.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
-#include "platform/printer_fake.h"
 #include "recording_targets.h"
 #include "render/label_job.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

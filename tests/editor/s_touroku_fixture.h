@@ -15,8 +15,8 @@
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
-#include "platform/printer_fake.h"
 #include "store/product_file.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include "frame/yousi_set.h"
 #include "platform/printer.h"
-#include "platform/printer_fake.h"
+#include "support/printer_fake.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "frame/settei.h"
 #include "frame/work_bar.h"
 #include "frame/yousi_set.h"
-#include "platform/printer_fake.h"
 #include "support/combo_input.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

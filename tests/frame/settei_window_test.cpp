@@ -10,8 +10,8 @@
 #include "frame/user_settings.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
-#include "platform/printer_fake.h"
 #include "support/combo_input.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

@@ -9,10 +9,10 @@
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue_fixture.h"
-#include "platform/printer_fake.h"
 #include "recording_targets.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

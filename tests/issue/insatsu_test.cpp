@@ -13,8 +13,8 @@
 #include "issue_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/printer_fake.h"
 #include "store/product_store.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "issue/expiry_display.h"
 #include "issue_fixture.h"
 #include "label_log.h"
-#include "platform/printer_fake.h"
 #include "recording_targets.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
 namespace {

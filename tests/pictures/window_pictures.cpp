@@ -28,11 +28,11 @@
 #include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/messages.h"
-#include "platform/printer_fake.h"
 #include "platform/translations.h"
 #include "store/backup_window.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
+#include "support/printer_fake.h"
 #include "support/temp_dir.h"
 
 namespace {

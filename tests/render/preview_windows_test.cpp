@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "platform/cp932.h"
-#include "platform/printer_fake.h"
 #include "platform/window.h"
 #include "render/window_targets.h"
+#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include "platform/cp932.h"
-#include "platform/printer_fake.h"
 #include "render/jan_barcode.h"
 #include "render/label_lines.h"
 #include "render/label_text.h"
@@ -18,6 +17,7 @@
 #include "render/window_targets.h"
 #include "support/label_scan.h"
 #include "support/pdf_session.h"
+#include "support/printer_fake.h"
 #include "support/temp_dir.h"
 
 using namespace render;

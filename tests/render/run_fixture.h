@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "platform/printer.h"
-#include "platform/printer_fake.h"
 #include "render/label_canvas.h"
 #include "render/recording_targets.h"
+#include "support/printer_fake.h"
 
 // A label job on recording targets and a fake 203 dpi printer "label".
 struct RecordedRun {
