@@ -71,13 +71,6 @@ PaperCatalog PaperCatalog::number(const QList<Medium>& media) {
     return PaperCatalog(entries);
 }
 
-QPageSize exact_page_size(const PaperEntry& paper) {
-    return QPageSize(paper.size_mm, QPageSize::Millimeter, paper.media, QPageSize::ExactMatch);
-}
-
-float PrinterSession::twips_per_dot_x() const { return 1440.0f / static_cast<float>(dpi_x()); }
-float PrinterSession::twips_per_dot_y() const { return 1440.0f / static_cast<float>(dpi_y()); }
-
 std::unique_ptr<PrinterSession> make_printer_session() {
     if (session_factory()) return session_factory()();
     return make_cups_printer_session();

@@ -55,8 +55,9 @@ class PaperCatalog {
     QList<PaperEntry> entries_;
 };
 
-// The page size a print run asks for: exact, never snapped to a nearby standard size.
-QPageSize exact_page_size(const PaperEntry& paper);
+// The resolution a queue that says nothing of its own is taken to print at:
+// the common thermal label head's.
+inline constexpr int kFallbackDpi = 203;
 
 // The current printer of a window and its print job. Every operation that can
 // fail says so. A print job starts lazily at the first painter() call, so
@@ -73,13 +74,11 @@ class PrinterSession {
     virtual bool select_printer(const QString& device_name) = 0;
     virtual QString device_name() const = 0;  // empty when none is current
 
-    // The real resolution (not Qt's 1200), 203 when the queue says nothing; the
-    // page is painted at it. A queue whose axes differ gives its coarser one on both.
+    // The real resolution (not Qt's 1200), kFallbackDpi when the queue says
+    // nothing; the page is painted at it. A queue whose axes differ gives its
+    // coarser one on both.
     virtual int dpi_x() const = 0;
     virtual int dpi_y() const = 0;
-    // 1440 / dpi in single precision, as label sizes derived from it expect.
-    float twips_per_dot_x() const;
-    float twips_per_dot_y() const;
 
     // The current paper's page in twips, in the current orientation; 0 when
     // no printer or paper is current.

@@ -26,8 +26,6 @@
 namespace platform {
 namespace {
 
-constexpr int kUnknownDpi = 203;
-
 struct DestInfo {
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
@@ -150,7 +148,7 @@ std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
         }
     }
     if (ppd.dpi.first > 0 && ppd.dpi.second > 0) return ppd.dpi;
-    return {kUnknownDpi, kUnknownDpi};
+    return {kFallbackDpi, kFallbackDpi};
 }
 
 // The page is painted at one resolution on both axes. A queue whose axes differ
@@ -283,8 +281,8 @@ bool pdf_has_page(const QString& file) {
 // session; a print run needs none of it asked again.
 struct LearnedQueue {
     std::unique_ptr<DestInfo> d;
-    int dpi = kUnknownDpi;
-    std::pair<int, int> resolution{kUnknownDpi, kUnknownDpi};  // the head's, each axis
+    int dpi = kFallbackDpi;
+    std::pair<int, int> resolution{kFallbackDpi, kFallbackDpi};  // the head's, each axis
     CustomSizeLimits custom;
     QList<PaperCatalog::Medium> media;  // as the queue lists them
     QString own_default;                // the queue's default paper, "" when it has none
@@ -773,7 +771,7 @@ class CupsPrinterSession : public PrinterSession {
     std::map<QString, LearnedQueue> learned_;
     const LearnedQueue* queue_ = nullptr;
     QString name_;
-    int dpi_ = kUnknownDpi;
+    int dpi_ = kFallbackDpi;
     PaperCatalog catalog_;
     int paper_number_ = 0;
     QString paper_media_;

@@ -27,16 +27,6 @@ bool from_raster(const char* filter) {
     return std::strncmp(filter, kRaster, n) == 0 && (filter[n] == ' ' || filter[n] == '\t');
 }
 
-struct Ppd {
-    ppd_file_t* file = nullptr;
-    explicit Ppd(const QString& name) : file(ppdOpenFile(QFile::encodeName(name).constData())) {}
-    ~Ppd() {
-        if (file) ppdClose(file);
-    }
-    Ppd(const Ppd&) = delete;
-    Ppd& operator=(const Ppd&) = delete;
-};
-
 // The dot values the stream's layout gives black and white, byte by byte for
 // one pixel (at most four bytes: one colour or CMYK at 8 bits), or for 1, 2
 // and 4 bits the value of one pixel.
@@ -115,11 +105,6 @@ bool takes_raster(ppd_file_t* ppd) {
 
 }  // namespace
 
-bool ppd_takes_raster(const QString& ppd_file) {
-    Ppd ppd(ppd_file);
-    return ppd.file && takes_raster(ppd.file);
-}
-
 std::unique_ptr<RasterDriver> RasterDriver::open(const QString& ppd_file) {
     ppd_file_t* ppd = ppdOpenFile(QFile::encodeName(ppd_file).constData());
     if (!ppd) return nullptr;
@@ -140,13 +125,6 @@ std::optional<cups_page_header2_t> RasterDriver::page_header(int num_options, cu
     std::memset(&header, 0, sizeof header);
     if (cupsRasterInterpretPPD(&header, ppd_, num_options, options, nullptr) != 0) return std::nullopt;
     return header;
-}
-
-std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, int num_options,
-                                                      cups_option_t* options) {
-    const std::unique_ptr<RasterDriver> driver = RasterDriver::open(ppd_file);
-    if (!driver) return std::nullopt;
-    return driver->page_header(num_options, options);
 }
 
 bool header_fits_label(const cups_page_header2_t& h, int painted_dpi) {
@@ -364,8 +342,6 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
     ++pages_;
     return true;
 }
-
-bool RasterWriter::write_page(const QImage& page) { return write_packed(pack_page(page)); }
 
 bool RasterWriter::close() {
     if (!raster_) return false;

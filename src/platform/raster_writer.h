@@ -15,27 +15,19 @@ namespace platform {
 // A label printer's driver that takes CUPS raster gets the dots the program
 // painted itself, not a PDF that a rasteriser turns back into dots.
 
-// The queue's PPD lists a filter from application/vnd.cups-raster
-// (*cupsFilter or *cupsFilter2): its driver takes CUPS raster.
-bool ppd_takes_raster(const QString& ppd_file);
-
-// The page header the driver expects for a job with these options: page size,
-// resolution, colour space and bits, bytes per line and the driver's own
-// settings (darkness, media tracking, ...), as the PPD's defaults and the
-// options mark them. Nothing when the PPD does not open, its driver does not
-// take raster, or its PPD gives no header for them.
-std::optional<cups_page_header2_t> raster_page_header(const QString& ppd_file, int num_options,
-                                                      cups_option_t* options);
-
 // A queue's raster driver, from its PPD, read once and asked for a header per job.
 class RasterDriver {
   public:
-    // Nothing when the PPD does not open or its driver does not take raster.
+    // Nothing when the PPD does not open or its driver does not take raster
+    // (no *cupsFilter or *cupsFilter2 from application/vnd.cups-raster).
     static std::unique_ptr<RasterDriver> open(const QString& ppd_file);
     ~RasterDriver();
     RasterDriver(const RasterDriver&) = delete;
     RasterDriver& operator=(const RasterDriver&) = delete;
-    // As raster_page_header.
+    // The page header the driver expects for a job with these options: page
+    // size, resolution, colour space and bits, bytes per line and the driver's
+    // own settings (darkness, media tracking, ...), as the PPD's defaults and
+    // the options mark them. Nothing when the PPD gives no header for them.
     std::optional<cups_page_header2_t> page_header(int num_options, cups_option_t* options);
 
   private:
@@ -84,16 +76,15 @@ class RasterWriter {
     const RasterGeometry& geometry() const { return geometry_; }
     // A white page to paint on, geometry().painted_width x painted_height.
     QImage blank_page() const;
-    // Writes the page; false (and every later call too) when a write failed.
-    bool write_page(const QImage& page);
-    // The same in two steps: a page's dots in the stream's layout (a row for
-    // each painted row, a few kilobytes a label), and later the stream's page
-    // of them, as often as it is wanted.
+    // A page's dots in the stream's layout (a row for each painted row, a few
+    // kilobytes a label), and later the stream's page of them, as often as it
+    // is wanted; false (and every later call too) when a write failed.
     QByteArray pack_page(const QImage& page) const;
     bool write_packed(const QByteArray& rows);
     // Ends the stream; false when any write failed or no page was written.
     bool close();
-    // What the stream comes to on the file: a file of another size was cut short.
+    // What the stream comes to on the file, written uncompressed: a file of
+    // another size was cut short.
     qint64 stream_bytes() const { return bytes_; }
 
   private:

@@ -6,8 +6,7 @@ namespace render {
 
 namespace {
 
-// A queue that reports no resolution is taken for the common 203 dpi head.
-float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : 203); }
+float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : platform::kFallbackDpi); }
 
 }  // namespace
 
@@ -15,7 +14,7 @@ float twips_per_dot_x(const platform::PrinterSession& printer) { return twips_pe
 float twips_per_dot_y(const platform::PrinterSession& printer) { return twips_per_dot(printer.dpi_y()); }
 
 float printer_dot_ratio(float twips_per_dot_x) {
-    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(203));
+    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(platform::kFallbackDpi));
 }
 
 PreviewTarget* preview_target(const LabelRun& run) {

@@ -114,7 +114,7 @@ LabelCanvas* page2_canvas(const LabelRun& run);
 // The preview window of the job's format, or nullptr for any other text.
 PreviewTarget* preview_target(const LabelRun& run);
 
-// 1440 / dpi in single precision; 203 dpi stands in for a resolution of 0.
+// 1440 / dpi in single precision; platform::kFallbackDpi stands in for a resolution of 0.
 float twips_per_dot_x(const platform::PrinterSession& printer);
 float twips_per_dot_y(const platform::PrinterSession& printer);
 // The resolution relative to 203 dpi: 7.093596 / twips per dot across.

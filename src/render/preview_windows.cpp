@@ -41,7 +41,9 @@ PreviewBoxSizes portrait_preview_sizes(float twips_per_dot_x) {
 }
 
 PreviewBoxSizes landscape_preview_sizes(float twips_per_dot_x) {
-    const double r = 7.093596 / static_cast<double>(twips_per_dot_x > 0 ? twips_per_dot_x : 1440.0f / 203.0f);
+    const double r =
+        7.093596 /
+        static_cast<double>(twips_per_dot_x > 0 ? twips_per_dot_x : 1440.0f / float(platform::kFallbackDpi));
     const auto shrink = [r](double by) { return static_cast<int>(platform::int_floor((r - 1) * 2 * by)); };
     PreviewBoxSizes s{};
     s.view_width = 7372 - shrink(172);

@@ -9,6 +9,7 @@
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/printer.h"
+#include "render/label_canvas.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
 #include "support/scripted_messages.h"
@@ -71,10 +72,10 @@ TEST_F(CupsTest, TheResolutionIsTheQueuesNotQts) {
     auto s203 = session_on(k203);
     EXPECT_EQ(s203->dpi_x(), 203);
     EXPECT_EQ(s203->dpi_y(), 203);
-    EXPECT_EQ(s203->twips_per_dot_x(), 1440.0f / 203.0f);
+    EXPECT_EQ(render::twips_per_dot_x(*s203), 1440.0f / 203.0f);
     auto s300 = session_on(k300);
     EXPECT_EQ(s300->dpi_x(), 300);
-    EXPECT_EQ(s300->twips_per_dot_y(), 4.8f);
+    EXPECT_EQ(render::twips_per_dot_y(*s300), 4.8f);
 }
 
 TEST_F(CupsTest, TheCatalogNumbersThePpdsStocksAndMeasuresThemExactly) {

@@ -6,4 +6,4 @@ target_link_libraries(settings_tests PRIVATE frame)
 # Against a private CUPS scheduler: a binary of its own, because the scheduler
 # must be set up before the first CUPS call of the process.
 parumoka_test(printer_cups_tests printer_cups_test.cpp)
-target_link_libraries(printer_cups_tests PRIVATE frame)
+target_link_libraries(printer_cups_tests PRIVATE frame render)

@@ -18,6 +18,15 @@ namespace {
 
 QString project_ppd(const QString& name) { return QStringLiteral(PARUMOKA_CUPS_DIR "/") + name; }
 
+// The driver the scheduler would find in the PPD takes CUPS raster.
+bool takes_raster(const QString& ppd) { return RasterDriver::open(ppd) != nullptr; }
+
+std::optional<cups_page_header2_t> header_from(const QString& ppd, int num_options, cups_option_t* options) {
+    const std::unique_ptr<RasterDriver> driver = RasterDriver::open(ppd);
+    if (!driver) return std::nullopt;
+    return driver->page_header(num_options, options);
+}
+
 // CUPS' own EPL2 label driver, as the scheduler makes its PPD for lpadmin -m
 // (made once: that takes seconds).
 QString zebra_epl2_ppd(const QTemporaryDir& dir) {
@@ -60,7 +69,7 @@ QByteArray written_rows(const cups_page_header2_t& h, int painted_dpi, const QIm
     EXPECT_GE(fd, 0);
     {
         RasterWriter writer(fd, h, painted_dpi);
-        EXPECT_TRUE(writer.ok() && writer.write_page(page));
+        EXPECT_TRUE(writer.ok() && writer.write_packed(writer.pack_page(page)));
         const qint64 bytes = writer.stream_bytes();
         EXPECT_TRUE(writer.close());
         // Nothing in the header, cupsCompression included, makes the stream another size.
@@ -86,7 +95,7 @@ QByteArray written_rows(const cups_page_header2_t& h, int painted_dpi, const QIm
 cups_page_header2_t header_for(const QString& ppd, const char* media) {
     cups_option_t* options = nullptr;
     const int n = cupsAddOption("media", media, 0, &options);
-    const auto header = raster_page_header(ppd, n, options);
+    const auto header = header_from(ppd, n, options);
     cupsFreeOptions(n, options);
     EXPECT_TRUE(header.has_value()) << ppd.toStdString() << " " << media;
     return header.value_or(cups_page_header2_t{});
@@ -96,21 +105,21 @@ cups_page_header2_t header_for(const QString& ppd, const char* media) {
 
 TEST(RasterDriver, TheFiltersSayWhetherADriverTakesRaster) {
     QTemporaryDir dir;
-    EXPECT_TRUE(ppd_takes_raster(project_ppd("parumoka-raster-203.ppd")));
-    EXPECT_FALSE(ppd_takes_raster(project_ppd("parumoka-label-203.ppd")));
-    EXPECT_TRUE(ppd_takes_raster(ppd_with(
+    EXPECT_TRUE(takes_raster(project_ppd("parumoka-raster-203.ppd")));
+    EXPECT_FALSE(takes_raster(project_ppd("parumoka-label-203.ppd")));
+    EXPECT_TRUE(takes_raster(ppd_with(
         dir, "filter2.ppd",
         "*cupsFilter2: \"application/vnd.cups-raster application/vnd.zebra-epl 50 rastertolabel\"\n")));
     // With *cupsFilter2 lines the scheduler ignores the *cupsFilter ones.
-    EXPECT_FALSE(ppd_takes_raster(
-        ppd_with(dir, "both.ppd",
-                 "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n"
-                 "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-pdf 0 -\"\n")));
-    EXPECT_FALSE(ppd_takes_raster(ppd_with(dir, "none.ppd", "")));
-    EXPECT_FALSE(ppd_takes_raster(dir.filePath("missing.ppd")));
+    EXPECT_FALSE(
+        takes_raster(ppd_with(dir, "both.ppd",
+                              "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n"
+                              "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-pdf 0 -\"\n")));
+    EXPECT_FALSE(takes_raster(ppd_with(dir, "none.ppd", "")));
+    EXPECT_FALSE(takes_raster(dir.filePath("missing.ppd")));
     const QString epl2 = zebra_epl2_ppd(dir);
     ASSERT_FALSE(epl2.isEmpty()) << "CUPS' sample drivers are needed";
-    EXPECT_TRUE(ppd_takes_raster(epl2));
+    EXPECT_TRUE(takes_raster(epl2));
 }
 
 // The header comes from the PPD and the job's options: the medium's size and
@@ -139,7 +148,7 @@ TEST(RasterDriver, PageHeaderFromThePpdAndTheOptions) {
     cups_option_t* options = nullptr;
     int n = cupsAddOption("media", "Custom.45x65mm", 0, &options);
     n = cupsAddOption("Darkness", "10", n, &options);
-    const auto zebra = raster_page_header(epl2, n, options);
+    const auto zebra = header_from(epl2, n, options);
     cupsFreeOptions(n, options);
     ASSERT_TRUE(zebra.has_value());
     EXPECT_EQ(zebra->HWResolution[0], 203u);
@@ -169,7 +178,7 @@ TEST(RasterWriter, PaintedDotsGoOutAsTheDriversDots) {
         p.fillRect(QRect(120, 100, 5, 5), QColor(200, 200, 200));  // lighter: none
         p.end();
         painted << image;
-        ASSERT_TRUE(writer.write_page(image));
+        ASSERT_TRUE(writer.write_packed(writer.pack_page(image)));
     }
     const qint64 bytes = writer.stream_bytes();
     ASSERT_TRUE(writer.close());
@@ -194,7 +203,7 @@ TEST(RasterWriter, PaintedDotsGoOutAsTheDriversDots) {
     ASSERT_GE(full, 0);
     RasterWriter cut(full, h, 300);
     bool written = cut.ok();
-    for (int i = 0; written && i < 3; ++i) written = cut.write_page(cut.blank_page());
+    for (int i = 0; written && i < 3; ++i) written = cut.write_packed(cut.pack_page(cut.blank_page()));
     EXPECT_FALSE(written && cut.close());
     ::close(full);
 }
@@ -248,7 +257,7 @@ TEST(RasterDriver, OnlyAFilterFromRasterCounts) {
         "*cupsFilter: \"application/vnd.cups-rasterx 0 -\"\n",
     };
     QTemporaryDir dir;
-    for (const char* line : lines) EXPECT_FALSE(ppd_takes_raster(ppd_with(dir, "filter.ppd", line))) << line;
+    for (const char* line : lines) EXPECT_FALSE(takes_raster(ppd_with(dir, "filter.ppd", line))) << line;
 }
 
 // A driver with margins: the raster is its imageable area, so the raster's

@@ -27,8 +27,8 @@ class FakeSession : public PrinterSession {
     }
 
     QString device_name() const override { return name_; }
-    int dpi_x() const override { return queue() ? queue()->dpi_x : 203; }
-    int dpi_y() const override { return queue() ? queue()->dpi_y : 203; }
+    int dpi_x() const override { return queue() ? queue()->dpi_x : kFallbackDpi; }
+    int dpi_y() const override { return queue() ? queue()->dpi_y : kFallbackDpi; }
 
     double page_width_twips() const override {
         return (landscape_ ? paper_.size_mm.height() : paper_.size_mm.width()) * 1440.0 / 25.4;

@@ -15,8 +15,8 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
   public:
     struct Queue {
         QString name;
-        int dpi_x = 203;
-        int dpi_y = 203;
+        int dpi_x = kFallbackDpi;
+        int dpi_y = kFallbackDpi;
         QList<PaperCatalog::Medium> media;  // in the queue's order
         QString default_media;              // empty: the first medium
         bool refuses_default_paper = false;
