@@ -33,7 +33,7 @@ bool print_label(platform::PrinterSession& session) {
     render::WindowTargets targets(session);
     render::LabelRun run{job, session, targets};
     compose::compose_portrait_label(run);
-    return session.end_document();
+    return targets.printer_page().end_document();
 }
 
 double peak_mib() {

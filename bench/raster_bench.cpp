@@ -139,6 +139,12 @@ class PdfAsBefore : public platform::PrinterSession {
         spool_.reset();
         return ok;
     }
+    void discard_document(const QString& why) override {
+        painter_.reset();
+        pdf_.reset();
+        spool_.reset();
+        s_->discard_document(why);
+    }
     ~PdfAsBefore() override {
         if (info_) cupsFreeDestInfo(info_);
         if (dest_) cupsFreeDests(1, dest_);

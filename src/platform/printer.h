@@ -1,59 +1,15 @@
 #pragma once
 
-#include <QList>
-#include <QPageSize>
-#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-#include "platform/label_marks.h"
+#include "platform/paper_catalog.h"
 
 class QPainter;
 
 namespace platform {
-
-// The paper numbers the label paper switch puts into user.dat.
-inline constexpr int kPaperSmallLabel = 513;  // 40 x 28 mm
-inline constexpr int kPaperLargeLabel = 514;  // 47 x 65 mm
-inline constexpr int kFirstOwnPaper = 256;
-
-// One paper a queue offers, numbered the way the settings and user.dat number
-// papers: 513 is 40 x 28 mm and 514 is 47 x 65 mm (either way round) whatever
-// else they match, other standard sizes keep their Windows paper number, and
-// every remaining medium is numbered from 256 upward in the queue's order.
-struct PaperEntry {
-    int number = 0;
-    QString media;   // the queue's name for it (IPP media keyword)
-    QSizeF size_mm;  // width x height in millimetres, as the queue lists it
-};
-
-// The numbering of one queue's papers; the paper list, paper selection and the
-// paper switch all use the same catalog.
-class PaperCatalog {
-  public:
-    PaperCatalog() = default;
-    explicit PaperCatalog(QList<PaperEntry> entries) : entries_(std::move(entries)) {}
-    const QList<PaperEntry>& entries() const { return entries_; }
-    const PaperEntry* find(int number) const;
-    const PaperEntry* find_media(const QString& media) const;
-    // The numbers in ascending order, the order the paper list shows them in.
-    QList<int> numbers() const;
-
-    struct Medium {
-        QString media;
-        QSizeF size_mm;
-        int windows_id = 0;  // Windows paper number of the exact standard size, 0 when none
-    };
-    // Builds the numbering from the media in the queue's order.
-    static PaperCatalog number(const QList<Medium>& media);
-    // The Windows paper number of a size that is exactly a standard one, else 0.
-    static int windows_id_of(const QSizeF& size_mm);
-
-  private:
-    QList<PaperEntry> entries_;
-};
 
 // The resolution a queue that says nothing of its own is taken to print at:
 // the common thermal label head's.
@@ -101,14 +57,13 @@ class PrinterSession {
     virtual bool new_page() = 0;
     // Sends the job; a run that drew nothing sends nothing and succeeds.
     virtual bool end_document() = 0;
-    // The printer canvas tells where each of its marks goes, in twips of the
-    // current page, so a job whose label misses its page is never sent.
-    virtual void note_mark(const QRectF& twips, LabelMarks::Kind kind) {
-        (void)twips;
-        (void)kind;
-    }
-    // Why the last end_document() sent nothing, in the words the run shows the
-    // user; empty when it failed for no reason of the job's own.
+    // Drops the job unsent, for the reason given in the words the run shows
+    // the user (the printer canvas judges whether a label landed on its page);
+    // a job the session itself refused keeps its own reason.
+    virtual void discard_document(const QString& why) = 0;
+    // Why the last end_document() or discard_document() sent nothing, in the
+    // words the run shows the user; empty when it failed for no reason of the
+    // job's own.
     virtual QString refusal() const { return {}; }
     // The title the jobs sent from now on carry in the scheduler's queue, the
     // program's name until a run names its labels. Sessions that print
@@ -123,6 +78,13 @@ class PrinterSession {
     // sets); false when the queue has no such paper or the setting did not stick.
     virtual bool set_default_paper(int number) = 0;
 };
+
+// Why the queue's own paper or driver leaves nothing to print on, as a run
+// shows it; `paper` is the queue's name for the paper ("" when it names none).
+QString unreadable_paper_message(const QString& queue, const QString& paper);
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper);
+QString paper_not_taken_message(const QString& queue, const QString& paper);
+QString driver_not_for_labels_message(const QString& queue);
 
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
 std::unique_ptr<PrinterSession> make_cups_printer_session();

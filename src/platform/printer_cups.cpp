@@ -20,10 +20,50 @@
 #include <map>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/printer.h"
 #include "platform/raster_writer.h"
 
 namespace platform {
+
+namespace {
+
+QString paper_refusal(const QString& why, const QString& paper) {
+    QString text = why;
+    if (!paper.isEmpty()) text += CR + QStringLiteral("（ドライバーの用紙: %1）").arg(paper);
+    return text + CR + QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+}
+
+}  // namespace
+
+QString unreadable_paper_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
+        paper);
+}
+
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString paper_not_taken_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString driver_not_for_labels_message(const QString& queue) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
+               "印刷しませんでした")
+               .arg(queue) +
+           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+}
+
 namespace {
 
 struct DestInfo {
@@ -392,8 +432,6 @@ class CupsPrinterSession : public PrinterSession {
         if (painter_) return painter_.get();
         if (name_.isEmpty() || job_failed_) return nullptr;
         refusal_.clear();
-        marks_.clear();
-        marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
         if (const QString why = page_refusal(); !why.isEmpty()) return refuse_page(why);
         if (queue_ && queue_->raster) {
             if (!begin_raster()) return fail_job();
@@ -425,7 +463,6 @@ class CupsPrinterSession : public PrinterSession {
 
     bool new_page() override {
         if (!painter()) return false;
-        marks_.begin_page(QSizeF(page_width_twips(), page_height_twips()));
         if (raster_) {
             painter_->end();
             raster_pages_.push_back(raster_->pack_page(page_));
@@ -446,7 +483,11 @@ class CupsPrinterSession : public PrinterSession {
         return true;
     }
 
-    void note_mark(const QRectF& twips, LabelMarks::Kind kind) override { marks_.mark(twips, kind); }
+    void discard_document(const QString& why) override {
+        if (painter_ && !job_failed_ && refusal_.isEmpty()) refusal_ = why;
+        job_failed_ = false;
+        abort_job();
+    }
     QString refusal() const override { return refusal_; }
     bool bilevel_dots() const override { return raster_ != nullptr; }
 
@@ -458,19 +499,6 @@ class CupsPrinterSession : public PrinterSession {
             return false;
         }
         if (!painter_) return true;
-        // Whatever the job would send, a label that misses its page is not sent.
-        if (refusal_.isEmpty()) {
-            switch (marks_.verdict()) {
-                case LabelMarks::Verdict::Blank:
-                    refusal_ = label_off_page_message();
-                    break;
-                case LabelMarks::Verdict::BarcodeCut:
-                    refusal_ = barcode_off_page_message();
-                    break;
-                case LabelMarks::Verdict::Fine:
-                    break;
-            }
-        }
         if (!refusal_.isEmpty()) {
             abort_job();
             return false;
@@ -794,7 +822,6 @@ class CupsPrinterSession : public PrinterSession {
     QString paper_refusal_;   // why that default is no paper, when it is a custom size refused
     QueueOptions user_options_;
     bool job_failed_ = false;  // the job could not begin or lost its page: nothing goes
-    LabelMarks marks_;
     QString refusal_;
 };
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/label_marks.h"
+#include "platform/paper_catalog.h"
 
 // The PPD interface is deprecated in favour of IPP Everywhere, but a label
 // driver's page header is only ever described by its PPD.

@@ -9,7 +9,7 @@ namespace render {
 
 namespace {
 
-using Kind = platform::LabelMarks::Kind;
+using Kind = LabelMarks::Kind;
 
 // Half-width characters take half a cell, as the Shift-JIS byte counts have it.
 bool half_width(QChar c) { return c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F); }
@@ -23,8 +23,7 @@ void PrinterCanvas::note_text(double x, double y, const QString& text) {
     double left = x;
     for (QChar c : text) {
         const double width = half_width(c) ? cell / 2 : cell;
-        if (c != u' ' && c != QChar(0x3000) && c >= u' ')
-            printer_.note_mark(QRectF(left, y, width, cell), Kind::Ink);
+        if (c != u' ' && c != QChar(0x3000) && c >= u' ') note(QRectF(left, y, width, cell), Kind::Ink);
         left += width;
     }
 }
@@ -42,21 +41,20 @@ void PrinterCanvas::draw_text_row(const std::vector<PlacedText>& row) {
 void PrinterCanvas::draw_line(double x1, double y1, double x2, double y2, int width) {
     const double half_x = std::max(width, 1) * units_per_dot_x() / 2;
     const double half_y = std::max(width, 1) * units_per_dot_y() / 2;
-    printer_.note_mark(
-        QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-half_x, -half_y, half_x, half_y),
-        Kind::Ink);
+    note(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-half_x, -half_y, half_x, half_y),
+         Kind::Ink);
     PaintedCanvas::draw_line(x1, y1, x2, y2, width);
 }
 
 // The label's only filled boxes are its barcode's bars.
 void PrinterCanvas::fill_box(double x1, double y1, double x2, double y2) {
-    printer_.note_mark(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), Kind::Bar);
+    note(QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(), Kind::Bar);
     PaintedCanvas::fill_box(x1, y1, x2, y2);
 }
 
 bool PrinterCanvas::draw_picture(const QString& file, double x, double y, double width, double height) {
     const bool drawn = PaintedCanvas::draw_picture(file, x, y, width, height);
-    if (drawn) printer_.note_mark(QRectF(x, y, width, height), Kind::Ink);
+    if (drawn) note(QRectF(x, y, width, height), Kind::Ink);
     return drawn;
 }
 
@@ -66,18 +64,57 @@ void PrinterCanvas::draw_rotated_text(double x, double y, const QString& text, c
     if (!text.trimmed().isEmpty()) {
         const double across = height_dots * units_per_dot_x();
         const double up = height_dots * units_per_dot_y() * static_cast<double>(text.size());
-        printer_.note_mark(QRectF(x, y - up, across, up), Kind::Ink);
+        note(QRectF(x, y - up, across, up), Kind::Ink);
     }
     PaintedCanvas::draw_rotated_text(x, y, text, face, height_dots, bold);
 }
 
 bool PrinterCanvas::screens_pictures() const { return printer_.bilevel_dots(); }
 
-bool PrinterCanvas::new_page() { return printer_.new_page(); }
-bool PrinterCanvas::end_document() { return printer_.end_document(); }
+QSizeF PrinterCanvas::page_twips() const {
+    return QSizeF(printer_.page_width_twips(), printer_.page_height_twips());
+}
+
+QPainter* PrinterCanvas::begin_document() {
+    QPainter* p = printer_.painter();
+    if (p && !marking_) {
+        marks_.clear();
+        marks_.begin_page(page_twips());
+        marking_ = true;
+    }
+    return p;
+}
+
+void PrinterCanvas::note(const QRectF& twips, Kind kind) {
+    if (begin_document()) marks_.mark(twips, kind);
+}
+
+bool PrinterCanvas::new_page() {
+    if (!begin_document()) return false;
+    marks_.begin_page(page_twips());
+    return printer_.new_page();
+}
+
+// Whatever the job would send, a label that misses its page is not sent.
+bool PrinterCanvas::end_document() {
+    const LabelMarks::Verdict verdict = marking_ ? marks_.verdict() : LabelMarks::Verdict::Fine;
+    marking_ = false;
+    marks_.clear();
+    switch (verdict) {
+        case LabelMarks::Verdict::Blank:
+            printer_.discard_document(label_off_page_message());
+            return false;
+        case LabelMarks::Verdict::BarcodeCut:
+            printer_.discard_document(barcode_off_page_message());
+            return false;
+        case LabelMarks::Verdict::Fine:
+            break;
+    }
+    return printer_.end_document();
+}
 
 QPainter* PrinterCanvas::begin_painting() {
-    QPainter* p = printer_.painter();
+    QPainter* p = begin_document();
     if (!p || !p->isActive()) return nullptr;
     return p;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/label_marks.h"
 #include "render/painted_canvas.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ class PrinterCanvas : public PaintedCanvas {
     bool end_document() override;
     platform::PrinterSession& session() { return printer_; }
 
-    // Each mark is told to the session first, so it can refuse a label that misses its page.
+    // Each mark is noted before it is drawn, so a label that misses its page is never sent.
     bool draw_text(double x, double y, const QString& text) override;
     void draw_text_row(const std::vector<PlacedText>& row) override;
     void draw_line(double x1, double y1, double x2, double y2, int width) override;
@@ -37,8 +38,14 @@ class PrinterCanvas : public PaintedCanvas {
 
   private:
     void note_text(double x, double y, const QString& text);
+    void note(const QRectF& twips, LabelMarks::Kind kind);
+    // Begins the document when it has not begun, and the marks of its first page with it.
+    QPainter* begin_document();
+    QSizeF page_twips() const;
 
     platform::PrinterSession& printer_;
+    bool marking_ = false;  // the document has begun; its marks are being noted
+    LabelMarks marks_;
 };
 
 }  // namespace render

@@ -15,6 +15,7 @@
 #include "issue/issue_run.h"
 #include "platform/printer.h"
 #include "render/label_job.h"
+#include "render/label_marks.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
 #include "support/cups_scheduler.h"
@@ -130,7 +131,7 @@ class LabelDriver : public ::testing::Test {
         render::WindowTargets targets(*session);
         render::LabelRun run{job, *session, targets};
         compose::run_label_job(run);
-        out.sent = session->end_document();
+        out.sent = targets.printer_page().end_document();
         out.refusal = session->refusal();
         if (!out.sent) return out;
         if (!epl2) {
@@ -345,15 +346,15 @@ TEST_F(LabelDriver, ALabelOffItsPageIsRefusedButTextOverAnEdgePrints) {
         const char* name;
     } cases[] = {
         // Beside the page: the offsets of a head-wide page moved too far.
-        {render::kFormatPortrait, 8000, 60, platform::label_off_page_message(), "off-right"},
-        {render::kFormatPortrait, 100, 9500, platform::label_off_page_message(), "off-bottom"},
+        {render::kFormatPortrait, 8000, 60, render::label_off_page_message(), "off-right"},
+        {render::kFormatPortrait, 100, 9500, render::label_off_page_message(), "off-bottom"},
         // The first-start offsets of the turned label, made for a 4-inch page.
-        {render::kFormatLandscape, 1740, 20, platform::barcode_off_page_message(), "turned-first-start"},
+        {render::kFormatLandscape, 1740, 20, render::barcode_off_page_message(), "turned-first-start"},
         // The text stays on, the bars run off the bottom.
         {render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y() + 400,
-         platform::barcode_off_page_message(), "bars-off-bottom"},
+         render::barcode_off_page_message(), "bars-off-bottom"},
         {render::kFormatPortrait, kShopPortrait.x() + 1400, kShopPortrait.y(),
-         platform::barcode_off_page_message(), "bars-off-right"},
+         render::barcode_off_page_message(), "bars-off-right"},
         // No barcode: a label half over the right edge prints as it always has.
         {render::kFormat28x38, kShop28x38.x() + 1500, kShop28x38.y(), QString(), "text-over-edge"},
     };
@@ -396,7 +397,7 @@ TEST_F(LabelDriver, TheIssuingRunTellsWhyNothingWasSent) {
     record.ruled_lines = QStringLiteral("ooooooooooo");
     const int before = jobs_of("epl2_45x65");
     EXPECT_EQ(runner.issue_labels(in, record), issue::RunOutcome::PrintFailed);
-    EXPECT_EQ(boxes.shown, QStringList{platform::label_off_page_message()});
+    EXPECT_EQ(boxes.shown, QStringList{render::label_off_page_message()});
     EXPECT_EQ(jobs_of("epl2_45x65"), before);
 }
 

@@ -45,6 +45,10 @@ class InsatsuTest : public ::testing::Test {
         platform::set_clock(&clock);
         settings.printer_name = "label";
         settings.storage_place = frame::kStorageDisk;
+        // A label-sized page needs the shop's offsets: at the first-start ones,
+        // made for head-wide pages, the barcode runs off it and nothing is sent.
+        settings.portrait_offset_x = QStringLiteral("100");
+        settings.portrait_offset_y = QStringLiteral("60");
         auto small = issue_product("0012", "品名:紅茶", "28×38");
         small.expiry_format = "YYYY/M/D";
         write_products(folder, {issue_product("0001", "品名:クッキー"), small});

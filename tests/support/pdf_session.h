@@ -30,6 +30,9 @@ class PdfSession : public platform::PrinterSession {
     QPainter* painter() override;
     bool new_page() override { return painter() && printer_->newPage(); }
     bool end_document() override { return !painter_.isActive() || painter_.end(); }
+    void discard_document(const QString&) override {
+        if (painter_.isActive()) painter_.end();
+    }
 
   private:
     QString file_;

@@ -94,6 +94,12 @@ class FakeSession : public PrinterSession {
         return true;
     }
 
+    void discard_document(const QString&) override {
+        printers_->log << QStringLiteral("discard_document");
+        if (painter_.isActive()) painter_.end();
+        done_.clear();
+    }
+
     void set_job_title(const QString& title) override { printers_->job_title = title; }
 
     bool set_default_paper(int number) override {

@@ -1,56 +1,61 @@
 #pragma once
 
 #include <QList>
-#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <optional>
 
 namespace platform {
 
-// Where a print job puts ink, page by page, in twips of the page as it is
-// printed (x to the right, y down from its top-left corner). A label whose start
-// offsets put it beside its page would go out as a blank label, and one whose
-// barcode runs off an edge as a label no till reads, both reported as printed;
-// what this keeps lets the job be refused before anything is sent. Text that
-// merely runs past an edge prints, as it always has.
-class LabelMarks {
-  public:
-    enum class Kind {
-        Ink,  // text, lines, pictures
-        Bar,  // a barcode bar: every one must lie on the page
-    };
-    enum class Verdict { Fine, Blank, BarcodeCut };
+// The paper numbers the label paper switch puts into user.dat.
+inline constexpr int kPaperSmallLabel = 513;  // 40 x 28 mm
+inline constexpr int kPaperLargeLabel = 514;  // 47 x 65 mm
+inline constexpr int kFirstOwnPaper = 256;
 
-    // A new page of this size; the page before it is judged.
-    void begin_page(const QSizeF& page_twips);
-    void mark(const QRectF& twips, Kind kind);
-    // The worst of every page so far, the current one included.
-    Verdict verdict() const;
-    void clear();
-
-  private:
-    void judge_page();
-
-    QRectF page_;
-    bool page_marked_ = false;
-    bool page_inked_ = false;
-    bool page_bar_cut_ = false;
-    Verdict verdict_ = Verdict::Fine;
+// One paper a queue offers, numbered the way the settings and user.dat number
+// papers: 513 is 40 x 28 mm and 514 is 47 x 65 mm (either way round) whatever
+// else they match, other standard sizes keep their Windows paper number, and
+// every remaining medium is numbered from 256 upward in the queue's order.
+struct PaperEntry {
+    int number = 0;
+    QString media;   // the queue's name for it (IPP media keyword)
+    QSizeF size_mm;  // width x height in millimetres, as the queue lists it
 };
 
-// What a refused job tells the user.
-QString label_off_page_message();
-QString barcode_off_page_message();
-QString unreadable_paper_message(const QString& queue, const QString& paper);
-QString paper_out_of_bounds_message(const QString& queue, const QString& paper);
-QString paper_not_taken_message(const QString& queue, const QString& paper);
-QString driver_not_for_labels_message(const QString& queue);
+// The numbering of one queue's papers; the paper list, paper selection and the
+// paper switch all use the same catalog.
+class PaperCatalog {
+  public:
+    PaperCatalog() = default;
+    explicit PaperCatalog(QList<PaperEntry> entries) : entries_(std::move(entries)) {}
+    const QList<PaperEntry>& entries() const { return entries_; }
+    const PaperEntry* find(int number) const;
+    const PaperEntry* find_media(const QString& media) const;
+    // The numbers in ascending order, the order the paper list shows them in.
+    QList<int> numbers() const;
+
+    struct Medium {
+        QString media;
+        QSizeF size_mm;
+        int windows_id = 0;  // Windows paper number of the exact standard size, 0 when none
+    };
+    // Builds the numbering from the media in the queue's order.
+    static PaperCatalog number(const QList<Medium>& media);
+    // The Windows paper number of a size that is exactly a standard one, else 0.
+    static int windows_id_of(const QSizeF& size_mm);
+
+  private:
+    QList<PaperEntry> entries_;
+};
 
 // The size "Custom.WIDTHxHEIGHT" names, with the unit "mm", "cm", "in" or "pt"
 // after the height and points when there is none, as CUPS reads a custom page
 // size; nothing when the text names no such size.
 std::optional<QSizeF> custom_size_mm(const QString& keyword);
+
+// The limits of a driver's custom sizes ("custom_min_0.5x0.5in", "custom_max_4x50in")
+// are listed among its media but are no stock.
+bool is_custom_size_limit(const QString& media);
 
 // No label stock reaches half a metre on a side: the widest label heads are
 // 8.5 inches (216 mm) and a food label is a few centimetres long, while a size
@@ -86,9 +91,5 @@ StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& 
 // and within the whole points the painter's page sizes are counted in.
 bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y);
 bool label_resolution(int dpi);
-
-// The limits of a driver's custom sizes ("custom_min_0.5x0.5in", "custom_max_4x50in")
-// are listed among its media but are no stock.
-bool is_custom_size_limit(const QString& media);
 
 }  // namespace platform

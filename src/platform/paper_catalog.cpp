@@ -1,0 +1,135 @@
+#include "platform/paper_catalog.h"
+
+#include <QPageSize>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+bool measures(const QSizeF& mm, double a, double b) {
+    auto near = [](double x, double y) { return std::abs(x - y) < 0.5; };
+    return (near(mm.width(), a) && near(mm.height(), b)) || (near(mm.width(), b) && near(mm.height(), a));
+}
+
+}  // namespace
+
+const PaperEntry* PaperCatalog::find(int number) const {
+    for (const PaperEntry& e : entries_)
+        if (e.number == number) return &e;
+    return nullptr;
+}
+
+const PaperEntry* PaperCatalog::find_media(const QString& media) const {
+    for (const PaperEntry& e : entries_)
+        if (e.media == media) return &e;
+    return nullptr;
+}
+
+QList<int> PaperCatalog::numbers() const {
+    QList<int> n;
+    for (const PaperEntry& e : entries_) n.append(e.number);
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+int PaperCatalog::windows_id_of(const QSizeF& size_mm) {
+    // The default fuzzy match would call 45 x 65 mm JIS B9 (45 x 64) and give
+    // a label stock a standard number it does not have.
+    QPageSize exact(size_mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return exact.id() == QPageSize::Custom ? 0 : exact.windowsId();
+}
+
+PaperCatalog PaperCatalog::number(const QList<Medium>& media) {
+    QList<PaperEntry> entries;
+    QSet<int> used;
+    int next_own = kFirstOwnPaper;
+    auto take_own = [&] {
+        while (next_own == kPaperSmallLabel || next_own == kPaperLargeLabel || used.contains(next_own))
+            ++next_own;
+        return next_own++;
+    };
+    for (const Medium& m : media) {
+        int n = 0;
+        // The label paper switch asks for the two label stocks by these numbers,
+        // so they win over any standard size the same medium might also be.
+        if (measures(m.size_mm, 40, 28) && !used.contains(kPaperSmallLabel))
+            n = kPaperSmallLabel;
+        else if (measures(m.size_mm, 47, 65) && !used.contains(kPaperLargeLabel))
+            n = kPaperLargeLabel;
+        else if (m.windows_id > 0 && !used.contains(m.windows_id))
+            n = m.windows_id;
+        if (n == 0) n = take_own();
+        used.insert(n);
+        entries.append({n, m.media, m.size_mm});
+    }
+    return PaperCatalog(entries);
+}
+
+std::optional<QSizeF> custom_size_mm(const QString& keyword) {
+    static const QString kPrefix = QStringLiteral("Custom.");
+    if (!keyword.startsWith(kPrefix)) return std::nullopt;
+    QString size = keyword.mid(kPrefix.size());
+    double per_unit = 25.4 / 72.0;  // no unit: points, as PostScript counts
+    const struct {
+        const char* unit;
+        double mm;
+    } units[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}, {"pt", 25.4 / 72.0}};
+    for (const auto& u : units) {
+        if (size.endsWith(QLatin1String(u.unit))) {
+            size.chop(2);
+            per_unit = u.mm;
+            break;
+        }
+    }
+    const QStringList parts = size.split(u'x');
+    if (parts.size() != 2) return std::nullopt;
+    double w = 0, h = 0;
+    bool ok_w = false, ok_h = false;
+    // Digits and one decimal point only: toDouble would also take "1e2", "inf" or blanks.
+    auto plain = [](const QString& s) {
+        return !s.isEmpty() && s.count(u'.') <= 1 && std::all_of(s.begin(), s.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'.';
+        }) && s != QStringLiteral(".");
+    };
+    if (!plain(parts[0]) || !plain(parts[1])) return std::nullopt;
+    w = parts[0].toDouble(&ok_w);
+    h = parts[1].toDouble(&ok_h);
+    if (!ok_w || !ok_h || !(w > 0) || !(h > 0)) return std::nullopt;
+    return QSizeF(w * per_unit, h * per_unit);
+}
+
+StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& limits) {
+    const std::optional<QSizeF> mm = custom_size_mm(keyword);
+    if (!mm) return StockVerdict::Unreadable;
+    if (!limits.taken) return StockVerdict::NotTaken;
+    const QSizeF most =
+        limits.max_mm.isEmpty() ? QSizeF(kLargestCustomStockMm, kLargestCustomStockMm) : limits.max_mm;
+    const QSizeF least = limits.min_mm.isEmpty() ? QSizeF(0, 0) : limits.min_mm;
+    // The scheduler and the PPD count in hundredths: a stock at the limit is within it.
+    constexpr double kGive = 0.01;
+    const bool within = mm->width() <= most.width() + kGive && mm->height() <= most.height() + kGive &&
+                        mm->width() >= least.width() - kGive && mm->height() >= least.height() - kGive;
+    return within ? StockVerdict::Fine : StockVerdict::OutOfBounds;
+}
+
+bool label_resolution(int dpi) { return dpi >= kLowestLabelDpi && dpi <= kHighestLabelDpi; }
+
+bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y) {
+    if (!label_resolution(dpi_x) || !label_resolution(dpi_y)) return false;
+    const double w = mm.width(), h = mm.height();
+    // Written this way round, a NaN fails too.
+    if (!(w > 0 && h > 0)) return false;
+    // At 72 dots an inch or more, a page within the dots is within as many
+    // points on each side: whole points of it fit an int.
+    const double dots = std::ceil(w * dpi_x / 25.4) * std::ceil(h * dpi_y / 25.4);
+    return dots <= double(kMostLabelPageDots);
+}
+
+bool is_custom_size_limit(const QString& media) {
+    return media.startsWith(QStringLiteral("custom_min_")) || media.startsWith(QStringLiteral("custom_max_"));
+}
+
+}  // namespace platform
