@@ -1,0 +1,448 @@
+#include "platform/cups_queue.h"
+
+#include <cups/ppd.h>
+#include <cups/pwg.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/messages.h"
+#include "platform/printer.h"
+#include "platform/raster_writer.h"
+
+namespace platform {
+
+namespace {
+
+QString paper_refusal(const QString& why, const QString& paper) {
+    QString text = why;
+    if (!paper.isEmpty()) text += CR + QStringLiteral("（ドライバーの用紙: %1）").arg(paper);
+    return text + CR + QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+}
+
+}  // namespace
+
+QString unreadable_paper_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
+        paper);
+}
+
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString paper_not_taken_message(const QString& queue, const QString& paper) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
+            .arg(queue),
+        paper);
+}
+
+QString driver_not_for_labels_message(const QString& queue) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
+               "印刷しませんでした")
+               .arg(queue) +
+           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+}
+
+struct DestInfo {
+    cups_dest_t* dest = nullptr;
+    cups_dinfo_t* info = nullptr;
+    explicit DestInfo(const QString& name) {
+        dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+        if (dest) info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    }
+    ~DestInfo() {
+        if (info) cupsFreeDestInfo(info);
+        if (dest) cupsFreeDests(1, dest);
+    }
+    DestInfo(const DestInfo&) = delete;
+    DestInfo& operator=(const DestInfo&) = delete;
+};
+
+namespace {
+
+const pwg_media_t* media_size(const char* keyword) {
+    if (const pwg_media_t* m = pwgMediaForPWG(keyword)) return m;
+    if (const pwg_media_t* m = pwgMediaForPPD(keyword)) return m;
+    return pwgMediaForLegacy(keyword);
+}
+
+QSizeF size_mm(const pwg_media_t* m) { return QSizeF(m->width / 100.0, m->length / 100.0); }
+
+QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
+    QList<PaperCatalog::Medium> media;
+    if (!d.info) return media;
+    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
+    for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+        const char* keyword = ippGetString(supported, i, nullptr);
+        if (!keyword || is_custom_size_limit(QString::fromUtf8(keyword))) continue;
+        const pwg_media_t* m = media_size(keyword);
+        if (!m || m->width <= 0 || m->length <= 0) continue;
+        QSizeF mm = size_mm(m);
+        media.append({QString::fromUtf8(keyword), mm, PaperCatalog::windows_id_of(mm)});
+    }
+    return media;
+}
+
+// What a queue's PPD says that its IPP attributes may not: the resolution
+// (a queue may leave printer-resolution out) and the default page size (a
+// custom one, as `lpadmin -o PageSize=Custom.45x65mm` sets it, has no IPP
+// media keyword: the scheduler calls it "unknown").
+struct PpdFacts {
+    bool read = false;
+    std::pair<int, int> dpi{0, 0};
+    QString default_page_size;
+    CustomSizeLimits custom;
+    std::unique_ptr<RasterDriver> raster;  // when the driver takes CUPS raster
+};
+
+// A PPD's custom sizes: CustomPageSize True, up to MaxMediaWidth x
+// MaxMediaHeight and from HWMargins' smallest (points).
+CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
+    CustomSizeLimits limits;
+    limits.taken = ppd->variable_sizes != 0;
+    constexpr double kMmPerPoint = 25.4 / 72.0;
+    if (ppd->custom_max[0] > 0 && ppd->custom_max[1] > 0)
+        limits.max_mm = QSizeF(ppd->custom_max[0] * kMmPerPoint, ppd->custom_max[1] * kMmPerPoint);
+    if (ppd->custom_min[0] > 0 && ppd->custom_min[1] > 0)
+        limits.min_mm = QSizeF(ppd->custom_min[0] * kMmPerPoint, ppd->custom_min[1] * kMmPerPoint);
+    return limits;
+}
+
+PpdFacts ppd_facts(const QString& name) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    PpdFacts facts;
+    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
+    if (!file) return facts;
+    if (ppd_file_t* ppd = ppdOpenFile(file)) {
+        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
+            // "203dpi" or "300x600dpi"
+            std::pair<int, int> dpi{0, 0};
+            const int n = std::sscanf(attr->value, "%dx%d", &dpi.first, &dpi.second);
+            if (n == 1) dpi.second = dpi.first;
+            if (n >= 1) facts.dpi = dpi;
+        }
+        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultPageSize", nullptr); attr && attr->value)
+            facts.default_page_size = QString::fromUtf8(attr->value);
+        facts.read = true;
+        facts.custom = ppd_custom_limits(ppd);
+        ppdClose(ppd);
+    }
+    facts.raster = RasterDriver::open(QString::fromLocal8Bit(file));
+    ::unlink(file);
+    return facts;
+#pragma GCC diagnostic pop
+}
+
+// A queue with no PPD states its custom sizes' limits among its media
+// (custom_min_WxH, custom_max_WxH), as the scheduler also lists a PPD's.
+CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
+    if (ppd.read) return ppd.custom;
+    CustomSizeLimits limits;
+    if (!d.info) return limits;
+    ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
+    for (int i = 0; supported && i < ippGetCount(supported); ++i) {
+        const char* keyword = ippGetString(supported, i, nullptr);
+        const pwg_media_t* m = keyword ? pwgMediaForPWG(keyword) : nullptr;
+        if (!m || m->width <= 0 || m->length <= 0) continue;
+        if (std::strncmp(keyword, "custom_max_", 11) == 0) limits.max_mm = size_mm(m);
+        if (std::strncmp(keyword, "custom_min_", 11) == 0) limits.min_mm = size_mm(m);
+    }
+    return limits;
+}
+
+// Qt's print engine says 1200 for every CUPS queue; the dots on the label are what count.
+std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
+    if (d.info) {
+        ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "printer-resolution");
+        if (res && ippGetValueTag(res) == IPP_TAG_RESOLUTION) {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            int x = ippGetResolution(res, 0, &y, &units);
+            if (units == IPP_RES_PER_CM) {
+                x = static_cast<int>(x * 2.54 + 0.5);
+                y = static_cast<int>(y * 2.54 + 0.5);
+            }
+            if (x > 0 && y > 0) return {x, y};
+        }
+    }
+    if (ppd.dpi.first > 0 && ppd.dpi.second > 0) return ppd.dpi;
+    return {kFallbackDpi, kFallbackDpi};
+}
+
+// The page is painted at one resolution on both axes. A queue whose axes differ
+// (300 x 600) gets its coarser one: every dot of it is a whole number of the
+// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
+// its shape. The finer axis alone would squeeze or stretch everything.
+int painted_dpi(const DestInfo& d, const PpdFacts& ppd) {
+    const auto [x, y] = queue_resolution(d, ppd);
+    return std::min(x, y);
+}
+
+bool program_decides(const char* option) {
+    static const char* const kDecided[] = {CUPS_MEDIA, "PageSize",      "PageRegion", CUPS_COPIES,
+                                           "Collate",  "print-scaling", "position"};
+    return std::any_of(std::begin(kDecided), std::end(kDecided),
+                       [&](const char* d) { return ::strcasecmp(d, option) == 0; });
+}
+
+// Every label job goes to the scheduler with these options.
+// The page is placed, never scaled: a page that differs from the medium by a
+// fraction of a point is otherwise centred on it, which moves the label by part
+// of a dot, and a raster driver then widens every bar by one dot and narrows
+// every space by one, so JAN codes read as other valid codes. It goes at the
+// bottom-left corner, where the raster's rows are counted from (see
+// page_within_medium); at the top-left a label moves up by the fraction of a
+// point that the medium's height has beyond whole points. The rest is what
+// Qt's own CUPS engine sent.
+//
+// The user's own queue options (`lpoptions -p QUEUE -o Darkness=20`) go with
+// them, as lp sends them, but for what the program decides: the page it
+// painted, the copies it makes and where the page goes.
+int label_job_options(const QueueOptions& user, const QByteArray& media, int copies,
+                      cups_option_t** options) {
+    int n = 0;
+    *options = nullptr;
+    for (const auto& [name, value] : user)
+        if (!program_decides(name.constData()))
+            n = cupsAddOption(name.constData(), value.constData(), n, options);
+    if (!media.isEmpty()) n = cupsAddOption(CUPS_MEDIA, media.constData(), n, options);
+    if (copies > 1) {
+        n = cupsAddOption(CUPS_COPIES, QByteArray::number(copies).constData(), n, options);
+        n = cupsAddOption("Collate", "True", n, options);
+    }
+    if (!cupsGetOption(CUPS_SIDES, n, *options))
+        n = cupsAddOption(CUPS_SIDES, CUPS_SIDES_ONE_SIDED, n, options);
+    n = cupsAddOption("position", "bottom-left", n, options);
+    n = cupsAddOption("print-scaling", "none", n, options);
+    return n;
+}
+
+// What the user's default for a queue holds that lp would send with a job:
+// its options, not the queue's description that libcups keeps beside them.
+QueueOptions user_queue_options(const cups_dest_t* dest) {
+    QueueOptions options;
+    for (int i = 0; dest && i < dest->num_options; ++i) {
+        const char* name = dest->options[i].name;
+        if (std::strncmp(name, "printer-", 8) == 0 || std::strncmp(name, "marker-", 7) == 0 ||
+            std::strcmp(name, "device-uri") == 0)
+            continue;
+        options.emplace_back(QByteArray(name), QByteArray(dest->options[i].value));
+    }
+    return options;
+}
+
+// The user's own default paper (lpoptions, in `dest`), "" when there is none.
+QString user_default_media(const cups_dest_t* dest) {
+    if (!dest) return {};
+    if (const char* media = cupsGetOption(CUPS_MEDIA, dest->num_options, dest->options))
+        return QString::fromUtf8(media);
+    if (const char* page = cupsGetOption("PageSize", dest->num_options, dest->options))
+        return QString::fromUtf8(page);
+    return {};
+}
+
+// The queue's own default paper: its IPP default, or its PPD's when the
+// scheduler has no keyword for it.
+QString queue_own_default_media(const DestInfo& d, const PpdFacts& ppd) {
+    if (d.info) {
+        ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
+        const char* media = def ? ippGetString(def, 0, nullptr) : nullptr;
+        if (media && *media && std::strcmp(media, "unknown") != 0) return QString::fromUtf8(media);
+    }
+    return ppd.default_page_size;
+}
+
+bool same_size(const QSizeF& a, const QSizeF& b) {
+    // The scheduler's sizes are hundredths of a millimetre.
+    return std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
+}
+
+}  // namespace
+
+CupsQueue::CupsQueue() = default;
+CupsQueue::~CupsQueue() = default;
+
+std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
+    std::unique_ptr<CupsQueue> q(new CupsQueue);
+    q->dest_ = std::make_unique<DestInfo>(name);
+    if (!q->dest_->dest) return nullptr;
+    q->name_ = name;
+    PpdFacts ppd = ppd_facts(name);
+    q->dpi_ = painted_dpi(*q->dest_, ppd);
+    q->resolution_ = queue_resolution(*q->dest_, ppd);
+    q->custom_ = custom_limits(*q->dest_, ppd);
+    q->media_ = queue_media(*q->dest_);
+    q->own_default_ = queue_own_default_media(*q->dest_, ppd);
+    q->raster_ = std::move(ppd.raster);
+    return q;
+}
+
+std::optional<UserDefaults> CupsQueue::user_defaults() const {
+    cups_dest_t* now = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), nullptr);
+    if (!now) return std::nullopt;
+    UserDefaults defaults{user_default_media(now), user_queue_options(now)};
+    cupsFreeDests(1, now);
+    return defaults;
+}
+
+// A custom stock the queue's driver feeds and one label's page can be.
+bool CupsQueue::custom_stock_fits(const QString& keyword) const {
+    const std::optional<QSizeF> mm = custom_size_mm(keyword);
+    return mm && judge_custom_stock(keyword, custom_) == StockVerdict::Fine &&
+           label_page_fits(*mm, resolution_.first, resolution_.second);
+}
+
+// The custom stocks come last so that the listed papers keep their numbers
+// whatever the defaults are.
+PaperCatalog CupsQueue::catalog(const QString& user_default) const {
+    QList<PaperCatalog::Medium> media = media_;
+    for (const QString& keyword : {own_default_, user_default}) {
+        const std::optional<QSizeF> mm = custom_size_mm(keyword);
+        // A stock the driver would not feed, or no label could be, is no paper.
+        if (!mm || !custom_stock_fits(keyword)) continue;
+        const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
+            return m.media == keyword || same_size(m.size_mm, *mm);
+        });
+        if (!listed) media.append({keyword, *mm, PaperCatalog::windows_id_of(*mm)});
+    }
+    return PaperCatalog::number(media);
+}
+
+JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& user_default) const {
+    const QString media = user_default.isEmpty() ? own_default_ : user_default;
+    const auto listed = [](const PaperEntry& e) { return JobPaper{e.number, e.media, e.size_mm, {}, {}}; };
+    JobPaper paper;
+    paper.unread = media;
+    if (const PaperEntry* e = catalog.find_media(media)) return listed(*e);
+    if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
+        // Listed under the queue's own name for that size (catalog()).
+        for (const PaperEntry& e : catalog.entries())
+            if (same_size(e.size_mm, *custom)) return listed(e);
+    }
+    // A custom size is read only our own strict way: libcups takes
+    // "Custom.45x65mmjunk" for 45 x 65 points, or a size no label has.
+    if (media.startsWith(QStringLiteral("Custom."))) {
+        paper.refusal = custom_stock_refusal(media);
+        return paper;
+    }
+    // The default may be named the PPD's way while the queue lists PWG names.
+    const QByteArray keyword = media.toUtf8();
+    const pwg_media_t* m = media.isEmpty() ? nullptr : media_size(keyword.constData());
+    if (!m) return paper;
+    for (const PaperEntry& e : catalog.entries())
+        if (e.size_mm == size_mm(m)) return listed(e);
+    paper.media = media;
+    paper.mm = size_mm(m);
+    return paper;
+}
+
+// Why a custom default stock is no paper of this queue's.
+QString CupsQueue::custom_stock_refusal(const QString& keyword) const {
+    switch (judge_custom_stock(keyword, custom_)) {
+        case StockVerdict::Unreadable:
+            return unreadable_paper_message(name_, keyword);
+        case StockVerdict::OutOfBounds:
+            return paper_out_of_bounds_message(name_, keyword);
+        case StockVerdict::NotTaken:
+            return paper_not_taken_message(name_, keyword);
+        case StockVerdict::Fine:
+            break;
+    }
+    // Within the driver's limits, but more dots than one label's page.
+    return paper_out_of_bounds_message(name_, keyword);
+}
+
+QString CupsQueue::page_refusal(const JobPaper& paper) const {
+    if (paper.mm.isEmpty())
+        return paper.refusal.isEmpty() ? unreadable_paper_message(name_, paper.unread) : paper.refusal;
+    const auto [x, y] = resolution_;
+    if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi_))
+        return driver_not_for_labels_message(name_);
+    if (!label_page_fits(paper.mm, x, y)) return paper_out_of_bounds_message(name_, paper.media);
+    return {};
+}
+
+std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& order, int copies) const {
+    if (!raster_) return std::nullopt;
+    cups_option_t* options = nullptr;
+    const int n = label_job_options(order.user_options, order.media.toUtf8(), copies, &options);
+    std::optional<cups_page_header2_t> header = raster_->page_header(n, options);
+    cupsFreeOptions(n, options);
+    return header;
+}
+
+// A header no label printer's would have the program paint gigabytes or send
+// a page printed as nothing; a header of another page than the stock (a
+// driver asked for a size it has not keeps its default page) would get the
+// label placed on a page it misses, judged on a page that is not printed.
+QString CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
+                                         const JobPaper& paper) const {
+    if (!header || !header_fits_label(*header, dpi_)) return driver_not_for_labels_message(name_);
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
+    constexpr double kGive = 0.5;
+    if (std::abs(header->cupsPageSize[0] - paper.mm.width() * kPointsPerMm) > kGive ||
+        std::abs(header->cupsPageSize[1] - paper.mm.height() * kPointsPerMm) > kGive)
+        return paper_not_taken_message(name_, paper.media);
+    return {};
+}
+
+bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order) const {
+    if (!document.isOpen()) return false;
+    cups_dest_t* dest = dest_->dest;
+    cups_dinfo_t* info = dest_->info;
+    cups_option_t* options = nullptr;
+    const int n = label_job_options(order.user_options, order.media.toUtf8(), copies, &options);
+    const QByteArray title =
+        (order.title.isEmpty() ? QCoreApplication::applicationName() : order.title).toUtf8();
+    // An attribute the queue ignores still prints: any successful status will do.
+    const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
+    int job = 0;
+    const bool created =
+        succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(), n, options));
+    cupsFreeOptions(n, options);
+    if (!created) return false;
+    const bool started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(), format,
+                                               0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+    bool ok = started;
+    char buffer[65536];
+    for (qint64 got; ok && (got = document.read(buffer, sizeof buffer)) > 0;)
+        ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
+    if (started) ok = succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info)) && ok;
+    if (!ok) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    return ok;
+}
+
+bool CupsQueue::set_user_default_media(const QString& paper) const {
+    const QByteArray name = name_.toUtf8();
+    const QByteArray media = paper.toUtf8();
+    cups_dest_t* dests = nullptr;
+    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, count, dests);
+    int written = -1;
+    if (dest) {
+        // A PageSize left over from an older setting would fight the new media.
+        dest->num_options = cupsRemoveOption("PageSize", dest->num_options, &dest->options);
+        dest->num_options = cupsAddOption(CUPS_MEDIA, media.constData(), dest->num_options, &dest->options);
+        written = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
+    }
+    cupsFreeDests(count, dests);
+    if (written != 0) return false;
+    DestInfo check(name_);
+    return check.dest && user_default_media(check.dest) == paper;
+}
+
+}  // namespace platform

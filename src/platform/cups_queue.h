@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cups/cups.h>
+#include <cups/raster.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/paper_catalog.h"
+
+namespace platform {
+
+class RasterDriver;
+struct DestInfo;
+
+using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// The paper a job on a queue is painted on.
+struct JobPaper {
+    int number = 0;   // 0 when the queue's catalog has no number for it
+    QString media;    // the queue's name for it
+    QSizeF mm;        // empty: no paper the program can print on
+    QString unread;   // the default as the queue named it, when it is no paper
+    QString refusal;  // why that default is no paper, when it is a custom size refused
+};
+
+// What a label job goes to the scheduler with, besides its document.
+struct JobOrder {
+    QueueOptions user_options;  // the user's own queue options (lpoptions)
+    QString media;
+    QString title;
+};
+
+// What the user's own defaults for a queue hold, as lp would read them now.
+struct UserDefaults {
+    QString media;  // the user's default paper, "" when there is none
+    QueueOptions options;
+};
+
+// What a queue is: its description, resolution, papers and driver. Learned
+// once per session; a print run needs none of it asked again.
+class CupsQueue {
+  public:
+    // Nothing when the scheduler has no such queue.
+    static std::unique_ptr<CupsQueue> learn(const QString& name);
+    ~CupsQueue();
+    CupsQueue(const CupsQueue&) = delete;
+    CupsQueue& operator=(const CupsQueue&) = delete;
+
+    const QString& name() const { return name_; }
+    // The resolution the page is painted at.
+    int dpi() const { return dpi_; }
+    // Read afresh: another window may have set them. Nothing when the queue is gone.
+    std::optional<UserDefaults> user_defaults() const;
+
+    // The queue's papers: what it lists, then the custom stocks its own default and
+    // the user's name, each a paper of its own unless the queue lists that size.
+    PaperCatalog catalog(const QString& user_default) const;
+    // The paper a job starts on: the user's default, else the queue's own.
+    JobPaper default_paper(const PaperCatalog& catalog, const QString& user_default) const;
+    // Why a page on that paper is not sent, judged before a dot of it is
+    // painted: a paper the program cannot read or no label could be, or a
+    // head no label printer has. Empty when it may go.
+    QString page_refusal(const JobPaper& paper) const;
+
+    // The driver takes CUPS raster: its jobs can go as the dots the program paints.
+    bool takes_raster() const { return raster_ != nullptr; }
+    // The driver's page header for a job; nothing when its PPD gives none.
+    std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
+    // Why that header is not the page the program paints and judges; empty when it is.
+    QString raster_header_refusal(const std::optional<cups_page_header2_t>& header,
+                                  const JobPaper& paper) const;
+
+    // One job of one document: two requests.
+    bool submit(QFile& document, const char* format, int copies, const JobOrder& order) const;
+    // The user's default paper (what `lpoptions -p QUEUE -o media=` sets); false
+    // when the setting did not stick.
+    bool set_user_default_media(const QString& media) const;
+
+  private:
+    CupsQueue();
+    QString custom_stock_refusal(const QString& keyword) const;
+    bool custom_stock_fits(const QString& keyword) const;
+
+    QString name_;
+    std::unique_ptr<DestInfo> dest_;
+    int dpi_ = 0;
+    std::pair<int, int> resolution_{0, 0};  // the head's, each axis
+    CustomSizeLimits custom_;
+    QList<PaperCatalog::Medium> media_;  // as the queue lists them
+    QString own_default_;                // the queue's default paper, "" when it has none
+    std::unique_ptr<RasterDriver> raster_;
+};
+
+}  // namespace platform

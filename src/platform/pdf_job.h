@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "platform/print_job.h"
+
+class QPdfWriter;
+class QTemporaryFile;
+
+namespace platform {
+
+// A job painted into a PDF at the queue's resolution, each page the medium's
+// own (page_within_medium), spooled and sent to the queue whole.
+class PdfJob final : public PrintJob {
+  public:
+    // Spooled in the temporary folder and handed to `send` at finish();
+    // nullptr when the spool or its first page cannot be made.
+    static std::unique_ptr<PdfJob> spool(const JobPage& page, SendDocument send);
+    ~PdfJob() override;
+
+    QPainter* painter() override;
+    bool new_page(const JobPage& page) override;
+    bool finish(int copies) override;
+
+  private:
+    PdfJob();
+    bool begin(const QString& file, const JobPage& page);
+
+    std::unique_ptr<QTemporaryFile> spool_;
+    SendDocument send_;
+    QString file_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+}  // namespace platform

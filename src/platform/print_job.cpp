@@ -1,0 +1,37 @@
+#include "platform/print_job.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+struct PagelessJob::Sink {
+    QImage image{1, 1, QImage::Format_Mono};
+    QPainter painter;
+};
+
+PagelessJob::PagelessJob() : sink_(std::make_unique<Sink>()) { sink_->painter.begin(&sink_->image); }
+
+PagelessJob::~PagelessJob() = default;
+
+QPainter* PagelessJob::painter() { return sink_->painter.isActive() ? &sink_->painter : nullptr; }
+
+QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
+    const double w = mm.width() * 72.0 / 25.4, h = mm.height() * 72.0 / 25.4;
+    return QPageSize(QSize(static_cast<int>(std::floor(w + 1e-6)), static_cast<int>(std::lround(h))), name,
+                     QPageSize::ExactMatch);
+}
+
+int page_height_dots(const QPageSize& page, int dpi) {
+    return static_cast<int>(std::floor(page.sizePoints().height() * dpi / 72.0 + 1e-6));
+}
+
+void turn_page(QPainter& painter, bool landscape, int page_height_dots) {
+    painter.resetTransform();
+    if (!landscape) return;
+    painter.translate(0, page_height_dots);
+    painter.rotate(-90);
+}
+
+}  // namespace platform
