@@ -6,13 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QThread>
 #include <algorithm>
-#include <cmath>
 
 #include "bench_process.h"
 #include "bench_shop.h"
@@ -34,140 +30,14 @@
 // raster driver, through a scheduler of the benchmark's own: the raster test
 // queue (1-bit raster kept as it comes) and CUPS' own EPL2 driver
 // (rastertolabel). Each is run twice: as the program sends it, the raster it
-// paints, and as a PDF painted and placed the way every job went before,
-// which the scheduler turns into raster itself (pdftopdf, gstoraster). The
+// paints, and by the session's own PDF way out, which the scheduler turns into
+// raster itself (pdftopdf, gstoraster). The
 // counters: the program's own CPU, the scheduler's and its filters' CPU per
 // label, and the seconds until the last label is printed.
 namespace {
 
 const QString kRasterQueue = QStringLiteral("bench_raster_203");
 const QString kEpl2Queue = QStringLiteral("bench_zebra_epl2");
-
-// Every job before raster queues got the program's raster: painted at the
-// queue's resolution into a PDF of the medium's whole points (width rounded
-// down, height rounded), turned by whole dots when landscape, and sent with
-// copies, position=bottom-left and print-scaling=none. The rest is the CUPS
-// session's own.
-class PdfAsBefore : public platform::PrinterSession {
-  public:
-    explicit PdfAsBefore(std::unique_ptr<platform::PrinterSession> s) : s_(std::move(s)) {}
-    PdfAsBefore(const PdfAsBefore&) = delete;
-    PdfAsBefore& operator=(const PdfAsBefore&) = delete;
-    QStringList installed_printers() const override { return s_->installed_printers(); }
-    bool select_printer(const QString& name) override {
-        landscape_ = false;
-        copies_ = 1;
-        return s_->select_printer(name);
-    }
-    QString device_name() const override { return s_->device_name(); }
-    int dpi_x() const override { return s_->dpi_x(); }
-    int dpi_y() const override { return s_->dpi_y(); }
-    double page_width_twips() const override { return s_->page_width_twips(); }
-    double page_height_twips() const override { return s_->page_height_twips(); }
-    platform::PaperCatalog papers() const override { return s_->papers(); }
-    int paper_number() const override { return s_->paper_number(); }
-    bool select_paper(int n) override { return s_->select_paper(n); }
-    bool set_copies(int c) override {
-        copies_ = c;
-        return s_->set_copies(c);
-    }
-    bool set_landscape() override {
-        landscape_ = true;
-        return s_->set_landscape();
-    }
-    bool set_portrait() override {
-        landscape_ = false;
-        return s_->set_portrait();
-    }
-    bool set_default_paper(int n) override { return s_->set_default_paper(n); }
-
-    QPainter* painter() override {
-        if (painter_) return painter_.get();
-        const double w = landscape_ ? page_height_twips() : page_width_twips();
-        const double h = landscape_ ? page_width_twips() : page_height_twips();
-        spool_ = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/bench-job-XXXXXX.pdf");
-        if (!spool_->open()) return nullptr;
-        spool_->close();
-        pdf_ = std::make_unique<QPdfWriter>(spool_->fileName());
-        pdf_->setResolution(dpi_x());
-        page_ = QPageSize(QSize(int(std::floor(w / 20 + 1e-6)), int(std::lround(h / 20))), QString(),
-                          QPageSize::ExactMatch);
-        pdf_->setPageLayout(QPageLayout(page_, QPageLayout::Portrait, QMarginsF()));
-        painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(pdf_.get())) return nullptr;
-        turn();
-        return painter_.get();
-    }
-    bool new_page() override {
-        if (!painter() || !pdf_->newPage()) return false;
-        turn();
-        return true;
-    }
-    bool end_document() override {
-        if (!painter_) return true;
-        painter_->end();
-        painter_.reset();
-        pdf_.reset();
-        const platform::PaperEntry* paper = papers().find(paper_number());
-        cups_option_t* options = nullptr;
-        int n = 0;
-        if (paper) n = cupsAddOption("media", paper->media.toUtf8().constData(), n, &options);
-        if (copies_ > 1) {
-            n = cupsAddOption("copies", QByteArray::number(copies_).constData(), n, &options);
-            n = cupsAddOption("Collate", "True", n, &options);
-        }
-        n = cupsAddOption("sides", "one-sided", n, &options);
-        n = cupsAddOption("position", "bottom-left", n, &options);
-        n = cupsAddOption("print-scaling", "none", n, &options);
-        // Two requests on a queue learned once, as the session sends its jobs.
-        if (!dest_) {
-            dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, device_name().toUtf8().constData(), nullptr);
-            if (dest_) info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
-        }
-        int job = 0;
-        bool ok = dest_ && cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest_, info_, &job, "bench", n, options) <=
-                               IPP_STATUS_OK_EVENTS_COMPLETE;
-        cupsFreeOptions(n, options);
-        QFile file(spool_->fileName());
-        ok = ok && file.open(QIODevice::ReadOnly) &&
-             cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest_, info_, job, "bench", CUPS_FORMAT_PDF, 0, nullptr,
-                                   1) == HTTP_STATUS_CONTINUE;
-        const QByteArray bytes = ok ? file.readAll() : QByteArray();
-        ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) ==
-                       HTTP_STATUS_CONTINUE;
-        ok = ok && cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest_, info_) <= IPP_STATUS_OK_EVENTS_COMPLETE;
-        spool_.reset();
-        return ok;
-    }
-    void discard_document(const QString& why) override {
-        painter_.reset();
-        pdf_.reset();
-        spool_.reset();
-        s_->discard_document(why);
-    }
-    ~PdfAsBefore() override {
-        if (info_) cupsFreeDestInfo(info_);
-        if (dest_) cupsFreeDests(1, dest_);
-    }
-
-  private:
-    void turn() {
-        painter_->resetTransform();
-        if (!landscape_) return;
-        painter_->translate(0, std::floor(page_.sizePoints().height() * dpi_x() / 72.0 + 1e-6));
-        painter_->rotate(-90);
-    }
-
-    std::unique_ptr<platform::PrinterSession> s_;
-    bool landscape_ = false;
-    int copies_ = 1;
-    QPageSize page_;
-    std::unique_ptr<QTemporaryFile> spool_;
-    std::unique_ptr<QPdfWriter> pdf_;
-    std::unique_ptr<QPainter> painter_;
-    cups_dest_t* dest_ = nullptr;
-    cups_dinfo_t* info_ = nullptr;
-};
 
 int active_jobs(const QString& queue) {
     cups_job_t* jobs = nullptr;
@@ -214,7 +84,7 @@ double scheduler_cpu_ms() {
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// range(0): 1 the program's raster, 0 a PDF as before; range(1): 0 the raster
+// range(0): 1 the program's raster, 0 a PDF; range(1): 0 the raster
 // test queue, 1 the EPL2 driver.
 void BM_DumpOnARasterDriver(benchmark::State& state) {
     const bool raster = state.range(0) == 1;
@@ -222,8 +92,8 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
     for (auto _ : state) {
         Shop shop(queue);
         ScriptedMessages boxes;
-        std::unique_ptr<platform::PrinterSession> session = platform::make_cups_printer_session();
-        if (!raster) session = std::make_unique<PdfAsBefore>(std::move(session));
+        std::unique_ptr<platform::PrinterSession> session =
+            platform::make_cups_printer_session({.pdf_even_for_raster = !raster});
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
         const int last_before = newest_job(queue);

@@ -60,6 +60,12 @@ std::unique_ptr<PdfJob> PdfJob::spool(const JobPage& page, SendDocument send) {
     return job;
 }
 
+std::unique_ptr<PdfJob> PdfJob::to_file(const QString& file, const JobPage& page) {
+    std::unique_ptr<PdfJob> job(new PdfJob);
+    if (!job->begin(file, page)) return nullptr;
+    return job;
+}
+
 bool PdfJob::begin(const QString& file, const JobPage& page) {
     // A PDF writer, not a QPrinter: a QPrinter looks for the default
     // printer (and the network's printers) every time it is made.
@@ -92,7 +98,7 @@ bool PdfJob::finish(int copies) {
     bool ok = painter_->end() && spooled_whole(file_) && pdf_has_page(file_);
     painter_.reset();
     writer_.reset();
-    if (ok) {
+    if (ok && send_) {
         QFile pdf(file_);
         ok = pdf.open(QIODevice::ReadOnly) && send_(pdf, CUPS_FORMAT_PDF, copies);
     }

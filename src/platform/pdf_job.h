@@ -11,12 +11,15 @@ class QTemporaryFile;
 namespace platform {
 
 // A job painted into a PDF at the queue's resolution, each page the medium's
-// own (page_within_medium), spooled and sent to the queue whole.
+// own (page_within_medium). Spooled, it goes to the queue whole; written to a
+// file of the caller's, it stays there.
 class PdfJob final : public PrintJob {
   public:
     // Spooled in the temporary folder and handed to `send` at finish();
     // nullptr when the spool or its first page cannot be made.
     static std::unique_ptr<PdfJob> spool(const JobPage& page, SendDocument send);
+    // Written into `file`, which finish() completes.
+    static std::unique_ptr<PdfJob> to_file(const QString& file, const JobPage& page);
     ~PdfJob() override;
 
     QPainter* painter() override;

@@ -86,8 +86,15 @@ QString paper_out_of_bounds_message(const QString& queue, const QString& paper);
 QString paper_not_taken_message(const QString& queue, const QString& paper);
 QString driver_not_for_labels_message(const QString& queue);
 
+struct CupsSessionOptions {
+    // A queue whose driver takes CUPS raster gets a PDF too, as every other
+    // queue does: the way out the scheduler rasterises itself, so both ways can
+    // be measured and compared on one queue.
+    bool pdf_even_for_raster = false;
+};
+
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
-std::unique_ptr<PrinterSession> make_cups_printer_session();
+std::unique_ptr<PrinterSession> make_cups_printer_session(CupsSessionOptions options = {});
 
 // Every window that needs a printer session asks here, so tests can hand out
 // doubles; an empty factory restores the CUPS sessions.

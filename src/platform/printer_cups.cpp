@@ -16,6 +16,8 @@ double twips(double mm) { return mm * 1440.0 / 25.4; }
 // set, and the one job it paints at a time.
 class CupsPrinterSession : public PrinterSession {
   public:
+    explicit CupsPrinterSession(CupsSessionOptions options) : options_(options) {}
+
     QStringList installed_printers() const override { return QPrinterInfo::availablePrinterNames(); }
 
     bool select_printer(const QString& device_name) override {
@@ -139,7 +141,7 @@ class CupsPrinterSession : public PrinterSession {
         SendDocument send = [queue, order](QFile& document, const char* format, int copies) {
             return queue->submit(document, format, copies, order);
         };
-        if (queue_->takes_raster()) {
+        if (queue_->takes_raster() && !options_.pdf_even_for_raster) {
             const std::optional<cups_page_header2_t> header = queue_->raster_header(order_, copies_);
             if (const QString why = queue_->raster_header_refusal(header, paper_); !why.isEmpty())
                 return refuse(why);
@@ -161,6 +163,7 @@ class CupsPrinterSession : public PrinterSession {
         return learned_.emplace(name, std::move(q)).first->second.get();
     }
 
+    const CupsSessionOptions options_;
     std::map<QString, std::unique_ptr<CupsQueue>> learned_;
     const CupsQueue* queue_ = nullptr;
     PaperCatalog catalog_;
@@ -175,6 +178,8 @@ class CupsPrinterSession : public PrinterSession {
 
 }  // namespace
 
-std::unique_ptr<PrinterSession> make_cups_printer_session() { return std::make_unique<CupsPrinterSession>(); }
+std::unique_ptr<PrinterSession> make_cups_printer_session(CupsSessionOptions options) {
+    return std::make_unique<CupsPrinterSession>(options);
+}
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #include "support/pdf_session.h"
 
 QPainter* PdfSession::painter() {
-    if (painter_.isActive()) return &painter_;
-    printer_ = std::make_unique<QPdfWriter>(file_);
-    printer_->setResolution(dpi_);
-    printer_->setPageLayout(QPageLayout(QPageSize(mm_, QPageSize::Millimeter, "label", QPageSize::ExactMatch),
-                                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    if (!painter_.begin(printer_.get())) return nullptr;
-    return &painter_;
+    if (!job_) job_ = platform::PdfJob::to_file(file_, page_);
+    return job_ ? job_->painter() : nullptr;
+}
+
+bool PdfSession::end_document() {
+    if (!job_) return true;
+    const bool written = job_->finish(1);
+    job_.reset();
+    return written;
 }
