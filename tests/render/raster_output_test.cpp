@@ -30,8 +30,9 @@ class RasterQueue : public ::testing::Test {
 
     // Draws on the queue's 45 x 65 mm stock and returns the raster's first page.
     template <typename Draw>
-    RasterPage print(const QString& queue, Draw draw, QSizeF stock = QSizeF(45, 65)) {
-        auto session = platform::make_cups_printer_session();
+    RasterPage print(const QString& queue, Draw draw, QSizeF stock = QSizeF(45, 65),
+                     platform::CupsSessionOptions options = {}) {
+        auto session = platform::make_cups_printer_session(options);
         EXPECT_TRUE(session->select_printer(queue));
         const platform::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
@@ -57,6 +58,28 @@ class RasterQueue : public ::testing::Test {
     static inline bool started = false;
     static inline QString error;
 };
+
+// A session asked for a PDF even on a raster queue sends the PDF that every
+// other queue gets, which the scheduler rasterises: the same bars land on the
+// same dots as the program's own raster puts them.
+TEST_F(RasterQueue, APdfForARasterQueuePutsTheBarsOnTheSameDots) {
+    const auto draw = [](LabelRun& run) { draw_jan_barcode(run, 600, 400, "4912718281724", 14, 350, 40); };
+    const RasterPage raster = print(k203, draw);
+    EXPECT_NE(CupsScheduler::shared().last_job_attributes(k203).value("document-format-supplied"),
+              "application/pdf");
+    const RasterPage pdf = print(k203, draw, QSizeF(45, 65), {.pdf_even_for_raster = true});
+    EXPECT_EQ(CupsScheduler::shared().last_job_attributes(k203).value("document-format-supplied"),
+              "application/pdf");
+    ASSERT_FALSE(raster.image.isNull() || pdf.image.isNull()) << "no raster came out";
+    const int row = static_cast<int>(std::floor(600 / (1440.0f / 203.0f))) + 10;
+    QString by_raster, by_pdf;
+    for (int x = 0; x < raster.image.width() && x < pdf.image.width(); ++x) {
+        by_raster += black(raster.image, x, row) ? u'1' : u'0';
+        by_pdf += black(pdf.image, x, row) ? u'1' : u'0';
+    }
+    EXPECT_TRUE(by_raster.contains(u'1'));
+    EXPECT_EQ(by_pdf.toStdString(), by_raster.toStdString());
+}
 
 // At 203 dpi every JAN module is two dots: a bar or space one dot wider or
 // narrower is the fault that makes a scanner read another valid code. The
