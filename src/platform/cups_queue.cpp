@@ -191,9 +191,23 @@ int painted_dpi(const DestInfo& d, const PpdFacts& ppd) {
     return std::min(x, y);
 }
 
+// The page, the copies, and where the page goes and at what size: a user's
+// fit-to-page or number-up would scale a label off the head's dots.
 bool program_decides(const char* option) {
-    static const char* const kDecided[] = {CUPS_MEDIA, "PageSize",      "PageRegion", CUPS_COPIES,
-                                           "Collate",  "print-scaling", "position"};
+    static const char* const kDecided[] = {CUPS_MEDIA,
+                                           "PageSize",
+                                           "PageRegion",
+                                           CUPS_COPIES,
+                                           "Collate",
+                                           "print-scaling",
+                                           "position",
+                                           "fit-to-page",
+                                           "scaling",
+                                           "natural-scaling",
+                                           "number-up",
+                                           "number-up-layout",
+                                           "orientation-requested",
+                                           "landscape"};
     return std::any_of(std::begin(kDecided), std::end(kDecided),
                        [&](const char* d) { return ::strcasecmp(d, option) == 0; });
 }

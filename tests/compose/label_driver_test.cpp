@@ -605,6 +605,8 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
     for (const QString& queue : {kEpl2, pdf_queue}) {
         SCOPED_TRACE(queue.toStdString());
         ASSERT_TRUE(set_user_option(queue, "Darkness", "20") && set_user_option(queue, "copies", "3"));
+        ASSERT_TRUE(set_user_option(queue, "fit-to-page", "true") &&
+                    set_user_option(queue, "number-up", "2"));
         auto session = platform::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(queue));
         render::WindowTargets targets(*session);
@@ -614,6 +616,9 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
         const QHash<QString, QString> job = cups.last_job_attributes(queue);
         EXPECT_EQ(job.value("Darkness").toStdString(), "20");
         EXPECT_NE(job.value("copies").toStdString(), "3");
+        // Nothing of the user's may scale or move the label off the head's dots.
+        EXPECT_FALSE(job.contains("fit-to-page"));
+        EXPECT_FALSE(job.contains("number-up"));
         if (queue == kEpl2) {
             // The driver's page header carried the darkness: EPL2's density command.
             QFile epl2(cups.output_file(queue));
@@ -621,6 +626,7 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
             EXPECT_TRUE(epl2.readAll().contains("\nD")) << "no density";
         }
         ASSERT_TRUE(set_user_option(queue, "Darkness", {}) && set_user_option(queue, "copies", {}));
+        ASSERT_TRUE(set_user_option(queue, "fit-to-page", {}) && set_user_option(queue, "number-up", {}));
     }
 }
 
