@@ -1,8 +1,8 @@
 #include "editor/field_rules.h"
 
-#include "editor/check_digits.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
+#include "render/check_digits.h"
 #include "store/product_file.h"
 
 namespace editor {
@@ -221,17 +221,17 @@ QString barcode_counter_caption(int characters) {
 BarcodeCheck check_barcode(const QString& text) {
     BarcodeCheck r{text, {}, {}};
     if (r.text.size() == 12) {
-        r.text += jan_check_digit(r.text);
+        r.text += render::jan_check_digit(r.text);
         r.notice_first_line = QStringLiteral("バーコードの13桁目のチェック");
         r.notice_last_line = QStringLiteral("ディジットを自動計算しました");
     } else if (r.text.size() == 13) {
-        const QChar d = jan_check_digit(r.text.left(12));
+        const QChar d = render::jan_check_digit(r.text.left(12));
         if (d != r.text[12]) {
             r.notice_first_line = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です");
             r.notice_last_line = QStringLiteral("この場合「") + d + QStringLiteral("」かと思われます");
         }
     } else if (r.text.size() == 7) {
-        r.text += jan_check_digit(r.text);
+        r.text += render::jan_check_digit(r.text);
         r.notice_first_line = QStringLiteral("バーコードの 8桁目のチェック");
         r.notice_last_line = QStringLiteral("ディジットを自動計算しました");
     }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "editor/check_digits.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
+#include "render/check_digits.h"
 
 namespace editor {
 namespace {
@@ -37,7 +37,7 @@ std::optional<QString> nonplu_barcode(const QString& header, const QString& item
         platform::sjis_byte_length(price) != 4)
         return std::nullopt;
     const QString c12 = header + item + QString::number(price_check_digit(price)) + price;
-    return c12 + jan_check_digit(c12);
+    return c12 + render::jan_check_digit(c12);
 }
 
 QString pad_nonplu_value(const QString& text, int n) {

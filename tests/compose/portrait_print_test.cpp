@@ -9,9 +9,9 @@
 
 #include "compose/label_run.h"
 #include "compose/portrait_composer.h"
-#include "editor/check_digits.h"
 #include "frame/user_settings.h"
 #include "platform/printer.h"
+#include "render/check_digits.h"
 #include "render/label_job.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
@@ -55,7 +55,7 @@ QStringList rasterise(const QString& pdf, int dpi, const QString& name) {
 const QString kRaster203 = QStringLiteral("parumoka_raster_203");
 const QString kRaster300 = QStringLiteral("parumoka_raster_300");
 
-QString with_check_digit(const QString& digits) { return digits + editor::jan_check_digit(digits); }
+QString with_check_digit(const QString& digits) { return digits + render::jan_check_digit(digits); }
 
 // The smallest rectangle that holds every dark pixel.
 QRect ink_bounds(const QImage& page) {

@@ -1,4 +1,4 @@
-#include "editor/check_digits.h"
+#include "render/check_digits.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ TEST(JanCheckDigit, HandCheckedCodes) {
         {"4512345", '0'},      {"021234500298", '8'}, {"49a123456789", '4'},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(editor::jan_check_digit(QString::fromLatin1(c.digits)), QChar(QLatin1Char(c.check)))
+        EXPECT_EQ(render::jan_check_digit(QString::fromLatin1(c.digits)), QChar(QLatin1Char(c.check)))
             << c.digits;
 }
 

@@ -1,6 +1,6 @@
-#include "editor/check_digits.h"
+#include "render/check_digits.h"
 
-namespace editor {
+namespace render {
 
 QChar jan_check_digit(const QString& digits) {
     int sum = 0;
@@ -14,4 +14,4 @@ QChar jan_check_digit(const QString& digits) {
     return QChar(u'0' + (10 - sum % 10) % 10);
 }
 
-}  // namespace editor
+}  // namespace render
