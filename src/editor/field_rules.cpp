@@ -225,10 +225,9 @@ BarcodeCheck check_barcode(const QString& text) {
         r.notice_first_line = QStringLiteral("バーコードの13桁目のチェック");
         r.notice_last_line = QStringLiteral("ディジットを自動計算しました");
     } else if (r.text.size() == 13) {
-        const QChar d = render::jan_check_digit(r.text.left(12));
-        if (d != r.text[12]) {
-            r.notice_first_line = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です");
-            r.notice_last_line = QStringLiteral("この場合「") + d + QStringLiteral("」かと思われます");
+        if (const auto wrong = render::wrong_check_digit(r.text)) {
+            r.notice_first_line = wrong->first_line;
+            r.notice_last_line = wrong->last_line;
         }
     } else if (r.text.size() == 7) {
         r.text += render::jan_check_digit(r.text);

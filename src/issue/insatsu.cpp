@@ -490,6 +490,7 @@ void insatsu::dump_print() {
     for (QWidget* b : buttons) b->setEnabled(false);
     dump_progress->show();
     bool finished = true;
+    QList<std::pair<QString, QString>> left_out;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         dump_progress->setText(QStringLiteral("ダンプ印刷中 %1 / %2 件目 (登録番号 %3)")
                                    .arg(i + 1)
@@ -508,6 +509,13 @@ void insatsu::dump_print() {
         Text1->setText(QString::number(numbers[i]));
         load_product_for_issue();
         if (Text2->text().isEmpty() && Text3->text().isEmpty() && Text5->text().isEmpty()) continue;
+        // Told once at the end: one box per product would stop the run at each.
+        if (loaded_record_) {
+            if (const auto refused = barcode_refusal(*loaded_record_)) {
+                left_out.append({loaded_record_->registration_number, *refused});
+                continue;
+            }
+        }
         Text4->setText(QStringLiteral("1"));
         if (issue_labels() != RunOutcome::Done) {
             // Told already; the rest would fail alike.
@@ -525,7 +533,7 @@ void insatsu::dump_print() {
         Text1->setText(QString::number(kDumpLastNumber));
         load_product_for_issue();
     }
-    platform::show_ok(this, kDumpDoneMessage);
+    platform::show_ok(this, dump_done_message(left_out));
 }
 
 }  // namespace issue

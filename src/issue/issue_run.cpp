@@ -8,6 +8,7 @@
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "platform/program.h"
+#include "render/check_digits.h"
 
 namespace issue {
 
@@ -32,6 +33,22 @@ QString print_driver_missing_message() {
 QString print_failed_message() {
     return QStringLiteral("印刷データをプリンターへ送れませんでした") + platform::CR +
            QStringLiteral("プリンターの状態をご確認下さい");
+}
+
+std::optional<QString> barcode_refusal(const store::ProductRecord& record) {
+    const auto wrong = render::wrong_check_digit(record.barcode);
+    if (!wrong) return std::nullopt;
+    return wrong->first_line + QString(platform::CR) + wrong->last_line;
+}
+
+QString dump_done_message(const QList<std::pair<QString, QString>>& left_out) {
+    QString text = kDumpDoneMessage;
+    if (left_out.isEmpty()) return text;
+    text += QString(2, platform::CR) + QStringLiteral("次の商品は印刷しませんでした");
+    for (const auto& [number, why] : left_out)
+        text += platform::CR + QStringLiteral("登録番号 %1: ").arg(number) +
+                QString(why).replace(platform::CR, QStringLiteral("　"));
+    return text;
 }
 
 IssueRunner::IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets,
@@ -90,6 +107,10 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     if (!record) {
         tell(kNoProductToPrintMessage);
         return RunOutcome::NoProduct;
+    }
+    if (const auto refused = barcode_refusal(*record)) {
+        tell(*refused);
+        return RunOutcome::BarcodeRefused;
     }
     job_.print_mode = 1;
     job_.print_count = *copies;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "frame/user_settings.h"
 #include "issue/issue_fields.h"
@@ -27,6 +29,11 @@ QString no_product_to_preview_message();
 QString print_driver_missing_message();
 // The scheduler did not take the document: nothing may count as printed.
 QString print_failed_message();
+// Why the product's stored JAN is not printed: bars no scanner would read.
+// Nothing when its code may print.
+std::optional<QString> barcode_refusal(const store::ProductRecord& record);
+// The end of a dump that left products out names them, each with its reason.
+QString dump_done_message(const QList<std::pair<QString, QString>>& left_out);
 
 // The issuing window's boxes as a run reads them.
 struct IssueInputs {
@@ -39,6 +46,7 @@ enum class RunOutcome {
     Done,
     CopiesRefused,   // told; the copies box wants the focus
     NoProduct,       // told; the number box wants the focus
+    BarcodeRefused,  // told: the stored JAN's check digit is wrong, nothing sent
     ImpossibleDate,  // told
     PrintFailed,     // told: the document did not reach the scheduler
     Ended,           // the program is ending (missing driver, failed printer probe)

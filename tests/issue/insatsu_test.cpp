@@ -347,6 +347,26 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
     EXPECT_TRUE(window->Command1->isEnabled());
 }
 
+TEST_F(InsatsuTest, DumpLeavesOutAWrongCheckDigitAndNamesIt) {
+    auto wrong = issue_product("0005", "品名:b");
+    wrong.barcode = QStringLiteral("4901234567890");
+    auto wrong8 = issue_product("0006", "品名:e");
+    wrong8.barcode = QStringLiteral("49012340");
+    const QByteArray stored =
+        product_file_bytes({issue_product("0001", "品名:a"), wrong, wrong8, issue_product("0300", "品名:c")});
+    folder.write(store::kProductFileName, stored);
+    open();
+    window->Command5->show();
+    window->Command5->click();
+    EXPECT_EQ(boxes.shown,
+              QStringList{"ダンプ印刷を完了しました\r\r次の商品は印刷しませんでした"
+                          "\r登録番号 0005: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"
+                          "\r登録番号 0006:  8桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「7」かと思われます"});
+    EXPECT_EQ(printers->log.count("begin"), 2);
+    EXPECT_EQ(printers->pages.size(), 2);
+    EXPECT_EQ(folder.read(store::kProductFileName), stored);
+}
+
 TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {
     open();
     type_into(window->Text8, "2");

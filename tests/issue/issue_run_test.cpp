@@ -203,6 +203,28 @@ TEST_F(IssueRunTest, RefusedDocumentIsToldNotCountedAsPrinted) {
     EXPECT_EQ(boxes.shown, QStringList{issue::print_failed_message()});
 }
 
+// A stored JAN the scanner would not read is not printed, and the shop is told
+// what the registration window would have said of it.
+TEST_F(IssueRunTest, WrongCheckDigitIsToldAndNothingIsSent) {
+    const struct {
+        const char* code;
+        const char* told;
+    } cases[] = {
+        {"4901234567890", "13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます"},
+        {"49012340", " 8桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「7」かと思われます"},
+    };
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        printers->log.clear();
+        record->barcode = QString::fromLatin1(c.code);
+        EXPECT_EQ(print(), RunOutcome::BarcodeRefused) << c.code;
+        EXPECT_EQ(boxes.shown, QStringList{QString::fromUtf8(c.told)}) << c.code;
+        EXPECT_TRUE(targets.ops.empty()) << c.code;
+        EXPECT_TRUE(printers->log.filter("begin").isEmpty()) << printers->log.join(' ').toStdString();
+        EXPECT_EQ(record->barcode, QString::fromLatin1(c.code));
+    }
+}
+
 TEST_F(IssueRunTest, UnknownFormatStillEndsItsEmptyDocument) {
     record->label_format = "65×45";
     in.copies = "2";
