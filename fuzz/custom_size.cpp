@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     epl2.min_mm = QSizeF(12.7, 12.7);
     epl2.max_mm = QSizeF(101.6, 1270);
     const platform::CustomSizeLimits none;
-    static const QRegularExpression exact(QStringLiteral("^Custom\\.[0-9.]+x[0-9.]+(mm|cm|in|pt)?$"));
+    static const QRegularExpression exact(
+        QStringLiteral("^Custom\\.[0-9]+(\\.[0-9]+)?x[0-9]+(\\.[0-9]+)?(mm|cm|in|pt)?$"));
     for (const QString& keyword : {text, QStringLiteral("Custom.") + text}) {
         const std::optional<QSizeF> mm = platform::custom_size_mm(keyword);
         const platform::StockVerdict on_epl2 = platform::judge_custom_stock(keyword, epl2);
@@ -23,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::isfinite(mm->width()) && std::isfinite(mm->height()));
         FUZZ_CHECK(mm->width() > 0 && mm->height() > 0);
         if (on_epl2 == platform::StockVerdict::Fine)
-            FUZZ_CHECK(mm->width() <= 101.61 && mm->height() <= 1270.01);
+            FUZZ_CHECK(mm->width() <= 101.6 + 1e-6 && mm->height() <= 1270 + 1e-6);
         if (unbounded == platform::StockVerdict::Fine)
-            FUZZ_CHECK(mm->width() <= platform::kLargestCustomStockMm + 0.01 &&
-                       mm->height() <= platform::kLargestCustomStockMm + 0.01);
+            FUZZ_CHECK(mm->width() <= platform::kLargestCustomStockMm + 1e-6 &&
+                       mm->height() <= platform::kLargestCustomStockMm + 1e-6);
         // Every accepted stock is a page the painter's numbers hold.
         if (platform::label_page_fits(*mm, 203, 203))
             FUZZ_CHECK(mm->width() * 72 / 25.4 < 2147483647.0 && mm->height() * 72 / 25.4 < 2147483647.0);

@@ -88,11 +88,16 @@ std::optional<QSizeF> custom_size_mm(const QString& keyword) {
     if (parts.size() != 2) return std::nullopt;
     double w = 0, h = 0;
     bool ok_w = false, ok_h = false;
-    // Digits and one decimal point only: toDouble would also take "1e2", "inf" or blanks.
+    // Digits, and at most one decimal point with digits either side: toDouble
+    // would also take "1e2", "inf", blanks, "45." or ".5".
     auto plain = [](const QString& s) {
-        return !s.isEmpty() && s.count(u'.') <= 1 && std::all_of(s.begin(), s.end(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || c == u'.';
-        }) && s != QStringLiteral(".");
+        const auto digits = [](QStringView part) {
+            return !part.isEmpty() &&
+                   std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        const qsizetype point = s.indexOf(u'.');
+        if (point < 0) return digits(s);
+        return digits(QStringView(s).left(point)) && digits(QStringView(s).mid(point + 1));
     };
     if (!plain(parts[0]) || !plain(parts[1])) return std::nullopt;
     w = parts[0].toDouble(&ok_w);
@@ -108,8 +113,9 @@ StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& 
     const QSizeF most =
         limits.max_mm.isEmpty() ? QSizeF(kLargestCustomStockMm, kLargestCustomStockMm) : limits.max_mm;
     const QSizeF least = limits.min_mm.isEmpty() ? QSizeF(0, 0) : limits.min_mm;
-    // The scheduler and the PPD count in hundredths: a stock at the limit is within it.
-    constexpr double kGive = 0.01;
+    // Only the rounding of a limit turned from points or hundredths into
+    // millimetres is given: a hundredth more is a page a dot wider than the head.
+    constexpr double kGive = 1e-6;
     const bool within = mm->width() <= most.width() + kGive && mm->height() <= most.height() + kGive &&
                         mm->width() >= least.width() - kGive && mm->height() >= least.height() - kGive;
     return within ? StockVerdict::Fine : StockVerdict::OutOfBounds;

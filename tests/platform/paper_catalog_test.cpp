@@ -11,17 +11,40 @@ TEST(CustomSize, IsReadExactlyInEachUnitCupsAllows) {
         const char* keyword;
         double w, h;  // 0: not a size
     } cases[] = {
-        {"Custom.45x65mm", 45, 65},       {"Custom.4.5x6.5cm", 45, 65},
-        {"Custom.2x3in", 50.8, 76.2},     {"Custom.1.25x0.5in", 31.75, 12.7},
-        {"Custom.144x216pt", 50.8, 76.2}, {"Custom.144x216", 50.8, 76.2},  // no unit: points
-        {"Custom.45.5x65mm", 45.5, 65},   {"Custom.45x65ft", 0, 0},
-        {"Custom.45x65m", 0, 0},          {"Custom.45x", 0, 0},
-        {"Custom.x65mm", 0, 0},           {"Custom.45x65x2mm", 0, 0},
-        {"Custom.0x65mm", 0, 0},          {"Custom.-45x65mm", 0, 0},
-        {"Custom.1e2x65mm", 0, 0},        {"Custom. 45x65mm", 0, 0},
-        {"Custom.４５x65mm", 0, 0},       {"Custom.WIDTHxHEIGHT", 0, 0},
-        {"custom.45x65mm", 0, 0},         {"w288h360", 0, 0},
-        {"custom_45x65mm_45x65mm", 0, 0}, {"", 0, 0},
+        {"Custom.45x65mm", 45, 65},
+        {"Custom.4.5x6.5cm", 45, 65},
+        {"Custom.2x3in", 50.8, 76.2},
+        {"Custom.1.25x0.5in", 31.75, 12.7},
+        {"Custom.144x216pt", 50.8, 76.2},
+        {"Custom.144x216", 50.8, 76.2},  // no unit: points
+        {"Custom.45.5x65mm", 45.5, 65},
+        {"Custom.45x65ft", 0, 0},
+        {"Custom.45x65m", 0, 0},
+        {"Custom.45x", 0, 0},
+        {"Custom.x65mm", 0, 0},
+        {"Custom.45x65x2mm", 0, 0},
+        {"Custom.0x65mm", 0, 0},
+        {"Custom.-45x65mm", 0, 0},
+        {"Custom.1e2x65mm", 0, 0},
+        {"Custom. 45x65mm", 0, 0},
+        {"Custom.４５x65mm", 0, 0},
+        {"Custom.WIDTHxHEIGHT", 0, 0},
+        {"custom.45x65mm", 0, 0},
+        {"w288h360", 0, 0},
+        {"custom_45x65mm_45x65mm", 0, 0},
+        {"", 0, 0},
+        // A number is digits, with digits either side of its one point; one unit.
+        {"Custom.45.x65.mm", 0, 0},
+        {"Custom.45.x65mm", 0, 0},
+        {"Custom..5x65mm", 0, 0},
+        {"Custom.45x.5mm", 0, 0},
+        {"Custom.4.5.1x65mm", 0, 0},
+        {"Custom.+45x65mm", 0, 0},
+        {"Custom.45E1x65mm", 0, 0},
+        {"Custom.45x65mmmm", 0, 0},
+        {"Custom.45x65inmm", 0, 0},
+        {"Custom..x65mm", 0, 0},
+        {"Custom.0.5x65mm", 0.5, 65},
     };
     for (const auto& c : cases) {
         const auto mm = platform::custom_size_mm(QString::fromUtf8(c.keyword));
@@ -64,6 +87,13 @@ TEST(CustomSize, AStockIsJudgedByTheDriversLimitsOrTheLargestLabel) {
     } cases[] = {
         {"Custom.45x65mm", epl2, StockVerdict::Fine},
         {"Custom.4x50in", epl2, StockVerdict::Fine},  // the limit itself
+        {"Custom.101.6x1270mm", epl2, StockVerdict::Fine},
+        {"Custom.0.5x0.5in", epl2, StockVerdict::Fine},
+        // A hundredth of a millimetre beyond is a dot beyond the head.
+        {"Custom.101.61x1270mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.101.6x1270.01mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.12.69x65mm", epl2, StockVerdict::OutOfBounds},
+        {"Custom.45.x65.mm", epl2, StockVerdict::Unreadable},
         {"Custom.288x3600", epl2, StockVerdict::Fine},
         {"Custom.5000x5000mm", epl2, StockVerdict::OutOfBounds},
         {"Custom.45x65in", epl2, StockVerdict::OutOfBounds},
