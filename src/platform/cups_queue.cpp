@@ -19,32 +19,48 @@ namespace platform {
 
 namespace {
 
-QString paper_refusal(const QString& why, const QString& paper) {
+// Whose setting the paper is tells the shop where to put it right: the user's
+// own lpoptions, or the queue's driver.
+QString paper_refusal(const QString& why, const QString& paper, bool users_own) {
     QString text = why;
-    if (!paper.isEmpty()) text += CR + QStringLiteral("（ドライバーの用紙: %1）").arg(paper);
+    if (!paper.isEmpty())
+        text += CR + (users_own ? QStringLiteral("（ユーザー設定の用紙: %1）")
+                                : QStringLiteral("（ドライバーの用紙: %1）"))
+                         .arg(paper);
     return text + CR + QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
 }
 
 }  // namespace
 
-QString unreadable_paper_message(const QString& queue, const QString& paper) {
+QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own) {
     return paper_refusal(
         QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
-        paper);
+        paper, users_own);
 }
 
-QString paper_out_of_bounds_message(const QString& queue, const QString& paper) {
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own) {
     return paper_refusal(
         QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
             .arg(queue),
-        paper);
+        paper, users_own);
 }
 
-QString paper_not_taken_message(const QString& queue, const QString& paper) {
+QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own) {
     return paper_refusal(
         QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
             .arg(queue),
-        paper);
+        paper, users_own);
+}
+
+QString unreadable_driver_message(const QString& queue, const QString& why) {
+    return QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2）")
+               .arg(queue, why) +
+           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+}
+
+QString job_not_sent_message(const QString& queue, const QString& why) {
+    return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) + CR +
+           QStringLiteral("プリンターの状態をご確認下さい");
 }
 
 QString driver_not_for_labels_message(const QString& queue) {
@@ -101,9 +117,15 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 // media keyword: the scheduler calls it "unknown").
 struct PpdFacts {
     bool read = false;
+    QString unreadable;  // why a queue that has a PPD cannot have it read
+
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
     CustomSizeLimits custom;
+    // The driver's own names for its sizes ("w288h360"), which a user's
+    // `lpoptions -o PageSize=` or `media=` gives and the scheduler lists by
+    // their IPP names only.
+    QList<std::pair<QString, QSizeF>> page_sizes;
     std::unique_ptr<RasterDriver> raster;  // when the driver takes CUPS raster
 };
 
@@ -125,21 +147,40 @@ PpdFacts ppd_facts(const QString& name) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     PpdFacts facts;
     const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
-    if (!file) return facts;
-    if (ppd_file_t* ppd = ppdOpenFile(file)) {
-        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
-            // "203dpi" or "300x600dpi"
-            std::pair<int, int> dpi{0, 0};
-            const int n = std::sscanf(attr->value, "%dx%d", &dpi.first, &dpi.second);
-            if (n == 1) dpi.second = dpi.first;
-            if (n >= 1) facts.dpi = dpi;
-        }
-        if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultPageSize", nullptr); attr && attr->value)
-            facts.default_page_size = QString::fromUtf8(attr->value);
-        facts.read = true;
-        facts.custom = ppd_custom_limits(ppd);
-        ppdClose(ppd);
+    // Only a queue with no PPD at all is driverless; one whose PPD the scheduler
+    // could not hand over, or that does not load, is no queue of known limits.
+    if (!file) {
+        if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+            facts.unreadable = QString::fromUtf8(cupsLastErrorString());
+        return facts;
     }
+    ppd_file_t* ppd = ppdOpenFile(file);
+    if (!ppd) {
+        int line = 0;
+        const ppd_status_t status = ppdLastError(&line);
+        facts.unreadable = QStringLiteral("%1: %2").arg(line).arg(QString::fromUtf8(ppdErrorString(status)));
+        ::unlink(file);
+        return facts;
+    }
+    if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
+        // "203dpi" or "300x600dpi"
+        std::pair<int, int> dpi{0, 0};
+        const int n = std::sscanf(attr->value, "%dx%d", &dpi.first, &dpi.second);
+        if (n == 1) dpi.second = dpi.first;
+        if (n >= 1) facts.dpi = dpi;
+    }
+    if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultPageSize", nullptr); attr && attr->value)
+        facts.default_page_size = QString::fromUtf8(attr->value);
+    facts.read = true;
+    facts.custom = ppd_custom_limits(ppd);
+    constexpr double kMmPerPoint = 25.4 / 72.0;
+    for (int i = 0; i < ppd->num_sizes; ++i) {
+        const ppd_size_t& size = ppd->sizes[i];
+        if (size.width > 0 && size.length > 0 && std::strcmp(size.name, "Custom") != 0)
+            facts.page_sizes.append(
+                {QString::fromUtf8(size.name), QSizeF(size.width * kMmPerPoint, size.length * kMmPerPoint)});
+    }
+    ppdClose(ppd);
     facts.raster = RasterDriver::open(QString::fromLocal8Bit(file));
     ::unlink(file);
     return facts;
@@ -301,6 +342,8 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     q->media_ = queue_media(*q->dest_);
     q->own_default_ = queue_own_default_media(*q->dest_, ppd);
     q->raster_ = std::move(ppd.raster);
+    q->unreadable_driver_ = ppd.unreadable;
+    q->driver_sizes_ = std::move(ppd.page_sizes);
     return q;
 }
 
@@ -337,9 +380,13 @@ PaperCatalog CupsQueue::catalog(const QString& user_default) const {
 
 JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& user_default) const {
     const QString media = user_default.isEmpty() ? own_default_ : user_default;
-    const auto listed = [](const PaperEntry& e) { return JobPaper{e.number, e.media, e.size_mm, {}, {}}; };
+    const bool users_own = !user_default.isEmpty();
+    const auto listed = [users_own](const PaperEntry& e) {
+        return JobPaper{e.number, e.media, e.size_mm, {}, {}, users_own};
+    };
     JobPaper paper;
     paper.unread = media;
+    paper.users_own = !user_default.isEmpty();
     if (const PaperEntry* e = catalog.find_media(media)) return listed(*e);
     if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
         // Listed under the queue's own name for that size (catalog()).
@@ -349,8 +396,15 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
     // A custom size is read only our own strict way: libcups takes
     // "Custom.45x65mmjunk" for 45 x 65 points, or a size no label has.
     if (media.startsWith(QStringLiteral("Custom."))) {
-        paper.refusal = custom_stock_refusal(media);
+        paper.refusal = custom_stock_refusal(media, users_own);
         return paper;
+    }
+    // The driver's own name for a size it lists is that paper, as the queue's
+    // default of the same size is.
+    for (const auto& [name, mm] : driver_sizes_) {
+        if (name != media) continue;
+        for (const PaperEntry& e : catalog.entries())
+            if (same_size(e.size_mm, mm)) return listed(e);
     }
     // The default may be named the PPD's way while the queue lists PWG names.
     const QByteArray keyword = media.toUtf8();
@@ -364,28 +418,31 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
 }
 
 // Why a custom default stock is no paper of this queue's.
-QString CupsQueue::custom_stock_refusal(const QString& keyword) const {
+QString CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) const {
     switch (judge_custom_stock(keyword, custom_)) {
         case StockVerdict::Unreadable:
-            return unreadable_paper_message(name_, keyword);
+            return unreadable_paper_message(name_, keyword, users_own);
         case StockVerdict::OutOfBounds:
-            return paper_out_of_bounds_message(name_, keyword);
+            return paper_out_of_bounds_message(name_, keyword, users_own);
         case StockVerdict::NotTaken:
-            return paper_not_taken_message(name_, keyword);
+            return paper_not_taken_message(name_, keyword, users_own);
         case StockVerdict::Fine:
             break;
     }
     // Within the driver's limits, but more dots than one label's page.
-    return paper_out_of_bounds_message(name_, keyword);
+    return paper_out_of_bounds_message(name_, keyword, users_own);
 }
 
 QString CupsQueue::page_refusal(const JobPaper& paper) const {
+    if (!unreadable_driver_.isEmpty()) return unreadable_driver_message(name_, unreadable_driver_);
     if (paper.mm.isEmpty())
-        return paper.refusal.isEmpty() ? unreadable_paper_message(name_, paper.unread) : paper.refusal;
+        return paper.refusal.isEmpty() ? unreadable_paper_message(name_, paper.unread, paper.users_own)
+                                       : paper.refusal;
     const auto [x, y] = resolution_;
     if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi_))
         return driver_not_for_labels_message(name_);
-    if (!label_page_fits(paper.mm, x, y)) return paper_out_of_bounds_message(name_, paper.media);
+    if (!label_page_fits(paper.mm, x, y))
+        return paper_out_of_bounds_message(name_, paper.media, paper.users_own);
     return {};
 }
 
@@ -410,11 +467,12 @@ QString CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t
     constexpr double kGive = 0.5;
     if (std::abs(header->cupsPageSize[0] - paper.mm.width() * kPointsPerMm) > kGive ||
         std::abs(header->cupsPageSize[1] - paper.mm.height() * kPointsPerMm) > kGive)
-        return paper_not_taken_message(name_, paper.media);
+        return paper_not_taken_message(name_, paper.media, paper.users_own);
     return {};
 }
 
-bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order) const {
+bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order,
+                       QString* why) const {
     if (!document.isOpen()) return false;
     cups_dest_t* dest = dest_->dest;
     cups_dinfo_t* info = dest_->info;
@@ -428,7 +486,13 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
     const bool created =
         succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(), n, options));
     cupsFreeOptions(n, options);
-    if (!created) return false;
+    const auto said = [why] {
+        if (why) *why = QString::fromUtf8(cupsLastErrorString());
+    };
+    if (!created) {
+        said();
+        return false;
+    }
     const bool started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(), format,
                                                0, nullptr, 1) == HTTP_STATUS_CONTINUE;
     bool ok = started;
@@ -436,7 +500,11 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
     for (qint64 got; ok && (got = document.read(buffer, sizeof buffer)) > 0;)
         ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
     if (started) ok = succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info)) && ok;
-    if (!ok) cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    if (!ok) {
+        // Read before the cancel's own answer replaces it.
+        said();
+        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    }
     return ok;
 }
 

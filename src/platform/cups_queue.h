@@ -24,11 +24,12 @@ using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // The paper a job on a queue is painted on.
 struct JobPaper {
-    int number = 0;   // 0 when the queue's catalog has no number for it
-    QString media;    // the queue's name for it
-    QSizeF mm;        // empty: no paper the program can print on
-    QString unread;   // the default as the queue named it, when it is no paper
-    QString refusal;  // why that default is no paper, when it is a custom size refused
+    int number = 0;          // 0 when the queue's catalog has no number for it
+    QString media;           // the queue's name for it
+    QSizeF mm;               // empty: no paper the program can print on
+    QString unread;          // the default as the queue named it, when it is no paper
+    QString refusal;         // why that default is no paper, when it is a custom size refused
+    bool users_own = false;  // the user's own default (lpoptions), not the queue's
 };
 
 // What a label job goes to the scheduler with, besides its document.
@@ -78,15 +79,17 @@ class CupsQueue {
     QString raster_header_refusal(const std::optional<cups_page_header2_t>& header,
                                   const JobPaper& paper) const;
 
-    // One job of one document: two requests.
-    bool submit(QFile& document, const char* format, int copies, const JobOrder& order) const;
+    // One job of one document: two requests. `why` gets the scheduler's words
+    // for a job it did not take.
+    bool submit(QFile& document, const char* format, int copies, const JobOrder& order,
+                QString* why = nullptr) const;
     // The user's default paper (what `lpoptions -p QUEUE -o media=` sets); false
     // when the setting did not stick.
     bool set_user_default_media(const QString& media) const;
 
   private:
     CupsQueue();
-    QString custom_stock_refusal(const QString& keyword) const;
+    QString custom_stock_refusal(const QString& keyword, bool users_own) const;
     bool custom_stock_fits(const QString& keyword) const;
 
     QString name_;
@@ -97,6 +100,8 @@ class CupsQueue {
     QList<PaperCatalog::Medium> media_;  // as the queue lists them
     QString own_default_;                // the queue's default paper, "" when it has none
     std::unique_ptr<RasterDriver> raster_;
+    QList<std::pair<QString, QSizeF>> driver_sizes_;  // the PPD's names for its sizes
+    QString unreadable_driver_;  // why its driver file could not be read; empty when it was
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -41,6 +43,32 @@ bool pdf_has_page(const QString& file) {
 
 }  // namespace
 
+// Qt's file tells a write the system refused as an "unknown error"; the
+// system's own reason is what errno holds just after it.
+class SpoolFile final : public QFile {
+  public:
+    using QFile::QFile;
+    const QString& failure() const { return failure_; }
+    void close() override {
+        QFile::close();
+        note();
+    }
+
+  protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        const qint64 written = QFile::writeData(data, len);
+        note();
+        return written;
+    }
+
+  private:
+    void note() {
+        if (failure_.isEmpty() && error() != QFileDevice::NoError)
+            failure_ = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+    }
+    QString failure_;
+};
+
 PdfJob::PdfJob() = default;
 
 PdfJob::~PdfJob() {
@@ -48,13 +76,19 @@ PdfJob::~PdfJob() {
     if (painter_) painter_->end();
 }
 
-std::unique_ptr<PdfJob> PdfJob::spool(const JobPage& page, SendDocument send) {
+std::unique_ptr<PdfJob> PdfJob::spool(const JobPage& page, SendDocument send, QString* why) {
     auto spool =
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.pdf"));
-    if (!spool->open()) return nullptr;
+    if (!spool->open()) {
+        if (why) *why = spool->errorString();
+        return nullptr;
+    }
     spool->close();
     std::unique_ptr<PdfJob> job(new PdfJob);
-    if (!job->begin(spool->fileName(), page)) return nullptr;
+    if (!job->begin(spool->fileName(), page)) {
+        if (why) *why = job->failure_;
+        return nullptr;
+    }
     job->spool_ = std::move(spool);
     job->send_ = std::move(send);
     return job;
@@ -69,7 +103,12 @@ std::unique_ptr<PdfJob> PdfJob::to_file(const QString& file, const JobPage& page
 bool PdfJob::begin(const QString& file, const JobPage& page) {
     // A PDF writer, not a QPrinter: a QPrinter looks for the default
     // printer (and the network's printers) every time it is made.
-    auto writer = std::make_unique<QPdfWriter>(file);
+    auto device = std::make_unique<SpoolFile>(file);
+    if (!device->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failure_ = device->errorString();
+        return false;
+    }
+    auto writer = std::make_unique<QPdfWriter>(device.get());
     writer->setCreator(QCoreApplication::applicationName());
     writer->setResolution(page.dpi);
     writer->setPageLayout(QPageLayout(page_within_medium(page.paper_mm, page.media), QPageLayout::Portrait,
@@ -77,6 +116,7 @@ bool PdfJob::begin(const QString& file, const JobPage& page) {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer.get())) return false;
     file_ = file;
+    device_ = std::move(device);
     writer_ = std::move(writer);
     painter_ = std::move(painter);
     turn_page(*painter_, page.landscape, page_height_dots(writer_->pageLayout().pageSize(), page.dpi));
@@ -95,9 +135,16 @@ bool PdfJob::new_page(const JobPage& page) {
 
 bool PdfJob::finish(int copies) {
     if (!painter_) return false;
-    bool ok = painter_->end() && spooled_whole(file_) && pdf_has_page(file_);
+    bool ok = painter_->end();
     painter_.reset();
     writer_.reset();
+    device_->close();
+    if (!device_->failure().isEmpty()) {
+        failure_ = device_->failure();
+        ok = false;
+    }
+    device_.reset();
+    ok = ok && spooled_whole(file_) && pdf_has_page(file_);
     if (ok && send_) {
         QFile pdf(file_);
         ok = pdf.open(QIODevice::ReadOnly) && send_(pdf, CUPS_FORMAT_PDF, copies);

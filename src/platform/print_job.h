@@ -36,6 +36,8 @@ class PrintJob {
     virtual bool finish(int copies) = 0;
     // Each dot goes out black or white as painted, with no rasteriser after the program.
     virtual bool bilevel_dots() const { return false; }
+    // Why the spool could not be written, in the system's words; empty when it was.
+    virtual QString failure() const { return {}; }
 };
 
 // A job with no page to print on: the run draws on into nothing, and

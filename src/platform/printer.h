@@ -80,11 +80,15 @@ class PrinterSession {
 };
 
 // Why the queue's own paper or driver leaves nothing to print on, as a run
-// shows it; `paper` is the queue's name for the paper ("" when it names none).
-QString unreadable_paper_message(const QString& queue, const QString& paper);
-QString paper_out_of_bounds_message(const QString& queue, const QString& paper);
-QString paper_not_taken_message(const QString& queue, const QString& paper);
+// shows it; `paper` is the queue's name for the paper ("" when it names none),
+// `users_own` when the user's own default (lpoptions) names it, not the driver.
+QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own = false);
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own = false);
+QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own = false);
 QString driver_not_for_labels_message(const QString& queue);
+// `why` is the reader's, the scheduler's or the system's own words.
+QString unreadable_driver_message(const QString& queue, const QString& why);
+QString job_not_sent_message(const QString& queue, const QString& why);
 
 struct CupsSessionOptions {
     // A queue whose driver takes CUPS raster gets a PDF too, as every other

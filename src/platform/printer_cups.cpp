@@ -54,7 +54,7 @@ class CupsPrinterSession : public PrinterSession {
     bool select_paper(int number) override {
         const PaperEntry* e = catalog_.find(number);
         if (!e) return false;
-        paper_ = JobPaper{e->number, e->media, e->size_mm, paper_.unread, {}};
+        paper_ = JobPaper{e->number, e->media, e->size_mm, paper_.unread, {}, false};
         return true;
     }
 
@@ -72,9 +72,11 @@ class CupsPrinterSession : public PrinterSession {
         if (job_) return job_->painter();
         if (!queue_ || job_failed_) return nullptr;
         refusal_.clear();
-        job_ = begin_job();
+        QString why;
+        job_ = begin_job(&why);
         if (!job_ || !job_->painter()) {
             // A job that could not begin, or lost its page, is no label printed.
+            not_sent(job_ ? job_->failure() : why);
             job_.reset();
             job_failed_ = true;
             return nullptr;
@@ -85,6 +87,7 @@ class CupsPrinterSession : public PrinterSession {
     bool new_page() override {
         if (!painter()) return false;
         if (job_->new_page(page())) return true;
+        not_sent(job_->failure());
         job_.reset();
         job_failed_ = true;
         return false;
@@ -97,7 +100,10 @@ class CupsPrinterSession : public PrinterSession {
         }
         if (!job_) return true;
         const std::unique_ptr<PrintJob> job = std::move(job_);
-        return job->finish(copies_);
+        send_error_.clear();
+        if (job->finish(copies_)) return true;
+        not_sent(send_error_.isEmpty() ? job->failure() : send_error_);
+        return false;
     }
 
     void discard_document(const QString& why) override {
@@ -126,6 +132,14 @@ class CupsPrinterSession : public PrinterSession {
 
     JobPage page() const { return JobPage{paper_.mm, paper_.media, dpi(), landscape_}; }
 
+    // A job the queue or the system did not take is told with their reason;
+    // a refusal of the run's own stands.
+    void not_sent(const QString& why) {
+        if (!refusal_.isEmpty()) return;
+        refusal_ = job_not_sent_message(
+            queue_->name(), why.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : why);
+    }
+
     // A page the queue cannot take is refused before a dot of it is painted:
     // the run draws on into nothing and end_document() says why nothing went.
     std::unique_ptr<PrintJob> refuse(const QString& why) {
@@ -133,25 +147,27 @@ class CupsPrinterSession : public PrinterSession {
         return std::make_unique<PagelessJob>();
     }
 
-    std::unique_ptr<PrintJob> begin_job() {
+    std::unique_ptr<PrintJob> begin_job(QString* why) {
         if (const QString why = queue_->page_refusal(paper_); !why.isEmpty()) return refuse(why);
         order_.media = paper_.media;
         const CupsQueue* queue = queue_;
         const JobOrder order = order_;
-        SendDocument send = [queue, order](QFile& document, const char* format, int copies) {
-            return queue->submit(document, format, copies, order);
+        // The session outlives each of its jobs.
+        QString* said = &send_error_;
+        SendDocument send = [queue, order, said](QFile& document, const char* format, int copies) {
+            return queue->submit(document, format, copies, order, said);
         };
         if (queue_->takes_raster() && !options_.pdf_even_for_raster) {
             const std::optional<cups_page_header2_t> header = queue_->raster_header(order_, copies_);
             if (const QString why = queue_->raster_header_refusal(header, paper_); !why.isEmpty())
                 return refuse(why);
             // A layout the writer cannot fill (more colours in planes or bands) goes as a PDF.
-            if (writer_fills(*header)) return RasterJob::begin(*header, page(), std::move(send));
+            if (writer_fills(*header)) return RasterJob::begin(*header, page(), std::move(send), why);
         }
         // The job is spooled as PDF here and handed to the scheduler with our own
         // options; Qt's CUPS engine would add its own and ask the scheduler about
         // the queue again for every job.
-        return PdfJob::spool(page(), std::move(send));
+        return PdfJob::spool(page(), std::move(send), why);
     }
 
     const CupsQueue* learn(const QString& name) {
@@ -174,6 +190,7 @@ class CupsPrinterSession : public PrinterSession {
     std::unique_ptr<PrintJob> job_;
     bool job_failed_ = false;  // the job could not begin or lost its page: nothing goes
     QString refusal_;
+    QString send_error_;  // the scheduler's words for the last job it did not take
 };
 
 }  // namespace

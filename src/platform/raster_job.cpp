@@ -6,18 +6,23 @@
 
 #include <QFile>
 #include <QPainter>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/raster_writer.h"
 
 namespace platform {
 
 std::unique_ptr<RasterJob> RasterJob::begin(const cups_page_header2_t& header, const JobPage& page,
-                                            SendDocument send) {
+                                            SendDocument send, QString* why) {
     std::unique_ptr<RasterJob> job(new RasterJob);
     // The spool is a file in memory: a job's raster is tens of kilobytes a
     // label and never needs the disk.
     job->fd_ = ::memfd_create("parumoka-job", MFD_CLOEXEC);
-    if (job->fd_ < 0) return nullptr;
+    if (job->fd_ < 0) {
+        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
     // The writer's stream is uncompressed: finish() knows from the bytes the
     // writer counted what the spool must come to.
     job->writer_ = std::make_unique<RasterWriter>(job->fd_, header, page.dpi);
@@ -67,6 +72,7 @@ bool RasterJob::finish(int copies) {
     bool ok = true;
     for (int copy = 0; ok && copy < copies; ++copy)
         for (const QByteArray& page : pages_) ok = ok && writer_->write_packed(page);
+    if (!ok) failure_ = QString::fromLocal8Bit(std::strerror(errno));
     pages_.clear();
     const qint64 bytes = writer_->stream_bytes();
     ok = writer_->close() && ok;

@@ -19,16 +19,18 @@ class RasterWriter;
 // stands between the program and the head.
 class RasterJob final : public PrintJob {
   public:
-    // nullptr when the spool or its first page cannot be made. The header is
-    // one the writer fills (writer_fills) for the page.
+    // nullptr when the spool or its first page cannot be made, and `why` says
+    // what the system said of it. The header is one the writer fills
+    // (writer_fills) for the page.
     static std::unique_ptr<RasterJob> begin(const cups_page_header2_t& header, const JobPage& page,
-                                            SendDocument send);
+                                            SendDocument send, QString* why = nullptr);
     ~RasterJob() override;
 
     QPainter* painter() override;
     bool new_page(const JobPage& page) override;
     bool finish(int copies) override;
     bool bilevel_dots() const override { return true; }
+    QString failure() const override { return failure_; }
 
   private:
     RasterJob() = default;
@@ -41,6 +43,7 @@ class RasterJob final : public PrintJob {
     std::unique_ptr<QPainter> painter_;
     int page_height_ = 0;            // where a turned page's left edge lies, in painted dots
     std::vector<QByteArray> pages_;  // packed, waiting for the end of the document
+    QString failure_;
 };
 
 }  // namespace platform

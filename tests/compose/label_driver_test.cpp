@@ -316,7 +316,8 @@ TEST_F(LabelDriver, AnUnreadableDefaultPaperSendsNothingAndA4GoesOnlyWhenTheStoc
     Printed p = print(kEpl2, render::kFormatPortrait, 1740, 110, "epl2-unread");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              platform::unreadable_paper_message(kEpl2, "label-45x65").toStdString());
+              platform::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
+    EXPECT_TRUE(p.refusal.contains(QStringLiteral("（ユーザー設定の用紙: label-45x65）")));
     EXPECT_TRUE(p.refusal.contains(kEpl2));
     EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
     ASSERT_TRUE(set_user_media(kEpl2, {}));
@@ -333,6 +334,20 @@ TEST_F(LabelDriver, AnUnreadableDefaultPaperSendsNothingAndA4GoesOnlyWhenTheStoc
     ASSERT_GT(row_bytes, 0);
     EXPECT_EQ(row_bytes * 8, 1680);                   // 210 mm at 203 dpi, in whole bytes
     EXPECT_EQ(graphic[1].toInt() / row_bytes, 2374);  // 297 mm
+}
+
+// A size too long for the scheduler to write back leaves the queue a PPD that
+// no longer loads: the queue is no PDF queue of no limits, and nothing goes.
+TEST_F(LabelDriver, AQueueWhoseDriverFileDoesNotLoadIsRefused) {
+    const QString queue = QStringLiteral("epl2_broken_ppd");
+    add_queue(queue, kEpl2Model, QStringLiteral("Custom.") + QString(300, u'9') + QStringLiteral("x1mm"));
+    const Printed p = print(queue, render::kFormatPortrait, 1740, 110, "epl2-broken-ppd");
+    EXPECT_FALSE(p.sent);
+    EXPECT_TRUE(first_line(p.refusal).startsWith(
+        QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（")
+            .arg(queue)))
+        << p.refusal.toStdString();
+    EXPECT_EQ(jobs_of(queue), p.jobs_before);
 }
 
 // A label that would come out blank, or whose barcode leaves the page, is not
@@ -508,9 +523,15 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
         }
 
     using Message = QString (*)(const QString&, const QString&);
-    const Message out_of_bounds = platform::paper_out_of_bounds_message;
-    const Message unreadable = platform::unreadable_paper_message;
-    const Message not_taken = platform::paper_not_taken_message;
+    const Message out_of_bounds = [](const QString& q, const QString& p) {
+        return platform::paper_out_of_bounds_message(q, p);
+    };
+    const Message unreadable = [](const QString& q, const QString& p) {
+        return platform::unreadable_paper_message(q, p);
+    };
+    const Message not_taken = [](const QString& q, const QString& p) {
+        return platform::paper_not_taken_message(q, p);
+    };
     const Message driver = [](const QString& q, const QString&) {
         return platform::driver_not_for_labels_message(q);
     };
@@ -527,6 +548,9 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
         {"bounds_epl2", "Custom.100000000000000000000x65mm", out_of_bounds, {}},
         {"bounds_epl2", "Custom.45x65mmjunk", unreadable, {}},
         {"bounds_epl2", "Custom.45x65x3mm", unreadable, {}},
+        {"bounds_epl2", "Custom.45.x65.mm", unreadable, {}},
+        // A hundredth of a millimetre past the head's 4 inches would be a dot past it.
+        {"bounds_epl2", "Custom.101.61x1270mm", out_of_bounds, {}},
         {"bounds_epl2", "Custom.45x65mm", nullptr, {360, 519}},
         // The driver's largest custom stock, 4 x 50 inches.
         {"bounds_epl2", "Custom.4x50in", nullptr, {816, 10150}},
@@ -646,6 +670,39 @@ TEST_F(LabelDriver, TheUsersOwnPageSizeIsTheStock) {
     ASSERT_TRUE(set_user_option(kEpl2, "PageSize", {}));
 }
 
+// A size the driver lists, named the driver's way as the user's own option,
+// prints dot for dot as the queue whose default it is.
+TEST_F(LabelDriver, TheUsersOwnChoiceOfTheDriversSizesPrintsAsTheQueuesDefault) {
+    const struct {
+        const char* option;
+        const char* size;
+        QSize dots;
+    } cases[] = {
+        {"PageSize", "w288h360", {816, 1015}},
+        {"PageSize", "w144h288", {408, 812}},
+        {"media", "w144h288", {408, 812}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + "=" + c.size);
+        const QString size = QString::fromLatin1(c.size);
+        const QString by_default = QStringLiteral("epl2_default_") + size;
+        add_queue(by_default, kEpl2Model, size);
+        const Printed queues = print(by_default, render::kFormatPortrait, kShopPortrait.x(),
+                                     kShopPortrait.y(), "default-" + size);
+        ASSERT_TRUE(queues.sent) << queues.refusal.toStdString();
+
+        ASSERT_TRUE(set_user_option(kEpl2, c.option, size));
+        const Printed users = print(kEpl2, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
+                                    QStringLiteral("users-%1-%2").arg(c.option, size));
+        ASSERT_TRUE(set_user_option(kEpl2, c.option, {}));
+        ASSERT_TRUE(users.sent) << users.refusal.toStdString();
+        EXPECT_EQ(users.label.size(), c.dots);
+        EXPECT_EQ(users.label, queues.label);
+        EXPECT_EQ(scan_barcode(users.png), kCode);
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
 // A job whose spool cannot even be made is a failed run, never a success of nothing sent.
 TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     const QString queue = QStringLiteral("parumoka_label_203");
@@ -661,7 +718,11 @@ TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     const bool sent = session->end_document();
     qputenv("TMPDIR", tmp);
     EXPECT_FALSE(sent);
-    EXPECT_TRUE(session->refusal().isEmpty());
+    EXPECT_TRUE(
+        first_line(session->refusal())
+            .startsWith(QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（").arg(queue)))
+        << session->refusal().toStdString();
+    EXPECT_FALSE(session->refusal().contains(QStringLiteral("（）")));
     EXPECT_EQ(jobs_of(queue), before);
     // The next run starts afresh.
     targets.printer_page().fill_box(0, 0, 100, 100);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "compose/label_run.h"
@@ -299,6 +301,8 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
     const auto sent = end_document_with_file_limit(*session, 4096);
     ASSERT_TRUE(sent.has_value());
     EXPECT_FALSE(*sent);
+    EXPECT_EQ(session->refusal(),
+              platform::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
 
 #include "frame/settei.h"
 #include "frame/user_settings.h"
@@ -160,6 +162,9 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     const auto sent = end_document_with_file_limit(*s, 4096);
     ASSERT_TRUE(sent.has_value());
     EXPECT_FALSE(*sent);
+    // The system's own words for the write it refused.
+    EXPECT_EQ(s->refusal().toStdString(),
+              platform::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.

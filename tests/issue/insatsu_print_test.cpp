@@ -265,7 +265,13 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
     window->load_product_for_issue();
     window->Text4->setText("1");
     EXPECT_EQ(window->issue_labels(), issue::RunOutcome::PrintFailed);
-    EXPECT_EQ(boxes.shown, QStringList{issue::print_failed_message()});
+    // The queue is named, and so is the scheduler's reason.
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith(
+        QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（").arg(kQueue)))
+        << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("not accepting jobs")))
+        << boxes.shown[0].toStdString();
     run_tool("cupsaccept", {"-h", server, kQueue}, &code);
     EXPECT_EQ(code, 0);
 }
