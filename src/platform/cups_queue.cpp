@@ -118,7 +118,6 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 struct PpdFacts {
     bool read = false;
     QString unreadable;  // why a queue that has a PPD cannot have it read
-
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
     CustomSizeLimits custom;
@@ -158,7 +157,8 @@ PpdFacts ppd_facts(const QString& name) {
     if (!ppd) {
         int line = 0;
         const ppd_status_t status = ppdLastError(&line);
-        facts.unreadable = QStringLiteral("%1: %2").arg(line).arg(QString::fromUtf8(ppdErrorString(status)));
+        facts.unreadable =
+            QStringLiteral("%1行目: %2").arg(line).arg(QString::fromUtf8(ppdErrorString(status)));
         ::unlink(file);
         return facts;
     }
@@ -386,7 +386,7 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
     };
     JobPaper paper;
     paper.unread = media;
-    paper.users_own = !user_default.isEmpty();
+    paper.users_own = users_own;
     if (const PaperEntry* e = catalog.find_media(media)) return listed(*e);
     if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
         // Listed under the queue's own name for that size (catalog()).
