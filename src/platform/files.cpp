@@ -182,8 +182,10 @@ bool FileOps::write_new(const QString& path, const QByteArray& bytes, std::optio
 
 int FileOps::create_new(const QString& path, std::optional<mode_t> mode) {
     // Created with no more bits than it is to have, and given them exactly
-    // (past the umask) before anything is written.
-    const mode_t bits = mode ? *mode & 0777 : 0644;
+    // (past the umask) before anything is written. A file of its own is
+    // left to the umask, as every other program's: in a folder a shop's
+    // accounts share as a group, 0644 would keep the others from saving.
+    const mode_t bits = mode ? *mode & 0777 : 0666;
     const int fd =
         ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd < 0 || !mode || ::fchmod(fd, *mode) == 0) return fd;

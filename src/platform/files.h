@@ -43,7 +43,7 @@ class FileOps {
     // someone else never redirects the write. The file has its permission bits
     // from the moment it exists: `mode` exactly (a rewrite's temporary file
     // takes the old file's, so the new content is never open to more users
-    // than the old), or for a file of its own 0644 less the umask.
+    // than the old), or for a file of its own 0666 less the umask.
     virtual bool write_new(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode);
     // The steps of write_new, one call each, so a test can look at a new file
     // the moment it exists or make a write, flush or close fail.

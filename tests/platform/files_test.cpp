@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "support/huge_file.h"
 #include "support/planted_fifos.h"
@@ -225,7 +226,8 @@ mode_t mode_of(const WorkingFolder& wf, const QString& name) {
 
 // While the new content is written, the temporary file is no more open to
 // other users than the file it replaces; afterwards the file has the old
-// file's bits, or a new one 0644 less the umask, as ever.
+// file's bits, or a new one what the umask leaves of 0666, as other
+// programs' files have.
 TEST(ReplaceFile, TheTemporaryHasTheOldFilesModeFromTheStart) {
     const mode_t umask_bits = ::umask(022);
     for (const mode_t old_mode : {0600u, 0640u, 0664u, 0644u}) {
@@ -239,15 +241,15 @@ TEST(ReplaceFile, TheTemporaryHasTheOldFilesModeFromTheStart) {
         EXPECT_EQ(watch.sizes[0], 0);
         EXPECT_EQ(mode_of(wf, "data.tsv"), old_mode) << std::oct << old_mode;
     }
-    for (const mode_t mask : {022u, 077u}) {
+    for (const auto& [mask, made] : {std::pair<mode_t, mode_t>{022, 0644}, {002, 0664}, {077, 0600}}) {
         ::umask(mask);
         WorkingFolder wf;
         WatchedCreation watch;
         EXPECT_TRUE(replace_file("new.tsv", "new.tmp", "new\r\n"));
         EXPECT_TRUE(write_file("other.tsv", "new\r\n"));
-        EXPECT_EQ(watch.modes, (std::vector<mode_t>{0644 & ~mask, 0644 & ~mask}));
-        EXPECT_EQ(mode_of(wf, "new.tsv"), 0644 & ~mask);
-        EXPECT_EQ(mode_of(wf, "other.tsv"), 0644 & ~mask);
+        EXPECT_EQ(watch.modes, (std::vector<mode_t>{made, made})) << std::oct << mask;
+        EXPECT_EQ(mode_of(wf, "new.tsv"), made) << std::oct << mask;
+        EXPECT_EQ(mode_of(wf, "other.tsv"), made) << std::oct << mask;
     }
     ::umask(umask_bits);
 }

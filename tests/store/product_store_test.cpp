@@ -1,8 +1,10 @@
 #include "store/product_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/files.h"
@@ -273,8 +275,16 @@ TEST_F(ProductStore, OnlyTheNewestTemporaryFileLeftByACrashIsKeptAside) {
               header() + lines({record_bytes("0001", "a"), record_bytes("0002", "b")}));
 }
 
+// A new product file is as open as the account's umask makes new files, so
+// the accounts of a folder shared by their group can all save to it.
 TEST_F(ProductStore, EnsureCreatesOnlyWhatIsMissingOrEmpty) {
-    EXPECT_EQ(ensure_product_file(files), ProductFileState::Created);
+    for (const auto& [mask, made] : {std::pair<mode_t, mode_t>{002, 0664}, {077, 0600}}) {
+        QFile::remove(folder.path(kProductFileName));
+        const mode_t old_umask = ::umask(mask);
+        EXPECT_EQ(ensure_product_file(files), ProductFileState::Created);
+        ::umask(old_umask);
+        EXPECT_EQ(platform::permission_bits(kProductFileName), made) << std::oct << mask;
+    }
     EXPECT_EQ(folder.read(kProductFileName), header());
 
     folder.write(kProductFileName, QByteArray());
