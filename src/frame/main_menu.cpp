@@ -19,7 +19,7 @@ QLabel* make_label(QWidget* parent, const QString& text, double points, bool bol
 
 }  // namespace
 
-MainMenu::MainMenu(bool another_instance_running) : another_instance_(another_instance_running) {
+MainMenu::MainMenu(platform::InstanceLock instance_lock) : instance_lock_(instance_lock) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("食品内容表示ソフトウェア ぱるもか"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -76,10 +76,19 @@ void MainMenu::show_settings() {
 }
 
 void MainMenu::run_startup() {
-    if (another_instance_) {
-        platform::show_ok(this, QStringLiteral("このソフトウェアを複数起動することはできません。"));
-        platform::end_program(0);
-        return;
+    switch (instance_lock_) {
+        case platform::InstanceLock::Held:
+            break;
+        case platform::InstanceLock::InUse:
+            platform::show_ok(this, QStringLiteral("このソフトウェアを複数起動することはできません。"));
+            platform::end_program(0);
+            return;
+        case platform::InstanceLock::Unavailable:
+            platform::show_ok(
+                this, QStringLiteral("このフォルダーでは、ソフトウェアの複数起動を防ぐことができません") +
+                          platform::CR + QStringLiteral("ソフトウェアを終了します"));
+            platform::end_program(1);
+            return;
     }
     centre();
     Label2->setText(kVersionText);

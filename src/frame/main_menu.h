@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/single_instance.h"
 #include "platform/window.h"
 
 namespace frame {
@@ -13,7 +14,7 @@ inline const QString kVersionText = QStringLiteral("ぱるもか Ver1.08d");
 class MainMenu : public platform::Window {
     Q_OBJECT
   public:
-    explicit MainMenu(bool another_instance_running);
+    explicit MainMenu(platform::InstanceLock instance_lock);
 
     // Loads the menu (start-up runs) and shows it unless start-up sent the
     // user to the settings window instead.
@@ -39,7 +40,7 @@ class MainMenu : public platform::Window {
     void open_child(QPointer<platform::Window>& slot, const std::function<platform::Window*()>& make);
     void show_settings();
 
-    bool another_instance_;
+    platform::InstanceLock instance_lock_;
     bool startup_hid_menu_ = false;
     QPointer<platform::Window> registration_, issuing_, settings_;
 };

@@ -11,33 +11,6 @@
 #include <cerrno>
 
 namespace platform {
-namespace {
-
-// Hidden, so staff who look through the data folder for their files leave it be.
-const QString kFolderLockFileName = QStringLiteral(".parumoka.lock");
-
-// The folder's lock file, opened for reading (all an flock needs) without
-// following a link planted at its name, waiting on a pipe or truncating
-// anything; -1 when no regular file can be had there. A new one is 0644 past
-// this account's umask: another account of a shared folder must be able to
-// open it, and who reaches it at all is the folder's own permissions' say.
-int open_folder_lock(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0)
-        ::fchmod(fd, 0644);
-    else if (errno == EEXIST)
-        fd = ::open(name.constData(), flags);
-    struct stat st;
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
-    return fd;
-}
-
-}  // namespace
 
 QString SingleInstance::private_folder(const QString& folder) {
     if (folder.isEmpty()) return {};
@@ -61,12 +34,6 @@ QString SingleInstance::default_lock_path() {
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/parumoka.lock");
 }
 
-QString SingleInstance::folder_lock_path(const QString& data_folder) {
-    if (data_folder.isEmpty()) return kFolderLockFileName;
-    return data_folder.endsWith(u'/') ? data_folder + kFolderLockFileName
-                                      : data_folder + u'/' + kFolderLockFileName;
-}
-
 // The working folder only: it holds user.dat and the preset strings, and the
 // product file whenever the hard disk is the storage place. A USB stick is
 // mounted for the account that is logged in and found anew by every window;
@@ -75,28 +42,28 @@ SingleInstance::SingleInstance() : SingleInstance(default_lock_path(), QString()
 
 SingleInstance::SingleInstance(const QString& lock_path, const std::optional<QString>& data_folder) {
     // Without a private place there is nothing another user cannot disturb:
-    // running unguarded beats refusing the shop its program.
-    if (lock_path.isEmpty()) {
-        acquired_ = true;
-    } else {
+    // running unguarded by the user's lock beats refusing the shop its
+    // program, and the folder's lock below still keeps other copies off its files.
+    if (!lock_path.isEmpty()) {
         lock_ = std::make_unique<QLockFile>(lock_path);
         // Only a holder that is no longer running makes the lock stale, however old it is.
         lock_->setStaleLockTime(0);
-        acquired_ = lock_->tryLock(0);
+        if (!lock_->tryLock(0)) {
+            state_ = InstanceLock::InUse;
+            return;
+        }
     }
-    if (!acquired_ || !data_folder) return;
-    // A folder that gives no lock file (not ours to write, or a link planted
-    // at the name) runs unguarded for the same reason. The file is never
-    // removed: a copy removing it at its end could leave the next two copies
-    // locking two different files.
-    const int fd = open_folder_lock(folder_lock_path(*data_folder));
-    if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (!data_folder) return;
+    const QByteArray name = data_folder->isEmpty() ? QByteArray(".") : QFile::encodeName(*data_folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         folder_lock_ = fd;
         return;
     }
-    acquired_ = errno != EWOULDBLOCK;
-    ::close(fd);
+    // A copy that cannot tell whether another one holds the folder must not
+    // write there as if it were alone.
+    state_ = fd >= 0 && errno == EWOULDBLOCK ? InstanceLock::InUse : InstanceLock::Unavailable;
+    if (fd >= 0) ::close(fd);
 }
 
 SingleInstance::~SingleInstance() {

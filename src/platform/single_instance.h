@@ -8,6 +8,13 @@ class QLockFile;
 
 namespace platform {
 
+// What start-up met when it took its locks.
+enum class InstanceLock {
+    Held,        // this copy is the only one of its user and of its folder
+    InUse,       // another running copy holds one of them
+    Unavailable  // the system gives no lock on the folder: no guard can be had there
+};
+
 // One copy of the program per user and one per data folder, for as long as
 // it runs.
 //
@@ -17,8 +24,10 @@ namespace platform {
 //
 // The data folder's lock keeps two accounts of a shared folder from rewriting
 // its files at once, where each would put its own old content back over the
-// other's saves. It is an flock on an empty file in the folder, which the
-// kernel lets go of when the copy ends, however it ends.
+// other's saves. It is an flock on the folder itself, through a descriptor of
+// its own: there is no name in the folder that another account could plant,
+// delete or replace to slip past it, and the kernel lets go of it when the
+// copy ends, however it ends.
 class SingleInstance {
   public:
     // The program's own: this user's lock and the working folder's.
@@ -30,21 +39,18 @@ class SingleInstance {
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    // false when another running copy holds one of the locks.
-    bool acquired() const { return acquired_; }
+    InstanceLock state() const { return state_; }
     // The lock in $XDG_RUNTIME_DIR, or in a private folder of the user's home
     // when that is unset or not private; "" when neither can be had.
     static QString default_lock_path();
     // The folder itself when it exists as a folder of this user that no one
     // else can enter, made so when it is missing; "" otherwise.
     static QString private_folder(const QString& folder);
-    // The file a data folder's lock is held on ("" is the working folder).
-    static QString folder_lock_path(const QString& data_folder);
 
   private:
     std::unique_ptr<QLockFile> lock_;
     int folder_lock_ = -1;
-    bool acquired_ = false;
+    InstanceLock state_ = InstanceLock::Held;
 };
 
 }  // namespace platform

@@ -52,7 +52,7 @@ TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
     ScriptedMessages messages;
     FlowFixture flow;
     {
-        MainMenu menu(false);
+        MainMenu menu(platform::InstanceLock::Held);
         menu.launch();
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_FALSE(menu.isVisible());
@@ -87,7 +87,7 @@ TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
     // The settings window is closed while the placeholder is still stored: the
     // menu becomes active, hides itself and a fresh settings window is shown.
     {
-        MainMenu menu(false);
+        MainMenu menu(platform::InstanceLock::Held);
         menu.launch();
         EXPECT_FALSE(menu.isVisible());
         QPointer<platform::Window> first = menu.settings_window();
@@ -108,7 +108,7 @@ TEST(Startup, ChosenPrinterShowsMenuAndShortFileGetsItsNoticeOnce) {
     wf.write("user.dat",
              platform::line_writer({"Label-412v", "1800", "100", "しない", "ＵＳＢメモリ", "0", "x"}));
     wf.write("文字列情報.tsv", "");
-    MainMenu menu(false);
+    MainMenu menu(platform::InstanceLock::Held);
     menu.launch();
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(messages.shown, QStringList{"Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"});
@@ -128,16 +128,25 @@ TEST(Startup, ChosenPrinterShowsMenuAndShortFileGetsItsNoticeOnce) {
     EXPECT_EQ(flow.settings_opened, 0);
 }
 
-TEST(Startup, SecondInstanceIsRefused) {
-    WorkingFolder wf;
-    ScriptedMessages messages;
-    RecordingEnder ender;
-    MainMenu menu(true);
-    menu.launch();
-    EXPECT_TRUE(ender.ended);
-    EXPECT_FALSE(menu.isVisible());
-    EXPECT_EQ(messages.shown, QStringList{"このソフトウェアを複数起動することはできません。"});
-    EXPECT_FALSE(wf.exists("user.dat"));  // nothing is written
+// A copy that another one keeps out, or that can have no lock on its folder
+// at all, says so and ends before it writes anything.
+TEST(Startup, ACopyWithoutItsLocksSaysWhyAndEnds) {
+    const std::pair<platform::InstanceLock, QString> table[] = {
+        {platform::InstanceLock::InUse, "このソフトウェアを複数起動することはできません。"},
+        {platform::InstanceLock::Unavailable,
+         "このフォルダーでは、ソフトウェアの複数起動を防ぐことができません\rソフトウェアを終了します"},
+    };
+    for (const auto& [lock, message] : table) {
+        WorkingFolder wf;
+        ScriptedMessages messages;
+        RecordingEnder ender;
+        MainMenu menu(lock);
+        menu.launch();
+        EXPECT_TRUE(ender.ended);
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(messages.shown, QStringList{message});
+        EXPECT_FALSE(wf.exists("user.dat"));
+    }
 }
 
 // Two accounts (or two sessions of one) on one working folder would each put
@@ -148,7 +157,7 @@ TEST(Startup, ASecondCopyOnTheSameFolderIsRefusedWhateverItsUsersLock) {
     WorkingFolder wf;
     const RuntimeFolder first_session;
     ProgramCopy first(PARUMOKA_PROGRAM_COPY, wf.path(QString()), first_session.path());
-    ASSERT_EQ(first.answer(), "acquired");
+    ASSERT_EQ(first.answer(), "held") << first.failure();
     const QDir folder(wf.path(QString()));
     const auto entries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList before = folder.entryList(entries);
@@ -158,8 +167,8 @@ TEST(Startup, ASecondCopyOnTheSameFolderIsRefusedWhateverItsUsersLock) {
         ScriptedMessages messages;
         RecordingEnder ender;
         platform::SingleInstance second;
-        EXPECT_FALSE(second.acquired());
-        MainMenu menu(!second.acquired());
+        EXPECT_EQ(second.state(), platform::InstanceLock::InUse);
+        MainMenu menu(second.state());
         menu.launch();
         EXPECT_TRUE(ender.ended);
         EXPECT_EQ(messages.shown, QStringList{"このソフトウェアを複数起動することはできません。"});
@@ -169,7 +178,7 @@ TEST(Startup, ASecondCopyOnTheSameFolderIsRefusedWhateverItsUsersLock) {
 
     first.kill();
     platform::SingleInstance next;
-    EXPECT_TRUE(next.acquired());
+    EXPECT_EQ(next.state(), platform::InstanceLock::Held);
 }
 
 TEST(Startup, UnreadableSettingsEndTheProgramWithoutOverwriting) {
@@ -177,7 +186,7 @@ TEST(Startup, UnreadableSettingsEndTheProgramWithoutOverwriting) {
     ScriptedMessages messages;
     RecordingEnder ender;
     QDir().mkdir("user.dat");  // there, but no file that can be read
-    MainMenu menu(false);
+    MainMenu menu(platform::InstanceLock::Held);
     menu.launch();
     EXPECT_TRUE(ender.ended);
     ASSERT_FALSE(messages.shown.isEmpty());

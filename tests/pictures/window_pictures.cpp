@@ -152,7 +152,7 @@ void backup_window(const WorkingFolder& folder) {
 }
 
 void small_windows() {
-    auto* menu = new frame::MainMenu(false);
+    auto* menu = new frame::MainMenu(platform::InstanceLock::Held);
     activate(menu);
     menu->Command1->setFocus();
     save(menu, QStringLiteral("main_menu"));

@@ -1,6 +1,6 @@
 // A copy of the program as far as its start-up locks go (tests/support/program_copy.h):
 // it takes the locks the program takes, in the working folder, answers
-// "acquired" or "refused" on its output and holds them until it is killed.
+// "held", "in use" or "cannot lock" on its output and holds them until it is killed.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,7 +11,17 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     platform::SingleInstance instance;
-    std::puts(instance.acquired() ? "acquired" : "refused");
+    switch (instance.state()) {
+        case platform::InstanceLock::Held:
+            std::puts("held");
+            break;
+        case platform::InstanceLock::InUse:
+            std::puts("in use");
+            break;
+        case platform::InstanceLock::Unavailable:
+            std::puts("cannot lock");
+            break;
+    }
     std::fflush(stdout);
     for (;;) ::pause();
 }

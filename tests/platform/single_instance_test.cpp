@@ -1,6 +1,5 @@
 #include "platform/single_instance.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,10 +10,19 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <ostream>
+#include <string>
 
 #include "support/program_copy.h"
 
 using namespace platform;
+
+namespace platform {
+void PrintTo(InstanceLock lock, std::ostream* os) {
+    *os << (lock == InstanceLock::Held ? "held" : lock == InstanceLock::InUse ? "in use" : "unavailable");
+}
+}  // namespace platform
 
 namespace {
 
@@ -49,11 +57,11 @@ TEST_F(LockFolder, SecondHolderIsRefusedAndTheLockIsFreedOnExit) {
     {
         SingleInstance first(lock);
         SingleInstance second(lock);
-        EXPECT_TRUE(first.acquired());
-        EXPECT_FALSE(second.acquired());
+        EXPECT_EQ(first.state(), InstanceLock::Held);
+        EXPECT_EQ(second.state(), InstanceLock::InUse);
     }
     SingleInstance after(lock);
-    EXPECT_TRUE(after.acquired());
+    EXPECT_EQ(after.state(), InstanceLock::Held);
 }
 
 TEST_F(LockFolder, ALockLeftByAProcessThatIsGoneIsTakenOver) {
@@ -69,7 +77,7 @@ TEST_F(LockFolder, ALockLeftByAProcessThatIsGoneIsTakenOver) {
                 QSysInfo::machineHostName().toUtf8() + '\n');
     stale.close();
     SingleInstance instance(lock);
-    EXPECT_TRUE(instance.acquired());
+    EXPECT_EQ(instance.state(), InstanceLock::Held);
 }
 
 TEST_F(LockFolder, OnlyAFolderNoOneElseCanEnterHoldsTheLock) {
@@ -93,90 +101,132 @@ TEST_F(LockFolder, OnlyAFolderNoOneElseCanEnterHoldsTheLock) {
 
 namespace {
 
-mode_t mode_of(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+// Everything in the folders, as far as a copy could change it: each entry's
+// kind, bits, owner, size, link target and contents.
+std::string snapshot(const QStringList& folders) {
+    QString seen;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& name :
+             dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString path = dir.filePath(name);
+            struct stat st;
+            if (::lstat(QFile::encodeName(path).constData(), &st) != 0) continue;
+            QString entry = QStringLiteral("%1 %2 %3 %4 %5")
+                                .arg(path)
+                                .arg(st.st_mode, 0, 8)
+                                .arg(st.st_uid)
+                                .arg(st.st_size)
+                                .arg(QFile::symLinkTarget(path));
+            if (S_ISREG(st.st_mode)) {
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly)) entry += u' ' + QString::fromLatin1(f.readAll().toHex());
+            }
+            seen += entry + u'\n';
+        }
+    }
+    return seen.toStdString();
 }
 
-QByteArray contents(const QString& path) {
+void make_file(const QString& path, mode_t mode) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
+
+// Where the suite runs as root, the second copy is another account's, the
+// one a shared shop folder lets in; otherwise another session of this user's.
+Account second_account() { return ::geteuid() == 0 ? Account::Nobody : Account::Own; }
 
 }  // namespace
 
-// The data folder's lock file is there for every account of a shared folder
-// (0644 past the umask), a file already at its name is locked as it is, and
-// nothing planted at the name is followed or waited on: such a folder runs
-// unguarded, as a user without a private folder does. A copy that its user's
-// lock refuses never touches the folder.
-TEST_F(LockFolder, TheFolderLockServesEveryAccountAndFollowsNothingPlanted) {
-    const mode_t old_umask = ::umask(077);
+// The data folder's lock is held on the folder itself: no file is made for it,
+// another copy on the folder is refused, and a copy that its user's lock
+// refuses never touches the folder at all.
+TEST_F(LockFolder, TheFolderItselfIsLockedAndNothingIsMadeInIt) {
     const QString shared = folder("shared", 0777);
-    const QString lock = folder("run", 0700) + "/parumoka.lock";
+    const QString lock = folder("run1", 0700) + "/parumoka.lock";
     {
         SingleInstance first(lock, shared);
-        EXPECT_TRUE(first.acquired());
-        EXPECT_EQ(mode_of(SingleInstance::folder_lock_path(shared)), 0644u);
+        EXPECT_EQ(first.state(), InstanceLock::Held);
+        EXPECT_EQ(snapshot({shared}), "");
+        SingleInstance other_session(folder("run2", 0700) + "/parumoka.lock", shared);
+        EXPECT_EQ(other_session.state(), InstanceLock::InUse);
         const QString other = folder("other", 0777);
         SingleInstance same_user(lock, other);
-        EXPECT_FALSE(same_user.acquired());
-        EXPECT_TRUE(
-            QDir(other).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        EXPECT_EQ(same_user.state(), InstanceLock::InUse);
+        SingleInstance other_session_elsewhere(folder("run3", 0700) + "/parumoka.lock", other);
+        EXPECT_EQ(other_session_elsewhere.state(), InstanceLock::Held);
     }
-    ::umask(old_umask);
-
-    const QString kept = folder("kept", 0777);
-    QFile existing(SingleInstance::folder_lock_path(kept));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("kept");
-    existing.close();
-    {
-        SingleInstance first(folder("run1", 0700) + "/parumoka.lock", kept);
-        SingleInstance second(folder("run2", 0700) + "/parumoka.lock", kept);
-        EXPECT_TRUE(first.acquired());
-        EXPECT_FALSE(second.acquired());
-    }
-    EXPECT_EQ(contents(SingleInstance::folder_lock_path(kept)), "kept");
-
-    const QString victim = dir.path() + "/victim";
-    QFile outside(victim);
-    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
-    outside.write("precious");
-    outside.close();
-    const mode_t victim_mode = mode_of(victim);
-    const QString linked = folder("linked", 0777);
-    ASSERT_TRUE(QFile::link(victim, SingleInstance::folder_lock_path(linked)));
-    const QString piped = folder("piped", 0777);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(SingleInstance::folder_lock_path(piped)).constData(), 0666), 0);
-    for (const QString& planted : {linked, piped}) {
-        SingleInstance first(folder("run3", 0700) + "/parumoka.lock", planted);
-        SingleInstance second(folder("run4", 0700) + "/parumoka.lock", planted);
-        EXPECT_TRUE(first.acquired()) << planted.toStdString();
-        EXPECT_TRUE(second.acquired()) << planted.toStdString();
-    }
-    EXPECT_EQ(contents(victim), "precious");
-    EXPECT_EQ(mode_of(victim), victim_mode);
+    EXPECT_EQ(SingleInstance(lock, shared).state(), InstanceLock::Held);
 }
 
-// Another account's copy on a shared folder opens the lock file this one made
-// and keeps this one out, until it is killed: the kernel lets go of the lock
-// with the process, so a crashed copy never locks the folder for good.
-TEST_F(LockFolder, AnotherAccountsCopyHoldsASharedFolderUntilItIsKilled) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a second account needs root to start";
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    const QString shared = folder("shared", 0777);
-    const QString lock = folder("run", 0700) + "/parumoka.lock";
-    const mode_t old_umask = ::umask(077);
-    { EXPECT_TRUE(SingleInstance(lock, shared).acquired()); }  // makes the lock file, and lets go
-    ::umask(old_umask);
+// Whatever another account places, deletes or replaces at the name the lock
+// file once had, a second copy on a folder in use is refused and changes
+// nothing; the first copy's end, a crash included, frees the folder, and the
+// other account's copy then holds it against this one's.
+TEST_F(LockFolder, NoNamePlantedInTheFolderLetsASecondCopyIn) {
+    const QString outside = folder("outside", 0755);
+    const QString victim = outside + "/victim";
+    QFile precious(victim);
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("precious");
+    precious.close();
+    struct Planted {
+        const char* kind;
+        std::function<void(const QByteArray&)> before, while_held;
+    };
+    const auto nothing = [](const QByteArray&) {};
+    const auto link_to = [](const QString& target) {
+        return [target](const QByteArray& name) { ASSERT_EQ(::symlink(QFile::encodeName(target), name), 0); };
+    };
+    const auto own_file = [](const QByteArray& name) { make_file(QFile::decodeName(name), 0644); };
+    const Planted table[] = {
+        {"a link to a file outside", link_to(victim), nothing},
+        {"a dangling link", link_to(outside + "/missing"), nothing},
+        {"a pipe", [](const QByteArray& name) { ASSERT_EQ(::mkfifo(name, 0666), 0); }, nothing},
+        {"a folder", [](const QByteArray& name) { ASSERT_EQ(::mkdir(name, 0777), 0); }, nothing},
+        {"a link to /dev/null", link_to("/dev/null"), nothing},
+        {"a file only its owner may open",
+         [](const QByteArray& name) { make_file(QFile::decodeName(name), 0600); }, nothing},
+        {"a lock file deleted while a copy runs", own_file,
+         [](const QByteArray& name) { ASSERT_EQ(::unlink(name), 0); }},
+        {"a lock file replaced while a copy runs", own_file,
+         [](const QByteArray& name) {
+             ASSERT_EQ(::unlink(name), 0);
+             make_file(QFile::decodeName(name), 0666);
+         }},
+    };
+    int row = 0;
+    for (const Planted& planted : table) {
+        SCOPED_TRACE(planted.kind);
+        const QString shared = folder(QStringLiteral("shared%1").arg(++row), 0777);
+        const QByteArray name = QFile::encodeName(shared + "/.parumoka.lock");
+        planted.before(name);
+        ProgramCopy first(PARUMOKA_PROGRAM_COPY, shared, folder("run", 0700));
+        ASSERT_EQ(first.answer(), "held") << first.failure();
+        planted.while_held(name);
+        const std::string before = snapshot({shared, outside});
+        {
+            ProgramCopy second(PARUMOKA_PROGRAM_COPY, shared, QString(), second_account());
+            EXPECT_EQ(second.answer(), "in use") << second.failure();
+        }
+        EXPECT_EQ(snapshot({shared, outside}), before);
+        first.kill();
+        ProgramCopy next(PARUMOKA_PROGRAM_COPY, shared, QString(), second_account());
+        EXPECT_EQ(next.answer(), "held") << next.failure();
+        EXPECT_EQ(SingleInstance(folder("run", 0700) + "/parumoka.lock", shared).state(),
+                  InstanceLock::InUse);
+    }
+}
 
-    ProgramCopy other(PARUMOKA_PROGRAM_COPY, shared, QString(), [] {
-        const gid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(127);
-    });
-    ASSERT_EQ(other.answer(), "acquired");
-    EXPECT_FALSE(SingleInstance(lock, shared).acquired());
-    other.kill();
-    EXPECT_TRUE(SingleInstance(lock, shared).acquired());
+// A folder that gives this account no lock (here: one it may enter and
+// write but not read) never runs a copy unguarded.
+TEST_F(LockFolder, AFolderThatGivesNoLockIsSaidSoAndWrittenNothing) {
+    const QString closed = folder("closed", ::geteuid() == 0 ? 0333 : 0300);
+    ProgramCopy copy(PARUMOKA_PROGRAM_COPY, closed, QString(), second_account());
+    EXPECT_EQ(copy.answer(), "cannot lock") << copy.failure();
+    ::chmod(QFile::encodeName(closed).constData(), 0700);
+    EXPECT_EQ(snapshot({closed}), "");
 }

@@ -90,6 +90,6 @@ TEST(SingleInstance, SecondHolderIsRefused) {
     QString name = QStringLiteral("parumoka-test-%1").arg(QCoreApplication::applicationPid());
     SingleInstance first(name);
     SingleInstance second(name);
-    EXPECT_TRUE(first.acquired());
-    EXPECT_FALSE(second.acquired());
+    EXPECT_EQ(first.state(), InstanceLock::Held);
+    EXPECT_EQ(second.state(), InstanceLock::InUse);
 }

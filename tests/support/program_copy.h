@@ -4,27 +4,37 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <functional>
+#include <memory>
+#include <string>
+
+// Who a ProgramCopy runs as: the test's own account, or `nobody` (only root
+// can start that one), as a second account of the same machine.
+enum class Account { Own, Nobody };
 
 // Another copy of the program as far as its start-up locks go, in a process of
 // its own: the kernel's locks belong to a process or an open file, so a second
 // copy inside the test's own process could pass where a real one would not.
 // It takes the locks in `folder` with the runtime folder given ("" for none,
-// and no home either), says whether it got them, and holds them until it is
-// killed. `as_account` runs in the new process before the program starts.
+// and no home either), says what it met, and holds its locks until it is
+// killed. As `nobody` it runs from a copy of `program` in a folder made for it
+// that any account can reach, wherever the checkout lies.
 class ProgramCopy {
   public:
     ProgramCopy(const QString& program, const QString& folder, const QString& runtime_dir,
-                const std::function<void()>& as_account = {});
+                Account account = Account::Own);
     ~ProgramCopy();
-    // "acquired", "refused", or "" when it did not start or say.
-    QString answer() const { return answer_; }
+    // "held", "in use", "cannot lock", or "" when it did not start or say.
+    std::string answer() const { return answer_.toStdString(); }
+    // What could not be done when there is no answer, in the words of the
+    // step that failed; "" when the copy answered.
+    std::string failure() const { return failure_.toStdString(); }
     // SIGKILL, as a crash would end it, and waits until it is gone.
     void kill();
 
   private:
+    std::unique_ptr<QTemporaryDir> reachable_;
     QProcess process_;
-    QString answer_;
+    QString answer_, failure_;
 };
 
 // Points XDG_RUNTIME_DIR at a fresh private folder, as another session of the
