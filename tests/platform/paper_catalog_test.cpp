@@ -130,3 +130,58 @@ TEST(CustomSize, APageFitsWhenItsDotsAreOneLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side of exactly `dots` whole dots at `dpi`: half a dot short of it, so
+// that no rounding of the millimetres moves it onto the next dot.
+double side_mm(int dots, int dpi) { return (dots - 0.5) * 25.4 / dpi; }
+
+// The bound is the dots one label's page may hold, not one dot fewer or more,
+// counted on each axis at that axis's own resolution; a head of 72 or 1200
+// dpi is a label head, one of 2400 is not.
+TEST(CustomSize, ThePageBoundIsExactOnEachAxis) {
+    const struct {
+        int w_dots, x_dpi, h_dots, y_dpi;
+        bool fits;
+    } cases[] = {
+        {4096, 203, 4096, 203, true},                                 // exactly 16 Mi dots
+        {4096, 203, 4097, 203, false},                                // one row more
+        {4097, 203, 4096, 203, false}, {2048, 300, 8192, 600, true},  // 300 x 600: each side at its own axis
+        {2048, 300, 8193, 600, false},                                // would fit at 300 x 300
+        {4096, 600, 4096, 300, true},                                 // would not fit at 600 x 600
+        {4096, 72, 4096, 72, true},    {1000, 1200, 1000, 1200, true},  {1000, 71, 1000, 72, false},
+        {1000, 72, 1000, 71, false},   {1000, 1201, 1000, 1200, false}, {1000, 2400, 1000, 2400, false},
+    };
+    for (const auto& c : cases) {
+        const QSizeF mm(side_mm(c.w_dots, c.x_dpi), side_mm(c.h_dots, c.y_dpi));
+        EXPECT_EQ(platform::label_page_fits(mm, c.x_dpi, c.y_dpi), c.fits)
+            << c.w_dots << "@" << c.x_dpi << " x " << c.h_dots << "@" << c.y_dpi;
+    }
+    for (const int dpi : {72, 152, 203, 600, 1200}) EXPECT_TRUE(platform::label_resolution(dpi)) << dpi;
+    for (const int dpi : {0, 71, 1201, 2400}) EXPECT_FALSE(platform::label_resolution(dpi)) << dpi;
+}
+
+// A shop's label stocks are no standard papers: 45 x 65 mm is a hair from
+// JIS B9 (45 x 64) but gets a number of the queue's own, while a standard
+// size keeps its Windows number whichever way round the queue lists it.
+TEST(PaperNumbers, OnlyAnExactStandardSizeKeepsItsWindowsNumber) {
+    using platform::PaperCatalog;
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(45, 65)), 0);
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(65, 45)), 0);
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(45.5, 64)), 0);
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(104.5, 148.5)), 0);  // half a millimetre off A6
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(210, 297)), 9);      // A4
+    EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(105, 148)), 70);     // A6
+    QList<PaperCatalog::Medium> media;
+    for (const QSizeF mm : {QSizeF(45, 65), QSizeF(210, 297), QSizeF(65, 45), QSizeF(47, 65)})
+        media.append(
+            {QStringLiteral("m%1x%2").arg(mm.width()).arg(mm.height()), mm, PaperCatalog::windows_id_of(mm)});
+    QStringList numbered;
+    const PaperCatalog catalog = PaperCatalog::number(media);
+    for (const platform::PaperEntry& e : catalog.entries())
+        numbered << QStringLiteral("%1 %2").arg(e.number).arg(e.media);
+    EXPECT_EQ(numbered.join(u',').toStdString(), "256 m45x65,9 m210x297,257 m65x45,514 m47x65");
+}
+
+}  // namespace
