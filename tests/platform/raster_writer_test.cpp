@@ -115,6 +115,15 @@ TEST(RasterDriver, TheFiltersSayWhetherADriverTakesRaster) {
         takes_raster(ppd_with(dir, "both.ppd",
                               "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n"
                               "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-pdf 0 -\"\n")));
+    // Whichever comes first.
+    EXPECT_FALSE(
+        takes_raster(ppd_with(dir, "both-turned.ppd",
+                              "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-pdf 0 -\"\n"
+                              "*cupsFilter: \"application/vnd.cups-raster 0 -\"\n")));
+    EXPECT_TRUE(takes_raster(ppd_with(
+        dir, "raster-filter2.ppd",
+        "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n"
+        "*cupsFilter2: \"application/vnd.cups-raster application/vnd.zebra-epl 50 rastertolabel\"\n")));
     EXPECT_FALSE(takes_raster(ppd_with(dir, "none.ppd", "")));
     EXPECT_FALSE(takes_raster(dir.filePath("missing.ppd")));
     const QString epl2 = zebra_epl2_ppd(dir);
@@ -440,9 +449,14 @@ TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
          [](cups_page_header2_t& h) { h.cupsPageSize[0] = h.cupsPageSize[1] = 14400; }, 203},
         {"no imageable area", [](cups_page_header2_t& h) { std::fill_n(h.cupsImagingBBox, 4, 0.0f); }, 203},
         {"an area beyond the page", [](cups_page_header2_t& h) { h.cupsImagingBBox[3] = 1e6f; }, 203},
+        {"a left margin before the page", [](cups_page_header2_t& h) { h.cupsImagingBBox[0] = -9; }, 203},
+        {"a bottom margin below the page", [](cups_page_header2_t& h) { h.cupsImagingBBox[1] = -3; }, 203},
         {"no dots", [](cups_page_header2_t& h) { h.cupsWidth = 0; }, 203},
+        {"no rows", [](cups_page_header2_t& h) { h.cupsHeight = 0; }, 203},
+        {"no bits a dot", [](cups_page_header2_t& h) { h.cupsBitsPerPixel = 0; }, 203},
         {"more dots than the page", [](cups_page_header2_t& h) { h.cupsHeight = 1u << 30; }, 203},
         {"rows shorter than their dots", [](cups_page_header2_t& h) { h.cupsBytesPerLine = 1; }, 203},
+        {"rows padded past their dots", [](cups_page_header2_t& h) { h.cupsBytesPerLine += 1; }, 203},
     };
     for (const auto& c : cases) {
         cups_page_header2_t h = good;
@@ -460,6 +474,41 @@ TEST(RasterWriter, AStreamOfNoPageFails) {
     ASSERT_GE(fd, 0);
     RasterWriter writer(fd, h, 203);
     ASSERT_TRUE(writer.ok());
+    EXPECT_FALSE(writer.close());
+    ::close(fd);
+}
+
+// A colour is ink where its grey is darker than mid-grey, by the grey's own
+// weights: orange is light (white on the label), sky blue dark.
+TEST(RasterWriter, ColoursInkAsTheirGreyDoes) {
+    const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-203.ppd"), "40x28mm");
+    const QColor colours[] = {
+        QColor(255, 165, 0), QColor(0, 128, 255), QColor(255, 0, 0), QColor(0, 0, 255), QColor(90, 140, 60),
+        QColor(160, 120, 230), QColor(127, 127, 127), QColor(128, 128, 128),
+        // a step of one in a weight of red or blue crosses the threshold
+        QColor(0, 176, 255), QColor(255, 81, 0), QColor(255, 80, 0), QColor(0, 177, 255)};
+    const RasterWriter writer(-1, h, 203);
+    QImage page = writer.blank_page();
+    for (int i = 0; i < int(std::size(colours)); ++i) page.setPixelColor(8 * i, 0, colours[i]);
+    const QByteArray rows = written_rows(h, 203, page);
+    ASSERT_GE(rows.size(), qsizetype(std::size(colours)));
+    for (int i = 0; i < int(std::size(colours)); ++i)
+        EXPECT_EQ(bool(uchar(rows[i]) & 0x80), qGray(colours[i].rgb()) < 128)
+            << colours[i].name().toStdString();
+}
+
+// A page whose dots were lost (memory ran out while it was painted or
+// packed) is no page of the stream, and the stream is no printed label.
+TEST(RasterWriter, APageOfLostDotsIsNoPrintedPage) {
+    const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
+    QTemporaryDir dir;
+    const int fd = ::open(QFile::encodeName(dir.filePath("lost.ras")).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    RasterWriter writer(fd, h, 203);
+    ASSERT_TRUE(writer.ok());
+    const QByteArray page = writer.pack_page(writer.blank_page());
+    EXPECT_FALSE(writer.write_packed(QByteArray()));
+    EXPECT_FALSE(writer.write_packed(page));  // every later page too
     EXPECT_FALSE(writer.close());
     ::close(fd);
 }
