@@ -169,6 +169,8 @@ struct Resolution {
     int dots_per_module;
 };
 constexpr Resolution kResolutions[] = {{203, 2}, {300, 3}, {305, 3}};
+// Heads that round the module's 14 twips down (1.46 and 2.33 dots) as well as up.
+constexpr Resolution kModuleResolutions[] = {{150, 1}, {203, 2}, {240, 2}, {300, 3}, {305, 3}};
 
 // What a scan along one row (or, turned, one column read from the top) of the page shows.
 QString scan_row(const QImage& page, int row) {
@@ -187,7 +189,7 @@ QString scan_column(const QImage& page, int column) {
 // dot wider or narrower is what makes a scanner read another valid code.
 TEST(DrawJanBarcode, EveryPrintedModuleIsWholeDotsAtEveryStart) {
     const QString code = QStringLiteral("4901234567894");
-    for (const Resolution res : kResolutions) {
+    for (const Resolution res : kModuleResolutions) {
         QString expected;
         for (QChar m : module_string(code)) expected += QString(res.dots_per_module, m);
         for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
@@ -213,7 +215,7 @@ TEST(DrawJanBarcode, EveryPrintedModuleIsWholeDotsAtEveryStart) {
 TEST(DrawJanBarcodeRotated, EveryPrintedModuleIsWholeDotsAtEveryStart) {
     const QString code = QStringLiteral("4901234567894");
     const QString modules = module_string(code);
-    for (const Resolution res : kResolutions) {
+    for (const Resolution res : kModuleResolutions) {
         QString expected;
         for (int m = static_cast<int>(modules.size()) - 1; m >= 0; --m)
             expected += QString(res.dots_per_module, modules[m]);
