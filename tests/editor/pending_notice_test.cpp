@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace editor {
@@ -40,6 +41,51 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         EXPECT_EQ(shown.size(), 1);  // once
+    }
+}
+
+// A double click whose second press comes late, and is held down a while,
+// is one gesture: the notice comes after it, never between its two clicks.
+TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
+    QListWidget list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    int shown = 0;
+    PendingNotice pending([&](const frame::ConfirmRequest&) { ++shown; }, &list);
+    pending.hold(frame::ConfirmRequest{});
+    const int interval = QApplication::doubleClickInterval();
+    QWidget* area = list.viewport();
+    QTest::mouseClick(area, Qt::LeftButton);
+    QTest::qWait(interval * 6 / 10);
+    QTest::mousePress(area, Qt::LeftButton);
+    QTest::qWait(interval * 6 / 10);  // past the interval since the first release
+    EXPECT_EQ(shown, 0);
+    QTest::mouseRelease(area, Qt::LeftButton);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 5000));
+    EXPECT_EQ(shown, 1);
+}
+
+// A press on a button whose release is dragged off it clicks nothing, as
+// without a notice: the shop took the save back. Released on it, it clicks
+// once, after the notice.
+TEST(PendingNotice, AButtonClicksOnlyWhenReleasedOverIt) {
+    QWidget window;
+    auto* save = new QPushButton(QStringLiteral("登録"), &window);
+    save->resize(100, 30);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList events;
+    PendingNotice pending([&](const frame::ConfirmRequest&) { events << "notice"; }, &window);
+    QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
+    for (const bool over : {false, true}) {
+        events.clear();
+        pending.hold(frame::ConfirmRequest{});
+        QTest::mousePress(save, Qt::LeftButton, {}, QPoint(50, 15));
+        QTest::mouseRelease(save, Qt::LeftButton, {}, over ? QPoint(60, 15) : QPoint(200, 150));
+        EXPECT_EQ(events.join(u',').toStdString(), over ? "notice,saved" : "notice") << over;
+        EXPECT_FALSE(save->isDown());
     }
 }
 
