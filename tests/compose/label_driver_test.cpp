@@ -1,12 +1,15 @@
 #include <cups/cups.h>
+#include <cups/ppd.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cstring>
 #include <functional>
 
 #include "compose/label_run.h"
@@ -80,6 +83,25 @@ bool set_user_option(const QString& queue, const char* name, const QString& valu
 // The user's own default for a queue, as `lpoptions -p QUEUE -o media=...` sets it.
 bool set_user_media(const QString& queue, const QString& media) {
     return set_user_option(queue, "PageSize", {}) && set_user_option(queue, "media", media);
+}
+
+// The stocks the queue's driver file lists (its *PageSize entries, not its
+// custom size), as the scheduler hands the PPD out: another CUPS release may
+// list others.
+int driver_stocks(const QString& queue) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData());
+    if (!file) return -1;
+    int stocks = -1;
+    if (ppd_file_t* ppd = ppdOpenFile(file)) {
+        stocks = 0;
+        for (int i = 0; i < ppd->num_sizes; ++i) stocks += std::strcmp(ppd->sizes[i].name, "Custom") != 0;
+        ppdClose(ppd);
+    }
+    ::unlink(file);
+    return stocks;
+#pragma GCC diagnostic pop
 }
 
 // The first line of a message: what it says went wrong.
@@ -161,9 +183,10 @@ class LabelDriver : public ::testing::Test {
     render::LabelJob job;
 };
 
-// The reader itself, on a page whose one black square is known: 10 mm a side,
-// 10 mm from the left and 5 mm from the top of a 45 x 65 mm label.
-TEST_F(LabelDriver, TheEpl2ReaderPutsAKnownSquareWhereThePageHasIt) {
+// The test's own EPL2 reader, and no code of the program, on a hand-made PDF
+// whose one black square is known: 10 mm a side, 10 mm from the left and 5 mm
+// from the top of a 45 x 65 mm label.
+TEST_F(LabelDriver, TheTestsEpl2ReaderPutsAHandMadePdfsSquareWhereThePageHasIt) {
     const QString pdf = folder.path("square.pdf");
     {
         QPdfWriter writer(pdf);
@@ -223,20 +246,26 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
     add_queue("epl2_47x65", kEpl2Model, "Custom.47x65mm");
     add_queue("epl2_2x3in", kEpl2Model, "Custom.2x3in");
     add_queue("epl2_points", kEpl2Model, "Custom.144x288");
+    // A custom stock of no standard number is numbered after the driver's own ones.
+    auto epl2 = platform::make_cups_printer_session();
+    ASSERT_TRUE(epl2->select_printer(kEpl2));
+    int next_own = platform::kFirstOwnPaper;
+    const platform::PaperCatalog epl2_papers = epl2->papers();
+    for (const platform::PaperEntry& e : epl2_papers.entries())
+        if (e.number >= next_own && e.number < platform::kPaperSmallLabel) next_own = e.number + 1;
+    const QString after_driver = QStringLiteral("%1").arg(next_own, 4, 10, QChar(u'0'));
     const struct {
         const char* queue;
-        int stocks;            // what the driver lists
-        const char* own;       // the queue's own custom stock's entry, or nothing
-        const char* default_;  // the entry the session starts on
+        QString own;       // the queue's own custom stock's entry, or nothing
+        QString default_;  // the entry the session starts on
     } cases[] = {
-        {"zebra_epl2", 40, nullptr, ":102mmx127mmラベル "},
-        {"zebra_zpl", 64, nullptr, ":102mmx127mmラベル "},
-        // After the driver's 40, whose own numbers run from 0256 to 0294.
-        {"epl2_45x65", 40, "0295:45mmx65mmラベル ", "0295:45mmx65mmラベル "},
-        {"epl2_47x65", 40, "0514:47mmx65mmラベル ", "0514:47mmx65mmラベル "},
-        {"epl2_2x3in", 40, "0295:51mmx76mmラベル ", "0295:51mmx76mmラベル "},
+        {"zebra_epl2", {}, ":102mmx127mmラベル "},
+        {"zebra_zpl", {}, ":102mmx127mmラベル "},
+        {"epl2_45x65", after_driver + ":45mmx65mmラベル ", after_driver + ":45mmx65mmラベル "},
+        {"epl2_47x65", "0514:47mmx65mmラベル ", "0514:47mmx65mmラベル "},
+        {"epl2_2x3in", after_driver + ":51mmx76mmラベル ", after_driver + ":51mmx76mmラベル "},
         // 144 x 288 points is the driver's own 2 x 4 inch stock: no second entry.
-        {"epl2_points", 40, nullptr, ":51mmx102mmラベル "},
+        {"epl2_points", {}, ":51mmx102mmラベル "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
@@ -247,18 +276,19 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
             frame::paper_list_entry(start, session->page_width_twips(), session->page_height_twips());
         const auto entries = frame::collect_driver_papers(*session, c.queue, {});
         ASSERT_TRUE(entries);
-        EXPECT_EQ(entries->size(), c.stocks + (c.own ? 1 : 0)) << entries->join('\n').toStdString();
+        const int stocks = driver_stocks(c.queue);
+        ASSERT_GT(stocks, 0);
+        EXPECT_EQ(entries->size(), stocks + (c.own.isEmpty() ? 0 : 1)) << entries->join('\n').toStdString();
         for (const QString& e : *entries) {
             EXPECT_FALSE(e.contains("1270mm") || e.contains(":13mmx13mm")) << e.toStdString();
             EXPECT_TRUE(e.endsWith("mmラベル ")) << e.toStdString();
         }
-        if (c.own) {
-            const QString own = QString::fromUtf8(c.own);
+        if (!c.own.isEmpty()) {
             const auto listed = std::count_if(entries->begin(), entries->end(),
-                                              [&](const QString& e) { return e.endsWith(own) || e == own; });
+                                              [&](const QString& e) { return e.endsWith(c.own); });
             EXPECT_EQ(listed, 1) << entries->join('\n').toStdString();
         }
-        EXPECT_TRUE(start_entry.endsWith(QString::fromUtf8(c.default_))) << start_entry.toStdString();
+        EXPECT_TRUE(start_entry.endsWith(c.default_)) << start_entry.toStdString();
         EXPECT_TRUE(entries->contains(start_entry)) << start_entry.toStdString();
     }
 }
@@ -273,7 +303,7 @@ TEST_F(LabelDriver, TheUsersOwnCustomStockIsListedAndStartedOn) {
     EXPECT_TRUE(start.endsWith(":50mmx30mmラベル ")) << start.toStdString();
     const auto entries = frame::collect_driver_papers(*session, kEpl2, {});
     ASSERT_TRUE(entries);
-    EXPECT_EQ(entries->size(), 41);
+    EXPECT_EQ(entries->size(), driver_stocks(kEpl2) + 1);
     EXPECT_TRUE(entries->contains(start));
     ASSERT_TRUE(set_user_media(kEpl2, {}));
 }
@@ -546,6 +576,9 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
         {"bounds_epl2", "Custom.45x65in", out_of_bounds, {}},
         {"bounds_epl2", "Custom.99999x99999in", out_of_bounds, {}},
         {"bounds_epl2", "Custom.100000000000000000000x65mm", out_of_bounds, {}},
+        // Below the driver's smallest custom stock, half an inch a side.
+        {"bounds_epl2", "Custom.10x65mm", out_of_bounds, {}},
+        {"bounds_epl2", "Custom.45x12mm", out_of_bounds, {}},
         {"bounds_epl2", "Custom.45x65mmjunk", unreadable, {}},
         {"bounds_epl2", "Custom.45x65x3mm", unreadable, {}},
         {"bounds_epl2", "Custom.45.x65.mm", unreadable, {}},
@@ -566,6 +599,9 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
         {"bounds_no_area", "", driver, {}},
         // A size the driver does not list: its header would stay 45 x 65 mm.
         {"bounds_203", "na_index-4x6_4x6in", not_taken, {}},
+        // Sizes a few millimetres off the driver's page, on one side each.
+        {"bounds_203", "om_label_45x70mm", not_taken, {}},
+        {"bounds_203", "om_label_50x65mm", not_taken, {}},
         {"bounds_custom", "Custom.50x70mm", nullptr, {400, 559}},
         // Within the driver's limits, but more dots than any label.
         {"bounds_custom", "Custom.1000x1000mm", out_of_bounds, {}},
@@ -601,6 +637,30 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
             EXPECT_EQ(scan_barcode(p.png), kCode);
         }
     }
+    // The user's own stock is a paper of the list only where a label may be printed on it.
+    const struct {
+        const char* queue;
+        const char* media;
+        const char* entry;
+        bool listed;
+    } stocks[] = {
+        {"bounds_custom", "Custom.50x70mm", ":50mmx70mmラベル ", true},
+        {"bounds_custom", "Custom.1000x1000mm", ":1000mmx1000mmラベル ", false},
+        {"bounds_custom_free", "Custom.501x70mm", ":501mmx70mmラベル ", false},
+        {"bounds_epl2", "Custom.10x65mm", ":10mmx65mmラベル ", false},
+    };
+    for (const auto& c : stocks) {
+        SCOPED_TRACE(std::string(c.queue) + " " + c.media);
+        ASSERT_TRUE(set_user_media(c.queue, QString::fromUtf8(c.media)));
+        auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(c.queue));
+        const auto entries = frame::collect_driver_papers(*session, c.queue, {});
+        ASSERT_TRUE(entries);
+        const auto listed = std::count_if(entries->begin(), entries->end(), [&](const QString& e) {
+            return e.endsWith(QString::fromUtf8(c.entry));
+        });
+        EXPECT_EQ(listed, c.listed ? 1 : 0) << entries->join('\n').toStdString();
+    }
     for (const Driver& d : drivers) ASSERT_TRUE(set_user_media(d.queue, {}));
 
     // The queue's own default, as `lpadmin -o PageSize=` gives it, is judged
@@ -616,7 +676,7 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
     ASSERT_TRUE(session->select_printer("bounds_epl2_5000"));
     const auto entries = frame::collect_driver_papers(*session, "bounds_epl2_5000", {});
     ASSERT_TRUE(entries);
-    EXPECT_EQ(entries->size(), 40) << entries->join('\n').toStdString();
+    EXPECT_EQ(entries->size(), driver_stocks("bounds_epl2_5000")) << entries->join('\n').toStdString();
     EXPECT_LT(peak_mib(), 1024);
 }
 
@@ -629,9 +689,27 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
     for (const QString& queue : {kEpl2, pdf_queue}) {
         SCOPED_TRACE(queue.toStdString());
         ASSERT_TRUE(set_user_option(queue, "Darkness", "20") && set_user_option(queue, "copies", "3"));
-        ASSERT_TRUE(set_user_option(queue, "fit-to-page", "true") &&
-                    set_user_option(queue, "number-up", "2"));
         auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(queue));
+        const platform::PaperCatalog papers = session->papers();
+        const platform::PaperEntry* paper = papers.find(session->paper_number());
+        ASSERT_TRUE(paper);
+        // Nothing of the user's may scale, turn or move the label off the head's
+        // dots, nor put it on another page than the run's, whatever case it is in.
+        const struct {
+            const char* name;
+            QString value;
+        } decided[] = {
+            {"fit-to-page", "true"},
+            {queue == kEpl2 ? "number-up" : "Number-Up", "2"},
+            {"scaling", "50"},
+            {"orientation-requested", "4"},
+            {"landscape", "true"},
+            {"PageSize", paper->media},
+            {"PageRegion", paper->media},
+        };
+        ASSERT_TRUE(set_user_option(queue, "media", paper->media));
+        for (const auto& d : decided) ASSERT_TRUE(set_user_option(queue, d.name, d.value)) << d.name;
         ASSERT_TRUE(session->select_printer(queue));
         render::WindowTargets targets(*session);
         targets.printer_page().fill_box(100, 100, 1000, 1000);
@@ -640,9 +718,10 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
         const QHash<QString, QString> job = cups.last_job_attributes(queue);
         EXPECT_EQ(job.value("Darkness").toStdString(), "20");
         EXPECT_NE(job.value("copies").toStdString(), "3");
-        // Nothing of the user's may scale or move the label off the head's dots.
-        EXPECT_FALSE(job.contains("fit-to-page"));
-        EXPECT_FALSE(job.contains("number-up"));
+        for (const auto& d : decided)
+            for (auto a = job.begin(); a != job.end(); ++a)
+                EXPECT_NE(a.key().compare(QString::fromUtf8(d.name), Qt::CaseInsensitive), 0)
+                    << a.key().toStdString() << "=" << a.value().toStdString();
         if (queue == kEpl2) {
             // The driver's page header carried the darkness: EPL2's density command.
             QFile epl2(cups.output_file(queue));
@@ -650,7 +729,8 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
             EXPECT_TRUE(epl2.readAll().contains("\nD")) << "no density";
         }
         ASSERT_TRUE(set_user_option(queue, "Darkness", {}) && set_user_option(queue, "copies", {}));
-        ASSERT_TRUE(set_user_option(queue, "fit-to-page", {}) && set_user_option(queue, "number-up", {}));
+        for (const auto& d : decided) ASSERT_TRUE(set_user_option(queue, d.name, {}));
+        ASSERT_TRUE(set_user_option(queue, "media", {}));
     }
 }
 
