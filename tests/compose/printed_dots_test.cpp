@@ -1,7 +1,9 @@
 #include <cups/cups.h>
 #include <cups/raster.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -291,19 +295,56 @@ TEST_F(PrintedDots, RasterHeadersComeFromThePpdAndAPdfQueueGetsAPdf) {
     EXPECT_TRUE(printed.read(5) == "%PDF-");
 }
 
-// A raster spool the disk cut short is never sent as a printed label.
+}  // namespace
+
+// While armed, a file (never a pipe or socket) takes no byte past `lost_past`
+// yet every write says it took all it was given: a disk that loses data
+// silently, which only the spool's own size can tell.
+namespace {
+std::atomic<long long> lost_past{-1};
+}
+extern "C" ssize_t write(int fd, const void* buf, size_t count) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const Write real = reinterpret_cast<Write>(::dlsym(RTLD_NEXT, "write"));
+    const long long past = lost_past.load();
+    struct stat st {};
+    if (past < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return real(fd, buf, count);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const long long room = at < 0 ? 0 : std::max(0LL, past - static_cast<long long>(at));
+    const size_t kept = std::min(count, static_cast<size_t>(room));
+    if (kept > 0 && real(fd, buf, kept) < 0) return -1;
+    return static_cast<ssize_t>(count);
+}
+
+namespace {
+
+// A raster spool cut short is never sent as a printed label: by a disk that
+// refuses the rest, or by one that loses it while saying it wrote it.
 TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
     const Queue& q = kQueues[0];
-    auto session = platform::make_cups_printer_session();
-    ASSERT_TRUE(session->select_printer(q.name));
-    render::WindowTargets targets(*session);
-    targets.printer_page().fill_box(0, 0, 100, 100);
-    const auto sent = end_document_with_file_limit(*session, 4096);
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_FALSE(*sent);
-    EXPECT_EQ(session->refusal(),
-              platform::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
-    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
+    for (const bool silently : {false, true}) {
+        SCOPED_TRACE(silently ? "lost silently" : "refused");
+        auto session = platform::make_cups_printer_session();
+        ASSERT_TRUE(session->select_printer(q.name));
+        render::WindowTargets targets(*session);
+        targets.printer_page().fill_box(0, 0, 100, 100);
+        std::optional<bool> sent;
+        if (silently) {
+            lost_past = 4096;
+            sent = session->end_document();
+            lost_past = -1;
+        } else {
+            sent = end_document_with_file_limit(*session, 4096);
+        }
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_FALSE(*sent);
+        if (silently)
+            EXPECT_FALSE(session->refusal().isEmpty());
+        else
+            EXPECT_EQ(session->refusal(),
+                      platform::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
+        EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
+    }
 }
 
 // A picture's greys reach the head as a spread of black and white dots, as a
