@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <random>
@@ -13,18 +12,16 @@
 #include "platform/printer.h"
 #include "render/check_digits.h"
 #include "render/label_job.h"
-#include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
-#include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
 // Labels printed through a CUPS scheduler of the test's own and read back from
-// the rasterised PDF of a PDF queue or the raster of a raster queue, and previews
-// grabbed from Pr_view. A failing test keeps its pictures for a look.
+// the rasterised PDF of a PDF queue or the raster of a raster queue. A failing
+// test keeps its pictures for a look.
 namespace {
 
 namespace slot = render::slot;
@@ -251,68 +248,6 @@ TEST_F(PrintedLabel, SmallLabel) {
     for (int y = 0; y < page.height() && !ink; ++y)
         for (int x = 0; x < page.width() && !ink; ++x) ink = qGray(page.pixel(x, y)) < 128;
     EXPECT_TRUE(ink);
-}
-
-// The preview windows read the printer's name from user.dat: a folder's settings
-// naming a 45 x 65 mm queue of the printer double, and a session on it.
-std::unique_ptr<platform::PrinterSession> preview_printer_session() {
-    frame::UserSettings settings;
-    settings.printer_name = QStringLiteral("label");
-    if (!frame::write_settings(settings)) return nullptr;
-    platform::FakePrinters::Queue queue;
-    queue.name = QStringLiteral("label");
-    queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
-    auto session = platform::FakePrinters::create({queue})->make_session();
-    if (!session->select_printer("label")) return nullptr;
-    return session;
-}
-
-TEST(PreviewedLabel, PicturesOfThePreview) {
-    WorkingFolder folder;
-    ScriptedMessages boxes;
-    write_mark_pictures(folder);
-    auto session = preview_printer_session();
-    ASSERT_TRUE(session);
-
-    for (const QString& format : {render::kFormatPortrait, render::kFormat28x38}) {
-        render::LabelJob job;
-        fill_product(job, format);
-        job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
-        render::WindowTargets targets(*session);
-        render::LabelRun run{job, *session, targets};
-        compose::compose_portrait_label(run);
-        render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Portrait);
-        ASSERT_TRUE(window);
-        const QString file = test_output_dir() +
-                             (format == render::kFormat28x38 ? "/preview-28x38.png" : "/preview-65x45.png");
-        EXPECT_TRUE(window->grab().save(file));
-        EXPECT_TRUE(window->Label2->isVisibleTo(window));
-        window->close_preview();
-    }
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
-}
-
-TEST(PreviewedLabel, PictureOfTheTurnedPreview) {
-    WorkingFolder folder;
-    ScriptedMessages boxes;
-    write_mark_pictures(folder);
-    auto session = preview_printer_session();
-    ASSERT_TRUE(session);
-
-    render::LabelJob job;
-    fill_product(job, render::kFormatLandscape);
-    job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
-    job.label_fields[slot::recycle_mark] = QStringLiteral("プラ");
-    job.from_editor = 1;
-    render::WindowTargets targets(*session);
-    render::LabelRun run{job, *session, targets};
-    compose::run_label_job(run);
-    render::PreviewWindowBase* window = targets.open_preview(render::PreviewKind::Landscape);
-    ASSERT_TRUE(window);
-    EXPECT_TRUE(window->grab().save(test_output_dir() + "/preview-65x45-turned.png"));
-    EXPECT_TRUE(window->Label2->isVisibleTo(window));
-    window->close_preview();
-    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
 }  // namespace

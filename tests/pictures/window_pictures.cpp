@@ -2,9 +2,10 @@
 // as the argument: the settings window after Enter through its chain, the
 // backup window, the main menu, the confirmation dialog, the printer-family
 // question, the paper list, the open-file dialog (as it opens and with every
-// file shown), a text box's right-click menu, the two missing-driver notices
-// and the registration window with a product loaded, on the upright label and
-// on the small one. Run by scripts/window-pictures.
+// file shown), a text box's right-click menu, the two missing-driver notices,
+// the registration window with a product loaded, on the upright label and
+// on the small one, and the label previews, upright, small and turned. Run by
+// scripts/window-pictures.
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -16,6 +17,9 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "compose/label_run.h"
+#include "compose/portrait_composer.h"
+#include "compose/sample_label.h"
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "frame/main_menu.h"
@@ -29,6 +33,9 @@
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/translations.h"
+#include "render/label_job.h"
+#include "render/preview_windows.h"
+#include "render/window_targets.h"
 #include "store/backup_window.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
@@ -215,6 +222,75 @@ void notices() {
     notice(issue::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
 }
 
+// Small recycle-mark pictures: a ring for plastic, a square for paper.
+void write_mark_pictures(const WorkingFolder& folder) {
+    QImage pura(70, 62, QImage::Format_RGB32);
+    pura.fill(Qt::white);
+    QPainter p(&pura);
+    p.setPen(QPen(Qt::black, 6));
+    p.drawEllipse(8, 6, 54, 50);
+    p.end();
+    pura.save(folder.path("pura.bmp"), "BMP");
+    QImage kami(70, 70, QImage::Format_RGB32);
+    kami.fill(Qt::white);
+    QPainter k(&kami);
+    k.setPen(QPen(Qt::black, 6));
+    k.drawRect(8, 8, 54, 54);
+    k.end();
+    kami.save(folder.path("kami.bmp"), "BMP");
+}
+
+// The previews read the printer's name from user.dat: a 45 x 65 mm queue of the printer double.
+void preview_windows() {
+    WorkingFolder folder;
+    write_mark_pictures(folder);
+    frame::UserSettings settings;
+    settings.printer_name = QStringLiteral("label");
+    if (!frame::write_settings(settings)) {
+        ++failures;
+        return;
+    }
+    auto printers = platform::FakePrinters::create({platform::fake_queue(
+        QStringLiteral("label"), 203, {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)})});
+    auto session = printers->make_session();
+    if (!session->select_printer(QStringLiteral("label"))) {
+        std::fprintf(stderr, "no preview printer\n");
+        ++failures;
+        return;
+    }
+    namespace slot = render::slot;
+    const struct {
+        const QString& format;
+        render::PreviewKind kind;
+        const char* name;
+    } previews[] = {
+        {render::kFormatPortrait, render::PreviewKind::Portrait, "preview-65x45"},
+        {render::kFormat28x38, render::PreviewKind::Portrait, "preview-28x38"},
+        {render::kFormatLandscape, render::PreviewKind::Landscape, "preview-65x45-turned"},
+    };
+    for (const auto& p : previews) {
+        render::LabelJob job;
+        fill_product(job, p.format);
+        job.label_fields[slot::barcode] = QStringLiteral("4901234567894");
+        job.label_fields[slot::recycle_mark] = QStringLiteral("プラ");
+        job.from_editor = p.kind == render::PreviewKind::Landscape ? 1 : 0;
+        render::WindowTargets targets(*session);
+        render::LabelRun run{job, *session, targets};
+        if (p.kind == render::PreviewKind::Landscape)
+            compose::run_label_job(run);
+        else
+            compose::compose_portrait_label(run);
+        render::PreviewWindowBase* window = targets.open_preview(p.kind);
+        if (!window) {
+            std::fprintf(stderr, "no preview for %s\n", p.name);
+            ++failures;
+            continue;
+        }
+        save(window, QString::fromUtf8(p.name));
+        window->close_preview();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,5 +327,6 @@ int main(int argc, char** argv) {
     }
     registration_window(folder);
     notices();
+    preview_windows();
     return failures == 0 ? 0 : 1;
 }
