@@ -77,6 +77,10 @@ wait_idle
 for f in "$labels"/*.pdf; do
   pdfinfo "$f" >/dev/null 2>&1 || fail "$f does not open"
 done
+# Any account may open a label, as any other file of a shared folder.
+for f in "$labels"/*.pdf; do
+  [ -n "$(find "$f" -perm -444)" ] || fail "$f is not for everyone to read: $(stat -c %A -- "$f")"
+done
 stop_private_cups
 
 # The next session neither overwrites these nor numbers before them.
