@@ -16,6 +16,7 @@
 #include "sample_label.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
+#include "support/mark_pictures.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
@@ -25,24 +26,6 @@
 namespace {
 
 namespace slot = render::slot;
-
-// Small recycle-mark pictures: a ring for plastic, a square for paper.
-void write_mark_pictures(const WorkingFolder& folder) {
-    QImage pura(70, 62, QImage::Format_RGB32);
-    pura.fill(Qt::white);
-    QPainter p(&pura);
-    p.setPen(QPen(Qt::black, 6));
-    p.drawEllipse(8, 6, 54, 50);
-    p.end();
-    pura.save(folder.path("pura.bmp"), "BMP");
-    QImage kami(70, 70, QImage::Format_RGB32);
-    kami.fill(Qt::white);
-    QPainter k(&kami);
-    k.setPen(QPen(Qt::black, 6));
-    k.drawRect(8, 8, 54, 54);
-    k.end();
-    kami.save(folder.path("kami.bmp"), "BMP");
-}
 
 // Pages of the PDF as PNGs at the printer's resolution, kept under `name`.
 QStringList rasterise(const QString& pdf, int dpi, const QString& name) {

@@ -39,6 +39,7 @@
 #include "store/backup_window.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
+#include "support/mark_pictures.h"
 #include "support/printer_fake.h"
 #include "support/temp_dir.h"
 
@@ -220,24 +221,6 @@ void notice(const QString& text, const QString& name) {
 void notices() {
     notice(store::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
     notice(issue::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
-}
-
-// Small recycle-mark pictures: a ring for plastic, a square for paper.
-void write_mark_pictures(const WorkingFolder& folder) {
-    QImage pura(70, 62, QImage::Format_RGB32);
-    pura.fill(Qt::white);
-    QPainter p(&pura);
-    p.setPen(QPen(Qt::black, 6));
-    p.drawEllipse(8, 6, 54, 50);
-    p.end();
-    pura.save(folder.path("pura.bmp"), "BMP");
-    QImage kami(70, 70, QImage::Format_RGB32);
-    kami.fill(Qt::white);
-    QPainter k(&kami);
-    k.setPen(QPen(Qt::black, 6));
-    k.drawRect(8, 8, 54, 54);
-    k.end();
-    kami.save(folder.path("kami.bmp"), "BMP");
 }
 
 // The previews read the printer's name from user.dat: a 45 x 65 mm queue of the printer double.
