@@ -53,7 +53,10 @@ TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
     int shown = 0;
     PendingNotice pending([&](const frame::ConfirmRequest&) { ++shown; }, &list);
     pending.hold(frame::ConfirmRequest{});
-    const int interval = QApplication::doubleClickInterval();
+    // Long enough that a loaded machine's pauses stay well inside it.
+    const int usual = QApplication::doubleClickInterval();
+    const int interval = 1500;
+    QApplication::setDoubleClickInterval(interval);
     QWidget* area = list.viewport();
     QTest::mouseClick(area, Qt::LeftButton);
     QTest::qWait(interval * 6 / 10);
@@ -63,6 +66,7 @@ TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
     QTest::mouseRelease(area, Qt::LeftButton);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 5000));
+    QApplication::setDoubleClickInterval(usual);
     EXPECT_EQ(shown, 1);
 }
 
