@@ -8,24 +8,41 @@ PACKAGES+=" clang-14 libclang-rt-14-dev"
 # Qt's own dialogs and menus speak Japanese from its qtbase_ja catalogue.
 PACKAGES+=" qt6-translations-l10n"
 
+# One question to the package database for all of them: a start on a built
+# tree should cost next to nothing.
 install_packages() {
-  local missing=()
+  local installed missing=() p
+  installed=" $(dpkg-query -W -f='${Package}=${Status}\n' $PACKAGES 2>/dev/null |
+    sed -n 's/=install ok installed$//p' | tr '\n' ' ' || true) "
   for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ "$installed" == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # dpkg wants the system folders on the PATH, which a user's PATH lacks.
+  local sudo=(env PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo "${sudo[@]}")
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Extra arguments go to cmake's configure step (the sanitizer and fuzz builds' flags).
+# The configure arguments of build/, which serves ./scripts/run and
+# ./scripts/test alike, so that neither rebuilds what the other built.
+MAIN_BUILD_ARGS=(-DPARUMOKA_WERROR=ON)
+
+# Extra arguments go to cmake's configure step (the sanitizer and fuzz builds'
+# flags). Configured once per set of arguments: afterwards the build step
+# reconfigures by itself whenever a CMake file changes.
 build_project() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" "$@" >/dev/null
+  local args=(-S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" "$@")
+  local stamp="$BUILD/parumoka-configure-args"
+  if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${args[*]}" ]; then
+    rm -f "$stamp"
+    cmake "${args[@]}" >/dev/null
+    printf '%s' "${args[*]}" >"$stamp"
+  fi
   # BUILD_TARGET limits the build to one target (the fuzz build needs no windows).
   cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
