@@ -67,14 +67,23 @@ ensure_runtime_dir() {
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
 
+# The scheduler's tools live in /usr/sbin, which a user's PATH lacks.
+CUPS_SBIN=/usr/sbin
+
+# Says why on the terminal, in the tools' own words, and leaves no scheduler
+# running when there is no queue to show for it.
 start_private_cups() {
   local out="$1" queue="${2:-PDF_Label}"
-  mkdir -p "$out"
+  mkdir -p -- "$out" || return 1
   # The backend takes this very folder and no other; no link may move it later.
   out="$(cd "$out" && pwd -P)" || return 1
   # The folder goes into the scheduler's configuration, a line of its own.
-  case "$out" in *$'\n'*) return 1 ;; esac
-  PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)"
+  case "$out" in *$'\n'*)
+    echo "The labels' folder has a line break in its name: $out" >&2
+    return 1
+    ;;
+  esac
+  PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)" || return 1
   local dir="$PRIVATE_CUPS_DIR"
   private_cups_folders "$dir"
   sed -e "s|@ROOT@|$dir|g" -e "s|@USER@|$(id -un)|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
@@ -87,17 +96,29 @@ start_private_cups() {
   # Job numbers go on from the last label in the folder, so that a new
   # session neither overwrites nor sorts before the labels of the last one.
   echo "NextJobId $(($(last_job_number "$out") + 1))" >"$dir/cache/job.cache"
-  /usr/sbin/cupsd -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+  "$CUPS_SBIN/cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="$dir/socket/cups.sock"
   local i
   for i in $(seq 1 100); do
     cups_answers && break
+    kill -0 "$PRIVATE_CUPS_PID" 2>/dev/null || break
     sleep 0.1
   done
-  lpadmin -p "$queue" -E -v "parumoka-files:$out" -P "$ROOT/cups/parumoka-label-head.ppd" \
-    -o printer-is-shared=false 2>/dev/null
-  lpstat -p "$queue" >/dev/null 2>&1
+  if ! cups_answers; then
+    echo "The private printer scheduler did not answer:" >&2
+    cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | tail -20 >&2
+    stop_private_cups
+    return 1
+  fi
+  # Its warning that PPDs are deprecated would greet every start.
+  local said
+  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v "parumoka-files:$out" \
+    -P "$ROOT/cups/parumoka-label-head.ppd" -o printer-is-shared=false 2>&1)" || ! lpstat -p "$queue" >/dev/null; then
+    [ -z "$said" ] || echo "$said" >&2
+    stop_private_cups
+    return 1
+  fi
 }
 
 # The scheduler's folder. Run by root, the scheduler hands jobs to filters

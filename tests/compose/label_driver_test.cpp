@@ -469,11 +469,11 @@ bool add_ppd_queue(const QString& queue, const QByteArray& ppd, const QString& f
     if (!out.open(QIODevice::WriteOnly) || out.write(ppd) != ppd.size()) return false;
     out.close();
     CupsScheduler& cups = CupsScheduler::shared();
-    const QString code =
-        run_tool(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
-                                                       "-P \"$3\" -o printer-is-shared=false && echo ok"),
-                                        cups.server(), queue, cups.output_file(queue), file});
+    const QString code = run_tool(QStringLiteral("sh"),
+                                  {QStringLiteral("-c"),
+                                   QStringLiteral("/usr/sbin/lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
+                                                  "-P \"$3\" -o printer-is-shared=false && echo ok"),
+                                   cups.server(), queue, cups.output_file(queue), file});
     return code == QStringLiteral("ok");
 }
 

@@ -65,13 +65,7 @@ class IssuedLabel : public ::testing::Test {
     static void SetUpTestSuite() {
         CupsScheduler& cups = CupsScheduler::shared();
         ASSERT_TRUE(cups.start()) << cups.error().toStdString();
-        int code = -1;
-        run_tool(
-            "lpadmin",
-            {"-h", cups.server(), "-p", kQueue, "-E", "-v", "file:" + cups.output_file(kQueue), "-P",
-             QStringLiteral(ISSUE_CUPS_DIR) + "/parumoka-label-head.ppd", "-o", "printer-is-shared=false"},
-            &code);
-        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(cups.add_queue_from(kQueue, "parumoka-label-head.ppd")) << cups.error().toStdString();
         ASSERT_TRUE(cups.add_raster_queue(kRaster, "203")) << cups.error().toStdString();
     }
 
@@ -259,7 +253,7 @@ TEST_F(IssuedLabel, EveryJobIsTitledWithItsProductAndAPdfPlacedBottomLeft) {
 TEST_F(IssuedLabel, RefusedJobIsTold) {
     const QString server = CupsScheduler::shared().server();
     int code = -1;
-    run_tool("cupsreject", {"-h", server, kQueue}, &code);
+    run_tool("/usr/sbin/cupsreject", {"-h", server, kQueue}, &code);
     ASSERT_EQ(code, 0);
     window->Text1->setText("1");
     window->load_product_for_issue();
@@ -272,7 +266,7 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
         << boxes.shown[0].toStdString();
     EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("not accepting jobs")))
         << boxes.shown[0].toStdString();
-    run_tool("cupsaccept", {"-h", server, kQueue}, &code);
+    run_tool("/usr/sbin/cupsaccept", {"-h", server, kQueue}, &code);
     EXPECT_EQ(code, 0);
 }
 

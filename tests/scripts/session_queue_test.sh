@@ -4,11 +4,21 @@
 # that the files sort in print order; a new session goes on numbering after
 # the labels already in the folder. The queue is its starter's alone, and its
 # backend writes new files in the session's folder and nowhere else.
+#
+# Called with the path of a helper that sends a job (tests/scripts/print_file).
 source "$(dirname "$0")/../../scripts/lib.sh"
 export LC_COLLATE=C
+print_file="$1"
 out="$(mktemp -d /tmp/parumoka-queue-test.XXXXXX)"
 labels="$out/labels"
-trap 'stop_private_cups; rm -rf "$out"' EXIT
+# What another account needs, where it can reach it: the checkout may lie in a
+# folder only its owner may enter.
+pub="$(mktemp -d /tmp/parumoka-queue-pub.XXXXXX)"
+trap 'stop_private_cups; rm -rf "$out" "$pub"' EXIT
+chmod 755 "$pub"
+# Debian's PATH for a user account: no /usr/sbin.
+USER_PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -68,6 +78,9 @@ label_titled() { compgen -G "$labels/[0-9][0-9][0-9][0-9]-$1.pdf" || fail "no la
 print() { lp -d PDF_Label "$@" >/dev/null || fail "lp refused $*"; }
 
 write_pdf "$out/label.pdf"
+cp "$out/label.pdf" "$ROOT/cups/parumoka-label-head.ppd" "$pub/"
+cp "$print_file" "$pub/print_file"
+chmod -R a+rX "$pub"
 start_private_cups "$labels" PDF_Label || fail "no scheduler"
 for title in 0003 "品名 0012/b" 0012; do
   print -t "$title" "$out/label.pdf"
@@ -133,13 +146,13 @@ wait_idle
 label_titled "$(printf '品%.0s' $(seq 33))" >/dev/null
 
 # A device URI naming any other folder is refused.
-lpadmin -p Other -E -v "parumoka-files:$out/elsewhere" -P "$ROOT/cups/parumoka-label-head.ppd" 2>/dev/null ||
+"$CUPS_SBIN/lpadmin" -p Other -E -v "parumoka-files:$out/elsewhere" -P "$ROOT/cups/parumoka-label-head.ppd" 2>/dev/null ||
   fail "lpadmin refused the owner"
 lp -d Other -t 0003 "$out/label.pdf" >/dev/null || fail "lp refused the other queue"
 wait_idle
 [ -z "$(ls -A "$out/elsewhere")" ] || fail "the backend wrote into another folder: $(ls -A "$out/elsewhere")"
 grep -q "is not this session's folder" "$PRIVATE_CUPS_DIR/log/error_log" || fail "the other folder was not refused"
-lpadmin -x Other
+"$CUPS_SBIN/lpadmin" -x Other
 
 # A job cancelled while its label is written (the scheduler sends its backend
 # SIGTERM) leaves no temporary behind.
@@ -161,28 +174,35 @@ exec 7>&-
 [ "$status" -eq 143 ] || fail "the backend ended with $status on SIGTERM"
 [ -z "$(names | grep 0099)" ] || fail "a cancelled job left: $(names | grep 0099)"
 
-# No other user may command the queue, neither through the folders (only the
-# starter enters the socket's) nor, with them opened, past the scheduler's policy.
-refused_for_other() {
-  local other=(timeout 20 setsid -w setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-  lp -d PDF_Label -H indefinite -t held "$out/label.pdf" >/dev/null || fail "lp refused the owner"
-  local before
-  before="$(lpstat -o)"
-  "${other[@]}" lpstat -o </dev/null >/dev/null 2>&1 && fail "lpstat answered another user ($1)"
-  "${other[@]}" lp -d PDF_Label -t 0003 "$out/label.pdf" </dev/null >/dev/null 2>&1 &&
-    fail "lp took a job of another user ($1)"
-  "${other[@]}" cancel -a PDF_Label </dev/null >/dev/null 2>&1 && fail "cancel obeyed another user ($1)"
-  "${other[@]}" lpadmin -p Theirs -E -v "parumoka-files:$labels" -P "$ROOT/cups/parumoka-label-head.ppd" \
-    </dev/null >/dev/null 2>&1 && fail "lpadmin obeyed another user ($1)"
-  [ "$(lpstat -o)" = "$before" ] || fail "another user changed the jobs ($1): $(lpstat -o)"
-  lpstat -p Theirs >/dev/null 2>&1 && fail "another user added a queue ($1)"
-  cancel -a PDF_Label || fail "cancel refused the owner"
+# No other user may command the queue: only the starter enters the socket's
+# folder, and with the folders opened the scheduler itself says no to requests
+# that would do for its owner (a readable file, a readable PPD, a job's number).
+refused_by_scheduler() {
+  local what="$1" said
+  shift
+  said="$(LC_ALL=C timeout 20 setsid -w "${as_other[@]}" "$@" </dev/null 2>&1 >/dev/null)" &&
+    fail "another user's $what was done"
+  [[ "$said" == *Forbidden* ]] || fail "another user's $what was not refused by the scheduler: $said"
 }
 if [ "$(id -u)" -eq 0 ]; then
-  refused_for_other "folders closed"
+  lp -d PDF_Label -H indefinite -t held "$out/label.pdf" >/dev/null || fail "lp refused the owner"
+  held="$(lpstat -o | awk '{ print $1; exit }')"
+  before="$(lpstat -o)"
+  "${as_other[@]}" test -x "$PRIVATE_CUPS_DIR" && fail "another user may enter the scheduler's folder"
+  "${as_other[@]}" test -r "$pub/label.pdf" -a -r "$pub/parumoka-label-head.ppd" -a -x "$pub/print_file" ||
+    fail "another user cannot reach its request's files in $pub"
+  job="$("$print_file" PDF_Label "$pub/label.pdf" job-hold-until=indefinite)" || fail "print_file refused the owner"
+  cancel "$job" || fail "cancel refused the owner"
   chmod o+x "$PRIVATE_CUPS_DIR" "$PRIVATE_CUPS_DIR/socket"
-  refused_for_other "folders open"
+  refused_by_scheduler "job list" lpstat -o
+  refused_by_scheduler "job" "$pub/print_file" PDF_Label "$pub/label.pdf" job-hold-until=indefinite
+  refused_by_scheduler "cancel" cancel "$held"
+  refused_by_scheduler "new queue" "$CUPS_SBIN/lpadmin" -p Theirs -E -v "parumoka-files:$labels" \
+    -P "$pub/parumoka-label-head.ppd"
   chmod o-x "$PRIVATE_CUPS_DIR" "$PRIVATE_CUPS_DIR/socket"
+  [ "$(lpstat -o)" = "$before" ] || fail "another user changed the jobs: $(lpstat -o)"
+  lpstat -p Theirs >/dev/null 2>&1 && fail "another user added a queue"
+  cancel -a PDF_Label || fail "cancel refused the owner"
 else
   echo "not root: the checks from another user are skipped"
 fi
@@ -213,4 +233,35 @@ if [ "$(id -u)" -eq 0 ]; then
     fail "the label in another user's folder: $(ls -lA "$out/theirs")"
   stop_private_cups
 fi
+# A shop's own account, with the PATH and the HOME a login gives it, starts
+# the queue as scripts/run does and gets its label as its own file. It runs
+# lib.sh and cups/ from a folder of its own: it may not enter the checkout.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$out"
+  account="$out/account"
+  mkdir -p "$account/checkout/scripts" "$account/home" "$account/shop"
+  cp "$ROOT/scripts/lib.sh" "$account/checkout/scripts/"
+  cp -r "$ROOT/cups" "$account/checkout/"
+  cp "$out/label.pdf" "$account/"
+  chown -R nobody:nogroup "$account"
+  chmod 700 "$account"
+  "${as_other[@]}" test -r "$account/checkout/scripts/lib.sh" -a -r "$account/checkout/cups/parumoka-files" ||
+    fail "nobody cannot read lib.sh and cups/ copied into $account"
+  said="$("${as_other[@]}" env -i PATH="$USER_PATH" HOME="$account/home" bash -c '
+    source "$1/checkout/scripts/lib.sh"
+    cd "$1/shop"
+    trap stop_private_cups EXIT
+    start_private_cups "$PWD/labels-out" PDF_Label || { echo "start_private_cups failed"; exit 1; }
+    lp -d PDF_Label -t 0001 "$1/label.pdf" || exit 1
+    for i in $(seq 1 200); do
+      [ -z "$(lpstat -o)" ] && exit 0
+      sleep 0.1
+    done
+    echo "jobs left: $(lpstat -o)"
+    exit 1' bash "$account" </dev/null 2>&1)" || fail "the session queue of a user account: $said"
+  [ "$(stat -c %U "$account/shop/labels-out/0001-0001.pdf" 2>&1)" = nobody ] ||
+    fail "a user account's label: $(ls -lA "$account/shop/labels-out") ($said)"
+  pdfinfo "$account/shop/labels-out/0001-0001.pdf" >/dev/null 2>&1 || fail "a user account's label does not open"
+fi
+
 echo "session queue: $(names | tr '\n' ' ')"

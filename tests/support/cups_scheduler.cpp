@@ -197,9 +197,11 @@ bool CupsScheduler::run_lpadmin(const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CUPS_SERVER"), server());
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-h"), server()} + args);
+    // By its full path: a user's PATH has no /usr/sbin.
+    p.start(QStringLiteral("/usr/sbin/lpadmin"), QStringList{QStringLiteral("-h"), server()} + args);
     if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        error_ = QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        error_ = QStringLiteral("lpadmin failed: ") + (said.isEmpty() ? p.errorString() : said);
         return false;
     }
     return true;

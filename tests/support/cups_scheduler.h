@@ -58,6 +58,8 @@ class CupsScheduler {
     // ("drv:///sample.drv/zebraep2.ppd"); its jobs land as the printer language
     // the driver writes (output_file() ends in ".prn").
     bool add_driver_queue(const QString& name, const QString& model);
+    // A PDF queue from one of the PPDs in cups/, by its file name.
+    bool add_queue_from(const QString& name, const QString& ppd);
     // Sets queue defaults the way `lpadmin -p NAME -o OPTION=VALUE` does.
     bool set_queue_options(const QString& name, const QStringList& options);
     void stop();
@@ -85,7 +87,6 @@ class CupsScheduler {
 
   private:
     bool run_lpadmin(const QStringList& args);
-    bool add_queue_from(const QString& name, const QString& ppd);
 
     std::unique_ptr<QTemporaryDir> dir_;
     int pid_ = -1;
