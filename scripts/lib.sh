@@ -74,9 +74,21 @@ CUPS_SBIN=/usr/sbin
 # running when there is no queue to show for it.
 start_private_cups() {
   local out="$1" queue="${2:-PDF_Label}"
+  # A link another account planted would send every label where it points.
+  if [ -L "$out" ] && [ "$(stat -c %u -- "$out")" != "$(id -u)" ]; then
+    echo "$out is a link of another account's; the labels go into no folder through it." >&2
+    return 1
+  fi
   mkdir -p -- "$out" || return 1
   # The backend takes this very folder and no other; no link may move it later.
-  out="$(cd "$out" && pwd -P)" || return 1
+  local real
+  real="$(cd -P -- "$out" && pwd -P)" || return 1
+  if [ "$(stat -L -c %d:%i -- "$out" 2>/dev/null)" != "$(stat -c %d:%i -- "$real")" ] ||
+    { [ -L "$out" ] && [ "$(stat -c %u -- "$out")" != "$(id -u)" ]; }; then
+    echo "$out changed while it was looked at; the labels go into no folder through it." >&2
+    return 1
+  fi
+  out="$real"
   # The folder goes into the scheduler's configuration, a line of its own.
   case "$out" in *$'\n'*)
     echo "The labels' folder has a line break in its name: $out" >&2

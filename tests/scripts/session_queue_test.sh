@@ -5,10 +5,11 @@
 # the labels already in the folder. The queue is its starter's alone, and its
 # backend writes new files in the session's folder and nowhere else.
 #
-# Called with the path of a helper that sends a job (tests/scripts/print_file).
+# Called with the paths of two helpers (tests/scripts/print_file, swap_names).
 source "$(dirname "$0")/../../scripts/lib.sh"
 export LC_COLLATE=C
 print_file="$1"
+swap_names="$2"
 out="$(mktemp -d /tmp/parumoka-queue-test.XXXXXX)"
 labels="$out/labels"
 # What another account needs, where it can reach it: the checkout may lie in a
@@ -80,6 +81,7 @@ print() { lp -d PDF_Label "$@" >/dev/null || fail "lp refused $*"; }
 write_pdf "$out/label.pdf"
 cp "$out/label.pdf" "$ROOT/cups/parumoka-label-head.ppd" "$pub/"
 cp "$print_file" "$pub/print_file"
+cp "$swap_names" "$pub/swap_names"
 chmod -R a+rX "$pub"
 start_private_cups "$labels" PDF_Label || fail "no scheduler"
 for title in 0003 "品名 0012/b" 0012; do
@@ -264,4 +266,35 @@ if [ "$(id -u)" -eq 0 ]; then
   pdfinfo "$account/shop/labels-out/0001-0001.pdf" >/dev/null 2>&1 || fail "a user account's label does not open"
 fi
 
+# In a shop folder another account owns, that account can neither plant a
+# link as labels-out nor swap a real one for a link while jobs print: no
+# label and no temporary lands anywhere else, and none is left behind.
+if [ "$(id -u)" -eq 0 ]; then
+  shop="$out/shop"
+  private="$out/private"
+  mkdir -m 755 "$shop"
+  mkdir -m 700 "$private"
+  chown nobody:nogroup "$shop"
+  "${as_other[@]}" ln -s "$private" "$shop/labels-out"
+  start_private_cups "$shop/labels-out" PDF_Label 2>"$out/said" && fail "a planted link was taken"
+  grep -q "another account" "$out/said" || fail "a planted link was refused without a word: $(cat "$out/said")"
+  [ -z "$PRIVATE_CUPS_PID" ] || fail "a scheduler runs for a refused folder"
+  [ -z "$(ls -A "$private")" ] || fail "something went through the planted link: $(ls -A "$private")"
+
+  "${as_other[@]}" mv -T "$shop/labels-out" "$shop/decoy"
+  mkdir -m 755 "$shop/labels-out"
+  start_private_cups "$shop/labels-out" PDF_Label || fail "no scheduler"
+  "${as_other[@]}" "$pub/swap_names" "$shop" labels-out decoy 120 >"$out/swaps" 2>&1 &
+  swapper=$!
+  for job in $(seq 1 60); do print -t 0003 "$out/label.pdf"; done
+  wait_idle
+  kill -TERM "$swapper"
+  wait "$swapper" || fail "the swapper: $(cat "$out/swaps")"
+  [ "$(cat "$out/swaps")" -gt 0 ] || fail "the names were never swapped"
+  echo "swapped $(cat "$out/swaps") times: $(ls "$shop/labels-out" | wc -l) of 60 labels landed"
+  [ -d "$shop/labels-out" ] && [ ! -L "$shop/labels-out" ] || fail "labels-out did not end where it began"
+  [ -z "$(ls -A "$private")" ] || fail "a swap moved labels into another folder: $(ls -A "$private")"
+  [ -z "$(ls -A "$shop/labels-out" | grep '^\.')" ] || fail "a temporary was left: $(ls -A "$shop/labels-out")"
+  stop_private_cups
+fi
 echo "session queue: $(names | tr '\n' ' ')"
