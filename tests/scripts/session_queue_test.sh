@@ -83,6 +83,13 @@ cp "$out/label.pdf" "$ROOT/cups/parumoka-label-head.ppd" "$pub/"
 cp "$print_file" "$pub/print_file"
 cp "$swap_names" "$pub/swap_names"
 chmod -R a+rX "$pub"
+
+# A queue that cannot be made is told in the tool's own words, and its
+# scheduler does not run on for nothing.
+start_private_cups "$labels" "no/such queue" 2>"$out/said" && fail "a queue named with a slash was made"
+grep -q '^lpadmin: ' "$out/said" || fail "the tool's words were not shown: $(cat "$out/said")"
+[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs on without its queue"
+
 start_private_cups "$labels" PDF_Label || fail "no scheduler"
 for title in 0003 "品名 0012/b" 0012; do
   print -t "$title" "$out/label.pdf"
