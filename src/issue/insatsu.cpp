@@ -490,6 +490,7 @@ void insatsu::dump_print() {
     for (QWidget* b : buttons) b->setEnabled(false);
     dump_progress->show();
     bool finished = true;
+    bool failed = false;
     QList<std::pair<QString, QString>> left_out;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         dump_progress->setText(QStringLiteral("ダンプ印刷中 %1 / %2 件目 (登録番号 %3)")
@@ -520,6 +521,7 @@ void insatsu::dump_print() {
         if (issue_labels() != RunOutcome::Done) {
             // Told already; the rest would fail alike.
             finished = false;
+            failed = true;
             break;
         }
     }
@@ -527,7 +529,11 @@ void insatsu::dump_print() {
     dump_progress->hide();
     for (QWidget* b : buttons) b->setEnabled(true);
     dumping_ = false;
-    if (!finished) return;
+    if (!finished) {
+        // Those left out before the failure would otherwise go unmentioned.
+        if (failed && !left_out.isEmpty()) platform::show_ok(this, left_out_message(left_out));
+        return;
+    }
     // The run ends where a run over every number would: on 0300.
     if (numbers.isEmpty() || numbers.last() != kDumpLastNumber) {
         Text1->setText(QString::number(kDumpLastNumber));

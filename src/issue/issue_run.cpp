@@ -41,14 +41,17 @@ std::optional<QString> barcode_refusal(const store::ProductRecord& record) {
     return wrong->first_line + QString(platform::CR) + wrong->last_line;
 }
 
-QString dump_done_message(const QList<std::pair<QString, QString>>& left_out) {
-    QString text = kDumpDoneMessage;
-    if (left_out.isEmpty()) return text;
-    text += QString(2, platform::CR) + QStringLiteral("次の商品は印刷しませんでした");
+QString left_out_message(const QList<std::pair<QString, QString>>& left_out) {
+    QString text = QStringLiteral("次の商品は印刷しませんでした");
     for (const auto& [number, why] : left_out)
         text += platform::CR + QStringLiteral("登録番号 %1: ").arg(number) +
                 QString(why).replace(platform::CR, QStringLiteral("　"));
     return text;
+}
+
+QString dump_done_message(const QList<std::pair<QString, QString>>& left_out) {
+    if (left_out.isEmpty()) return kDumpDoneMessage;
+    return kDumpDoneMessage + QString(2, platform::CR) + left_out_message(left_out);
 }
 
 IssueRunner::IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets,

@@ -34,6 +34,8 @@ QString print_failed_message();
 std::optional<QString> barcode_refusal(const store::ProductRecord& record);
 // The end of a dump that left products out names them, each with its reason.
 QString dump_done_message(const QList<std::pair<QString, QString>>& left_out);
+// The products a dump left out, one a line, for a dump that stopped early too.
+QString left_out_message(const QList<std::pair<QString, QString>>& left_out);
 
 // The issuing window's boxes as a run reads them.
 struct IssueInputs {

@@ -367,6 +367,23 @@ TEST_F(InsatsuTest, DumpLeavesOutAWrongCheckDigitAndNamesIt) {
     EXPECT_EQ(folder.read(store::kProductFileName), stored);
 }
 
+// A dump that a failed run stops still names what it had left out before.
+TEST_F(InsatsuTest, DumpStoppedByAFailedRunStillNamesWhatItLeftOut) {
+    auto wrong = issue_product("0001", "品名:a");
+    wrong.barcode = QStringLiteral("4901234567890");
+    write_products(folder, {wrong, issue_product("0002", "品名:b"), issue_product("0300", "品名:c")});
+    // Every run is refused: its label would land off the page.
+    settings.portrait_offset_x = QStringLiteral("9000");
+    open();
+    window->Command5->show();
+    window->Command5->click();
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.shown.join("|").toStdString();
+    EXPECT_EQ(boxes.shown[1],
+              QStringLiteral("次の商品は印刷しませんでした"
+                             "\r登録番号 0001: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"));
+    EXPECT_TRUE(printers->pages.isEmpty());
+}
+
 TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {
     open();
     type_into(window->Text8, "2");
