@@ -221,6 +221,9 @@ void notice(const QString& text, const QString& name) {
 void notices() {
     notice(store::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
     notice(issue::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
+    const QString wrong = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます");
+    notice(issue::dump_done_message({{QStringLiteral("0005"), wrong}, {QStringLiteral("0120"), wrong}}),
+           QStringLiteral("notice-dump-left-out"));
 }
 
 // The previews read the printer's name from user.dat: a 45 x 65 mm queue of the printer double.
