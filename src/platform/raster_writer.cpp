@@ -87,20 +87,25 @@ std::optional<Inks> inks_of(const cups_page_header2_t& h) {
 
 }  // namespace
 
+bool filters_take_raster(const QList<QByteArray>& filter2, const QList<QByteArray>& filter) {
+    const auto any_from_raster = [](const QList<QByteArray>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const QByteArray& l) { return from_raster(l.constData()); });
+    };
+    // The scheduler reads *cupsFilter2 lines when there are any, else *cupsFilter.
+    return filter2.isEmpty() ? any_from_raster(filter) : any_from_raster(filter2);
+}
+
 namespace {
 
-// The scheduler reads *cupsFilter2 lines when there are any, else *cupsFilter.
 bool takes_raster(ppd_file_t* ppd) {
-    bool any_filter2 = false;
+    QList<QByteArray> filter2;
     for (ppd_attr_t* a = ppdFindAttr(ppd, "cupsFilter2", nullptr); a;
-         a = ppdFindNextAttr(ppd, "cupsFilter2", nullptr)) {
-        any_filter2 = true;
-        if (from_raster(a->value)) return true;
-    }
-    if (any_filter2) return false;
-    for (int i = 0; i < ppd->num_filters; ++i)
-        if (from_raster(ppd->filters[i])) return true;
-    return false;
+         a = ppdFindNextAttr(ppd, "cupsFilter2", nullptr))
+        filter2.append(QByteArray(a->value ? a->value : ""));
+    QList<QByteArray> filter;
+    for (int i = 0; i < ppd->num_filters; ++i) filter.append(QByteArray(ppd->filters[i]));
+    return filters_take_raster(filter2, filter);
 }
 
 }  // namespace

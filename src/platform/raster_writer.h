@@ -3,7 +3,9 @@
 #include <cups/cups.h>
 #include <cups/raster.h>
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ class RasterDriver {
     explicit RasterDriver(ppd_file_s* ppd) : ppd_(ppd) {}
     ppd_file_s* ppd_;
 };
+
+// A driver takes CUPS raster when its PPD's filter lines (the values of its
+// *cupsFilter2 and *cupsFilter lines) say so.
+bool filters_take_raster(const QList<QByteArray>& filter2, const QList<QByteArray>& filter);
 
 // The header is a label printer's, checked before a dot is painted: a head of
 // label resolutions that are whole multiples of the painted one, 1, 2, 4 or 8
