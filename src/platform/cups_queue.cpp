@@ -253,6 +253,8 @@ bool program_decides(const char* option) {
                        [&](const char* d) { return ::strcasecmp(d, option) == 0; });
 }
 
+}  // namespace
+
 // Every label job goes to the scheduler with these options.
 // The page is placed, never scaled: a page that differs from the medium by a
 // fraction of a point is otherwise centred on it, which moves the label by part
@@ -284,6 +286,8 @@ int label_job_options(const QueueOptions& user, const QByteArray& media, int cop
     n = cupsAddOption("print-scaling", "none", n, options);
     return n;
 }
+
+namespace {
 
 // What the user's default for a queue holds that lp would send with a job:
 // its options, not the queue's description that libcups keeps beside them.

@@ -39,6 +39,11 @@ struct JobOrder {
     QString title;
 };
 
+// The options a label job of `copies` on `media` goes with: the user's own,
+// but for the page, the copies and the placing, which are the program's.
+// Returns their number; the caller frees them (cupsFreeOptions).
+int label_job_options(const QueueOptions& user, const QByteArray& media, int copies, cups_option_t** options);
+
 // What the user's own defaults for a queue hold, as lp would read them now.
 struct UserDefaults {
     QString media;  // the user's default paper, "" when there is none
