@@ -131,6 +131,37 @@ TEST(RasterDriver, TheFiltersSayWhetherADriverTakesRaster) {
     EXPECT_TRUE(takes_raster(epl2));
 }
 
+// This libcups already drops a PPD's *cupsFilter lines when it has *cupsFilter2
+// ones, so the lines above never reach the program's own rule as both kinds:
+// the rule is asked with them as the scheduler would find them, either way round.
+TEST(RasterDriver, FilterTwoLinesOverruleTheOldOnes) {
+    const QByteArray raster_old = "application/vnd.cups-raster 0 -";
+    const QByteArray pdf_old = "application/vnd.cups-pdf 0 -";
+    const QByteArray raster_new = "application/vnd.cups-raster application/vnd.zebra-epl 50 rastertolabel";
+    const QByteArray pdf_new = "application/vnd.cups-pdf application/vnd.cups-pdf 0 -";
+    const struct {
+        const char* what;
+        QList<QByteArray> filter2;
+        QList<QByteArray> filter;
+        bool raster;
+    } cases[] = {
+        {"PDF filter2, raster old", {pdf_new}, {raster_old}, false},
+        {"PDF filter2, raster old after a PDF one", {pdf_new}, {pdf_old, raster_old}, false},
+        {"raster filter2 after a PDF one, PDF old", {pdf_new, raster_new}, {pdf_old}, true},
+        {"raster filter2 before a PDF one", {raster_new, pdf_new}, {}, true},
+        {"raster old only", {}, {pdf_old, raster_old}, true},
+        {"PDF old only", {}, {pdf_old}, false},
+        {"an empty filter2 line, raster old", {""}, {raster_old}, false},
+        {"no lines", {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(filters_take_raster(c.filter2, c.filter), c.raster) << c.what;
+        QList<QByteArray> old_turned(c.filter.rbegin(), c.filter.rend());
+        QList<QByteArray> new_turned(c.filter2.rbegin(), c.filter2.rend());
+        EXPECT_EQ(filters_take_raster(new_turned, old_turned), c.raster) << c.what << ", turned";
+    }
+}
+
 // The header comes from the PPD and the job's options: the medium's size and
 // the head's resolution, the driver's colour space and bits, and the driver's
 // own settings.
