@@ -157,7 +157,9 @@ class LabelDriver : public ::testing::Test {
         out.refusal = session->refusal();
         if (!out.sent) return out;
         if (!epl2) {
-            EXPECT_TRUE(CupsScheduler::shared().wait_for_job_output(queue));
+            if (wait_for_output) {
+                EXPECT_TRUE(CupsScheduler::shared().wait_for_job_output(queue));
+            }
             return out;
         }
         const auto file = CupsScheduler::shared().wait_for_job_output(queue);
@@ -177,6 +179,9 @@ class LabelDriver : public ::testing::Test {
     }
 
     static inline const QString kCode = QStringLiteral("4901234567894");
+    // Off for a queue whose jobs the scheduler reports stopped before it has
+    // printed them (one with no driver file).
+    bool wait_for_output = true;
     WorkingFolder folder;
     ScriptedMessages boxes;
     RecordingEnder ender;
@@ -678,6 +683,46 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), driver_stocks("bounds_epl2_5000")) << entries->join('\n').toStdString();
     EXPECT_LT(peak_mib(), 1024);
+}
+
+// A queue with no driver file at all, as `lpadmin -p QUEUE -E -v URI` with no
+// model makes it, lists no custom limits of its own: a custom stock past half
+// a metre on a side is no label's and is refused with nothing sent, while one
+// up to it prints.
+TEST_F(LabelDriver, AQueueWithNoDriverFileTakesNoStockPastHalfAMetre) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    const QString queue = QStringLiteral("no_driver_file");
+    ASSERT_EQ(
+        run_tool(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
+                                                       "-o printer-is-shared=false 2>/dev/null && echo ok"),
+                                        cups.server(), queue, cups.output_file(queue)}),
+        QStringLiteral("ok"));
+    const struct {
+        const char* media;
+        bool sent;
+    } cases[] = {
+        {"Custom.501x70mm", false},  {"Custom.70x501mm", false}, {"Custom.500.01x70mm", false},
+        {"Custom.20x19.8in", false}, {"Custom.500x70mm", true},  {"Custom.70x500mm", true},
+        {"Custom.45x65mm", true},
+    };
+    wait_for_output = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.media);
+        ASSERT_TRUE(set_user_media(queue, QString::fromUtf8(c.media)));
+        const Printed p = print(queue, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
+                                QStringLiteral("no-driver-file"), false);
+        EXPECT_EQ(p.sent, c.sent) << p.refusal.toStdString();
+        if (c.sent) {
+            EXPECT_EQ(jobs_of(queue), p.jobs_before + 1);
+            continue;
+        }
+        EXPECT_EQ(
+            p.refusal.toStdString(),
+            platform::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
+        EXPECT_EQ(jobs_of(queue), p.jobs_before);
+    }
+    ASSERT_TRUE(set_user_media(queue, {}));
 }
 
 // The user's own queue options go with the job on both ways out, as lp sends
