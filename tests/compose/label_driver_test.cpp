@@ -828,6 +828,48 @@ TEST_F(LabelDriver, TheUsersOwnChoiceOfTheDriversSizesPrintsAsTheQueuesDefault) 
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
 }
 
+// A page whose image cannot be had because memory ran out is no label printed:
+// the run fails with nothing sent, whether the first page is lost or a later
+// one. The run goes in a process of its own, held to a little more memory than
+// it has once the queue is learned, so nothing else of the suite feels the limit.
+TEST_F(LabelDriver, APageLostToMemoryFailsTheRun) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory is past any address-space limit";
+#endif
+    // 4 x 50 inches at 203 dpi: a page image of 33 MB.
+    ASSERT_TRUE(set_user_media(kEpl2, QStringLiteral("Custom.4x50in")));
+    const struct {
+        const char* what;
+        int pages;
+        int spare_mib;  // 0: no limit
+        bool sent;
+    } cases[] = {
+        {"no limit", 2, 0, true},
+        {"no room for the first page", 1, 16, false},
+        {"room for one page, not the next", 2, 48, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = jobs_of(kEpl2);
+        int code = -1;
+        const QString out = run_tool(QStringLiteral(PARUMOKA_LOW_MEMORY_PRINT),
+                                     {kEpl2, QString::number(c.pages), QString::number(c.spare_mib)}, &code);
+        ASSERT_EQ(code, 0) << out.toStdString();
+        const QStringList lines = out.split(u'\n');
+        ASSERT_GE(lines.size(), c.sent ? 1 : 2) << out.toStdString();
+        EXPECT_EQ(lines[0], c.sent ? QStringLiteral("sent") : QStringLiteral("not sent"));
+        if (c.sent) {
+            EXPECT_TRUE(CupsScheduler::shared().wait_for_job_output(kEpl2));
+            continue;
+        }
+        EXPECT_TRUE(lines[1].startsWith(
+            QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（").arg(kEpl2)))
+            << out.toStdString();
+        EXPECT_EQ(jobs_of(kEpl2), before);
+    }
+    ASSERT_TRUE(set_user_media(kEpl2, {}));
+}
+
 // A job whose spool cannot even be made is a failed run, never a success of nothing sent.
 TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     const QString queue = QStringLiteral("parumoka_label_203");
