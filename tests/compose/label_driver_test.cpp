@@ -692,12 +692,12 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
 TEST_F(LabelDriver, AQueueWithNoDriverFileTakesNoStockPastHalfAMetre) {
     CupsScheduler& cups = CupsScheduler::shared();
     const QString queue = QStringLiteral("no_driver_file");
-    ASSERT_EQ(
-        run_tool(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
-                                                       "-o printer-is-shared=false 2>/dev/null && echo ok"),
-                                        cups.server(), queue, cups.output_file(queue)}),
-        QStringLiteral("ok"));
+    ASSERT_EQ(run_tool(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("/usr/sbin/lpadmin -h \"$0\" -p \"$1\" -E -v \"file:$2\" "
+                                       "-o printer-is-shared=false 2>/dev/null && echo ok"),
+                        cups.server(), queue, cups.output_file(queue)}),
+              QStringLiteral("ok"));
     const struct {
         const char* media;
         bool sent;
