@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 
-#include "platform/raster_writer.h"
+#include "print/raster_writer.h"
 
 // A 45 x 65 mm label's page on a 203 dpi head, packed into the driver's dots
 // and written to the spool: the part of a raster job after the painting.

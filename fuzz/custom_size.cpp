@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fuzz_input.h"
-#include "platform/paper_catalog.h"
+#include "print/paper_catalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzz_text(data, size);

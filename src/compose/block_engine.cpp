@@ -8,7 +8,7 @@
 #include "compose/row_breaker.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/label_lines.h"
 #include "render/label_text.h"
 #include "render/paper_switch.h"

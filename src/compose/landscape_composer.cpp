@@ -5,7 +5,7 @@
 
 #include "compose/block_engine.h"
 #include "compose/recycle_marks.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/jan_barcode.h"
 #include "render/label_text.h"
 

@@ -16,10 +16,10 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
-#include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "print/printer.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
 

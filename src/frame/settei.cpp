@@ -9,9 +9,9 @@
 #include "frame/screen_flow.h"
 #include "frame/yousi_set.h"
 #include "platform/messages.h"
-#include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/text.h"
+#include "print/printer.h"
 
 namespace frame {
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/printer.h"
 #include "platform/window.h"
+#include "print/printer.h"
 
 namespace frame {
 

@@ -15,10 +15,10 @@
 #include "platform/item_file.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "platform/printer.h"
 #include "platform/program.h"
 #include "platform/removable_drive.h"
 #include "platform/text.h"
+#include "print/printer.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
 

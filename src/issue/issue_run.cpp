@@ -6,8 +6,8 @@
 #include "issue/expiry_display.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "platform/printer.h"
 #include "platform/program.h"
+#include "print/printer.h"
 #include "render/check_digits.h"
 
 namespace issue {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/numbers.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/label_text.h"
 
 namespace render {

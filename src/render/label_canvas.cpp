@@ -1,6 +1,6 @@
 #include "render/label_canvas.h"
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace render {
 

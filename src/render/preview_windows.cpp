@@ -10,7 +10,7 @@
 #include "frame/user_settings.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace render {
 

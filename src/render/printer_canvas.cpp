@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace render {
 

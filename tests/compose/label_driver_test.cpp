@@ -16,7 +16,7 @@
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "issue/issue_run.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/label_job.h"
 #include "render/label_marks.h"
 #include "render/window_targets.h"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace {
 

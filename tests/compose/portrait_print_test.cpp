@@ -9,7 +9,7 @@
 #include "compose/label_run.h"
 #include "compose/portrait_composer.h"
 #include "frame/user_settings.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/check_digits.h"
 #include "render/label_job.h"
 #include "render/window_targets.h"

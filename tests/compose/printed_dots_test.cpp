@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "compose/label_run.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/jan_barcode.h"
 #include "render/label_job.h"
 #include "render/label_text.h"

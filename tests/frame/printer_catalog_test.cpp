@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/yousi_set.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "support/printer_fake.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/settei.h"
 #include "frame/user_settings.h"
 #include "frame/yousi_set.h"
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/label_canvas.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <cmath>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/jan_barcode.h"
 #include "render/window_targets.h"
 #include "support/cups_scheduler.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 #include "render/label_canvas.h"
 #include "render/recording_targets.h"
 #include "support/printer_fake.h"

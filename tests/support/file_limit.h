@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 // Ends the session's document while no file may grow past `bytes`, as on a
 // disk that fills up mid-spool. SIGXFSZ is ignored meanwhile so the oversized

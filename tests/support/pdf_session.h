@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "platform/pdf_job.h"
-#include "platform/printer.h"
+#include "print/pdf_job.h"
+#include "print/printer.h"
 
 // A print job that writes a PDF at the head's resolution into a file, by the
 // CUPS session's own PDF writer, without a scheduler.

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "print/printer.h"
 
 namespace platform {
 namespace {

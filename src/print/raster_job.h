@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/print_job.h"
+#include "print/print_job.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/raster_writer.h"
+#include "print/raster_writer.h"
 
 #include <cups/ppd.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/paper_catalog.h"
+#include "print/paper_catalog.h"
 
 // The PPD interface is deprecated in favour of IPP Everywhere, but a label
 // driver's page header is only ever described by its PPD.

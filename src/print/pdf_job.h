@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/print_job.h"
+#include "print/print_job.h"
 
 class QPdfWriter;
 class QTemporaryFile;

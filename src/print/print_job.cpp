@@ -1,4 +1,4 @@
-#include "platform/print_job.h"
+#include "print/print_job.h"
 
 #include <QImage>
 #include <QPainter>

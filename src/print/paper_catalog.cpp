@@ -1,4 +1,4 @@
-#include "platform/paper_catalog.h"
+#include "print/paper_catalog.h"
 
 #include <QPageSize>
 #include <QSet>

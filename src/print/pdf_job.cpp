@@ -1,4 +1,4 @@
-#include "platform/pdf_job.h"
+#include "print/pdf_job.h"
 
 #include <cups/cups.h>
 

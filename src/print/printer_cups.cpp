@@ -1,11 +1,11 @@
 #include <QPrinterInfo>
 #include <map>
 
-#include "platform/cups_queue.h"
-#include "platform/pdf_job.h"
-#include "platform/printer.h"
-#include "platform/raster_job.h"
-#include "platform/raster_writer.h"
+#include "print/cups_queue.h"
+#include "print/pdf_job.h"
+#include "print/printer.h"
+#include "print/raster_job.h"
+#include "print/raster_writer.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/raster_job.h"
+#include "print/raster_job.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/raster_writer.h"
+#include "print/raster_writer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/raster_writer.h"
+#include "print/raster_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

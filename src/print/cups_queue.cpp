@@ -1,4 +1,4 @@
-#include "platform/cups_queue.h"
+#include "print/cups_queue.h"
 
 #include <cups/ppd.h>
 #include <cups/pwg.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/messages.h"
-#include "platform/printer.h"
-#include "platform/raster_writer.h"
+#include "print/printer.h"
+#include "print/raster_writer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/cups_queue.h"
+#include "print/cups_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/paper_catalog.h"
+#include "print/paper_catalog.h"
 
 namespace platform {
 

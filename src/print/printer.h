@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/paper_catalog.h"
+#include "print/paper_catalog.h"
 
 class QPainter;
 
