@@ -60,7 +60,7 @@ long peak_rss_kb() {
 struct Rig {
     Shop shop{kQueue};
     ScriptedMessages boxes;
-    std::unique_ptr<platform::PrinterSession> session = platform::make_cups_printer_session();
+    std::unique_ptr<print::PrinterSession> session = print::make_cups_printer_session();
     render::WindowTargets targets{*session};
     issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
 };
@@ -105,7 +105,7 @@ void BM_FirstDocumentOfASession(benchmark::State& state) {
     const auto record = store::find_product_for_issue(shop.products, "0001");
     int i = 0;
     for (auto _ : state) {
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
         runner.issue_labels(inputs_for(*record), record);

@@ -23,7 +23,7 @@
 // scheduler's PDF queue.
 namespace {
 
-bool print_label(platform::PrinterSession& session) {
+bool print_label(print::PrinterSession& session) {
     render::LabelJob job;
     fill_product(job, render::kFormatPortrait);
     job.label_fields[render::slot::barcode] = QStringLiteral("4901234567894");
@@ -66,7 +66,7 @@ void BM_OneLabelOnTheLargestStock(benchmark::State& state) {
         state.SkipWithError(cups.error().toUtf8().constData());
         return;
     }
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     for (auto _ : state) {
         if (!session->select_printer(queue) || !print_label(*session)) {
             state.SkipWithError(session->refusal().isEmpty() ? "not printed"
@@ -117,7 +117,7 @@ void BM_DocumentsThroughScheduler(benchmark::State& state) {
         state.SkipWithError(cups.error().toUtf8().constData());
         return;
     }
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     for (auto _ : state) {
         for (int i = 0; i < state.range(0); ++i) {
             if (!session->select_printer(QStringLiteral("bench_label"))) {

@@ -92,8 +92,8 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
     for (auto _ : state) {
         Shop shop(queue);
         ScriptedMessages boxes;
-        std::unique_ptr<platform::PrinterSession> session =
-            platform::make_cups_printer_session({.pdf_even_for_raster = !raster});
+        std::unique_ptr<print::PrinterSession> session =
+            print::make_cups_printer_session({.pdf_even_for_raster = !raster});
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
         const int last_before = newest_job(queue);

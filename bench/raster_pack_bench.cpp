@@ -27,7 +27,7 @@ cups_page_header2_t label_header(unsigned bits) {
     return h;
 }
 
-QImage painted_label(const platform::RasterWriter& writer) {
+QImage painted_label(const print::RasterWriter& writer) {
     QImage page = writer.blank_page();
     QPainter p(&page);
     QFont font(QStringLiteral("IPAGothic"));
@@ -39,7 +39,7 @@ QImage painted_label(const platform::RasterWriter& writer) {
 }
 
 void BM_PackPage(benchmark::State& state) {
-    const platform::RasterWriter writer(-1, label_header(unsigned(state.range(0))), 203);
+    const print::RasterWriter writer(-1, label_header(unsigned(state.range(0))), 203);
     const QImage page = painted_label(writer);
     for (auto _ : state) benchmark::DoNotOptimize(writer.pack_page(page));
 }
@@ -48,7 +48,7 @@ BENCHMARK(BM_PackPage)->ArgName("bits")->Arg(1)->Arg(8)->Unit(benchmark::kMicros
 // One label's page into a stream on /dev/null, header and dots.
 void BM_WritePacked(benchmark::State& state) {
     const int fd = ::open("/dev/null", O_WRONLY);
-    platform::RasterWriter writer(fd, label_header(1), 203);
+    print::RasterWriter writer(fd, label_header(1), 203);
     const QByteArray packed = writer.pack_page(painted_label(writer));
     for (auto _ : state)
         if (!writer.write_packed(packed)) state.SkipWithError("write failed");

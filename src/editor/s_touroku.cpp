@@ -266,7 +266,7 @@ void S_Touroku::set_up_keyboard() {
 
 void S_Touroku::on_load() {
     const frame::SettingsRead settings = frame::read_settings();
-    printer_ = platform::make_printer_session();
+    printer_ = print::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
         platform::show_ok(this, store::driver_missing_message());
         platform::end_program();

@@ -17,7 +17,7 @@
 #include "store/product_file.h"
 #include "store/product_store.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 namespace render {
@@ -133,7 +133,7 @@ class S_Touroku : public platform::Window {
     void report_file_failure(store::FileResult result);
     void close_later();
 
-    std::unique_ptr<platform::PrinterSession> printer_;
+    std::unique_ptr<print::PrinterSession> printer_;
     std::unique_ptr<render::WindowTargets> targets_;
     render::LabelJob job_;
     RuledLineSwitches switches_;

@@ -168,7 +168,7 @@ void Settei::load_settings_screen() {
     printer_name_changed();
 
     // Filling an empty editable box would take over its text.
-    const QStringList printers = platform::make_printer_session()->installed_printers();
+    const QStringList printers = print::make_printer_session()->installed_printers();
     {
         QSignalBlocker block(Combo1);
         Combo1->clear();

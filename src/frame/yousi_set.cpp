@@ -27,8 +27,7 @@ QString paper_list_entry(int number, double width_twips, double height_twips) {
     return entry;
 }
 
-std::optional<QStringList> collect_driver_papers(platform::PrinterSession& session,
-                                                 const QString& printer_name,
+std::optional<QStringList> collect_driver_papers(print::PrinterSession& session, const QString& printer_name,
                                                  const std::function<void(int, int)>& progress) {
     if (!session.installed_printers().contains(printer_name) || !session.select_printer(printer_name))
         return std::nullopt;
@@ -80,7 +79,7 @@ Yousi_Set::Yousi_Set(const QString& printer_name, PaperNumberHandoff handoff)
 void Yousi_Set::list_driver_papers() {
     centre();
     List1->clear();
-    std::unique_ptr<platform::PrinterSession> session = platform::make_printer_session();
+    std::unique_ptr<print::PrinterSession> session = print::make_printer_session();
     if (!session->installed_printers().contains(printer_name_)) {
         platform::show_ok(this, QStringLiteral("プリンターが見つかりませんでした"));
         return;

@@ -19,8 +19,7 @@ QString paper_list_entry(int number, double width_twips, double height_twips);
 // The entries of the named printer's papers in ascending number, each measured
 // by selecting it on the given session; nothing when no installed printer has
 // that name. progress(done, total) runs after every paper.
-std::optional<QStringList> collect_driver_papers(platform::PrinterSession& session,
-                                                 const QString& printer_name,
+std::optional<QStringList> collect_driver_papers(print::PrinterSession& session, const QString& printer_name,
                                                  const std::function<void(int, int)>& progress = {});
 
 // What the paper list writes back into the settings window and what it gives

@@ -251,7 +251,7 @@ insatsu::insatsu() {
     connect(Combo5, &QComboBox::activated, this, [this] { mode_changed(); });
     connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { mode_changed(); });
 
-    printer_ = platform::make_printer_session();
+    printer_ = print::make_printer_session();
     targets_ = std::make_unique<render::WindowTargets>(*printer_, this);
     runner_ = std::make_unique<IssueRunner>(*printer_, *targets_, this);
 }

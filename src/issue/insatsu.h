@@ -12,7 +12,7 @@
 #include "platform/window.h"
 #include "store/product_file.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 namespace render {
@@ -110,7 +110,7 @@ class insatsu : public platform::Window {
     void mark_edited(QLineEdit* box, const QString& stored);
     void clean_typed(QLineEdit* box);
 
-    std::unique_ptr<platform::PrinterSession> printer_;
+    std::unique_ptr<print::PrinterSession> printer_;
     std::unique_ptr<render::WindowTargets> targets_;
     std::unique_ptr<IssueRunner> runner_;
     QString product_path_;

@@ -54,7 +54,7 @@ QString dump_done_message(const QList<std::pair<QString, QString>>& left_out) {
     return kDumpDoneMessage + QString(2, platform::CR) + left_out_message(left_out);
 }
 
-IssueRunner::IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets,
+IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets,
                          QWidget* message_parent, QString settings_path)
     : printer_(printer),
       targets_(targets),

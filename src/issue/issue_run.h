@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
@@ -59,7 +59,7 @@ enum class RunOutcome {
 // on the outcome. It owns the window's label job.
 class IssueRunner {
   public:
-    IssueRunner(platform::PrinterSession& printer, render::LabelTargets& targets, QWidget* message_parent,
+    IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets, QWidget* message_parent,
                 QString settings_path = frame::kSettingsFile);
 
     render::LabelJob& job() { return job_; }
@@ -76,7 +76,7 @@ class IssueRunner {
     bool fill_job(const IssueInputs& in, const store::ProductRecord& record);
     void tell(const QString& text) const;
 
-    platform::PrinterSession& printer_;
+    print::PrinterSession& printer_;
     render::LabelTargets& targets_;
     QPointer<QWidget> parent_;
     QString settings_path_;

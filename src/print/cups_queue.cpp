@@ -15,7 +15,7 @@
 #include "print/printer.h"
 #include "print/raster_writer.h"
 
-namespace platform {
+namespace print {
 
 namespace {
 
@@ -24,10 +24,11 @@ namespace {
 QString paper_refusal(const QString& why, const QString& paper, bool users_own) {
     QString text = why;
     if (!paper.isEmpty())
-        text += CR + (users_own ? QStringLiteral("（ユーザー設定の用紙: %1）")
-                                : QStringLiteral("（ドライバーの用紙: %1）"))
-                         .arg(paper);
-    return text + CR + QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+        text += platform::CR + (users_own ? QStringLiteral("（ユーザー設定の用紙: %1）")
+                                          : QStringLiteral("（ドライバーの用紙: %1）"))
+                                   .arg(paper);
+    return text + platform::CR +
+           QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
 }
 
 }  // namespace
@@ -55,12 +56,12 @@ QString paper_not_taken_message(const QString& queue, const QString& paper, bool
 QString unreadable_driver_message(const QString& queue, const QString& why) {
     return QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2）")
                .arg(queue, why) +
-           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
 QString job_not_sent_message(const QString& queue, const QString& why) {
-    return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) + CR +
-           QStringLiteral("プリンターの状態をご確認下さい");
+    return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
+           platform::CR + QStringLiteral("プリンターの状態をご確認下さい");
 }
 
 QString driver_not_for_labels_message(const QString& queue) {
@@ -68,7 +69,7 @@ QString driver_not_for_labels_message(const QString& queue) {
                "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
                "印刷しませんでした")
                .arg(queue) +
-           CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
 struct DestInfo {
@@ -531,4 +532,4 @@ bool CupsQueue::set_user_default_media(const QString& paper) const {
     return check.dest && user_default_media(check.dest) == paper;
 }
 
-}  // namespace platform
+}  // namespace print

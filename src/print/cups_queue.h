@@ -15,7 +15,7 @@
 
 #include "print/paper_catalog.h"
 
-namespace platform {
+namespace print {
 
 class RasterDriver;
 struct DestInfo;
@@ -109,4 +109,4 @@ class CupsQueue {
     QString unreadable_driver_;  // why its driver file could not be read; empty when it was
 };
 
-}  // namespace platform
+}  // namespace print

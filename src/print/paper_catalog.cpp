@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace print {
 namespace {
 
 bool measures(const QSizeF& mm, double a, double b) {
@@ -138,4 +138,4 @@ bool is_custom_size_limit(const QString& media) {
     return media.startsWith(QStringLiteral("custom_min_")) || media.startsWith(QStringLiteral("custom_max_"));
 }
 
-}  // namespace platform
+}  // namespace print

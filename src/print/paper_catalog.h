@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace platform {
+namespace print {
 
 // The paper numbers the label paper switch puts into user.dat.
 inline constexpr int kPaperSmallLabel = 513;  // 40 x 28 mm
@@ -92,4 +92,4 @@ StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& 
 bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y);
 bool label_resolution(int dpi);
 
-}  // namespace platform
+}  // namespace print

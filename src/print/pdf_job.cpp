@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace print {
 namespace {
 
 // Qt's PDF writer reports no write that failed (a full disk, a size limit):
@@ -153,4 +153,4 @@ bool PdfJob::finish(int copies) {
     return ok;
 }
 
-}  // namespace platform
+}  // namespace print

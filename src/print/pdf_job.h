@@ -8,7 +8,7 @@
 class QPdfWriter;
 class QTemporaryFile;
 
-namespace platform {
+namespace print {
 
 class SpoolFile;
 
@@ -44,4 +44,4 @@ class PdfJob final : public PrintJob {
     QString failure_;
 };
 
-}  // namespace platform
+}  // namespace print

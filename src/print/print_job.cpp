@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace platform {
+namespace print {
 
 struct PagelessJob::Sink {
     QImage image{1, 1, QImage::Format_Mono};
@@ -34,4 +34,4 @@ void turn_page(QPainter& painter, bool landscape, int page_height_dots) {
     painter.rotate(-90);
 }
 
-}  // namespace platform
+}  // namespace print

@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace platform {
+namespace print {
 
 // The page a job paints next: the medium as the queue feeds it (upright),
 // the resolution it is painted at, and whether the label lies turned on it.
@@ -75,4 +75,4 @@ int page_height_dots(const QPageSize& page, int dpi);
 // box of it straddles a dot of the head; upright, it is painted as it is.
 void turn_page(QPainter& painter, bool landscape, int page_height_dots);
 
-}  // namespace platform
+}  // namespace print

@@ -1,6 +1,6 @@
 #include "print/printer.h"
 
-namespace platform {
+namespace print {
 namespace {
 
 PrinterSessionFactory& session_factory() {
@@ -17,4 +17,4 @@ std::unique_ptr<PrinterSession> make_printer_session() {
 
 void set_printer_session_factory(PrinterSessionFactory factory) { session_factory() = std::move(factory); }
 
-}  // namespace platform
+}  // namespace print

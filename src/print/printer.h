@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace platform {
+namespace print {
 
 // The resolution a queue that says nothing of its own is taken to print at:
 // the common thermal label head's.
@@ -106,4 +106,4 @@ using PrinterSessionFactory = std::function<std::unique_ptr<PrinterSession>()>;
 std::unique_ptr<PrinterSession> make_printer_session();
 void set_printer_session_factory(PrinterSessionFactory factory);
 
-}  // namespace platform
+}  // namespace print

@@ -7,7 +7,7 @@
 #include "print/raster_job.h"
 #include "print/raster_writer.h"
 
-namespace platform {
+namespace print {
 namespace {
 
 double twips(double mm) { return mm * 1440.0 / 25.4; }
@@ -199,4 +199,4 @@ std::unique_ptr<PrinterSession> make_cups_printer_session(CupsSessionOptions opt
     return std::make_unique<CupsPrinterSession>(options);
 }
 
-}  // namespace platform
+}  // namespace print

@@ -11,7 +11,7 @@
 
 #include "print/raster_writer.h"
 
-namespace platform {
+namespace print {
 
 std::unique_ptr<RasterJob> RasterJob::begin(const cups_page_header2_t& header, const JobPage& page,
                                             SendDocument send, QString* why) {
@@ -87,4 +87,4 @@ bool RasterJob::finish(int copies) {
     return ok;
 }
 
-}  // namespace platform
+}  // namespace print

@@ -9,7 +9,7 @@
 
 #include "print/print_job.h"
 
-namespace platform {
+namespace print {
 
 class RasterWriter;
 
@@ -46,4 +46,4 @@ class RasterJob final : public PrintJob {
     QString failure_;
 };
 
-}  // namespace platform
+}  // namespace print

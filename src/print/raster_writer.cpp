@@ -15,7 +15,7 @@
 // driver's page header is only ever described by its PPD.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-namespace platform {
+namespace print {
 namespace {
 
 constexpr const char* kRaster = "application/vnd.cups-raster";
@@ -355,4 +355,4 @@ bool RasterWriter::close() {
     return !failed_ && pages_ > 0;
 }
 
-}  // namespace platform
+}  // namespace print

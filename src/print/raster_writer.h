@@ -12,7 +12,7 @@
 
 struct ppd_file_s;
 
-namespace platform {
+namespace print {
 
 // A label printer's driver that takes CUPS raster gets the dots the program
 // painted itself, not a PDF that a rasteriser turns back into dots.
@@ -105,4 +105,4 @@ class RasterWriter {
     int pages_ = 0;
 };
 
-}  // namespace platform
+}  // namespace print

@@ -6,15 +6,15 @@ namespace render {
 
 namespace {
 
-float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : platform::kFallbackDpi); }
+float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : print::kFallbackDpi); }
 
 }  // namespace
 
-float twips_per_dot_x(const platform::PrinterSession& printer) { return twips_per_dot(printer.dpi_x()); }
-float twips_per_dot_y(const platform::PrinterSession& printer) { return twips_per_dot(printer.dpi_y()); }
+float twips_per_dot_x(const print::PrinterSession& printer) { return twips_per_dot(printer.dpi_x()); }
+float twips_per_dot_y(const print::PrinterSession& printer) { return twips_per_dot(printer.dpi_y()); }
 
 float printer_dot_ratio(float twips_per_dot_x) {
-    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(platform::kFallbackDpi));
+    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(print::kFallbackDpi));
 }
 
 PreviewTarget* preview_target(const LabelRun& run) {

@@ -21,7 +21,7 @@
 
 #include "render/label_job.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
@@ -102,7 +102,7 @@ class LabelTargets {
 // One composer run: the job of the window, the window's current printer and its targets.
 struct LabelRun {
     LabelJob& job;
-    platform::PrinterSession& printer;
+    print::PrinterSession& printer;
     LabelTargets& targets;
 };
 
@@ -114,9 +114,9 @@ LabelCanvas* page2_canvas(const LabelRun& run);
 // The preview window of the job's format, or nullptr for any other text.
 PreviewTarget* preview_target(const LabelRun& run);
 
-// 1440 / dpi in single precision; platform::kFallbackDpi stands in for a resolution of 0.
-float twips_per_dot_x(const platform::PrinterSession& printer);
-float twips_per_dot_y(const platform::PrinterSession& printer);
+// 1440 / dpi in single precision; print::kFallbackDpi stands in for a resolution of 0.
+float twips_per_dot_x(const print::PrinterSession& printer);
+float twips_per_dot_y(const print::PrinterSession& printer);
 // The resolution relative to 203 dpi: 7.093596 / twips per dot across.
 float printer_dot_ratio(float twips_per_dot_x);
 

@@ -13,7 +13,7 @@ const QString kSettingsNotSaved = QStringLiteral("印刷設定情報を保存で
 
 }  // namespace
 
-bool set_printer_paper_size(platform::PrinterSession& printer, int16_t paper) {
+bool set_printer_paper_size(print::PrinterSession& printer, int16_t paper) {
     return printer.set_default_paper(paper);
 }
 

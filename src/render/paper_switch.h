@@ -5,14 +5,14 @@
 
 #include "render/label_canvas.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
 namespace render {
 
 // The driver's default paper of the current printer; false when it was refused.
-bool set_printer_paper_size(platform::PrinterSession& printer, int16_t paper);
+bool set_printer_paper_size(print::PrinterSession& printer, int16_t paper);
 
 enum class PaperSwitch {
     None,      // no switch due

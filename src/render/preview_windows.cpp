@@ -43,7 +43,7 @@ PreviewBoxSizes portrait_preview_sizes(float twips_per_dot_x) {
 PreviewBoxSizes landscape_preview_sizes(float twips_per_dot_x) {
     const double r =
         7.093596 /
-        static_cast<double>(twips_per_dot_x > 0 ? twips_per_dot_x : 1440.0f / float(platform::kFallbackDpi));
+        static_cast<double>(twips_per_dot_x > 0 ? twips_per_dot_x : 1440.0f / float(print::kFallbackDpi));
     const auto shrink = [r](double by) { return static_cast<int>(platform::int_floor((r - 1) * 2 * by)); };
     PreviewBoxSizes s{};
     s.view_width = 7372 - shrink(172);
@@ -88,7 +88,7 @@ void PreviewView::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, image_);
 }
 
-PreviewWindowBase::PreviewWindowBase(platform::PrinterSession& printer, QString settings_path)
+PreviewWindowBase::PreviewWindowBase(print::PrinterSession& printer, QString settings_path)
     : printer_(printer), settings_path_(std::move(settings_path)) {
     setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -167,7 +167,7 @@ bool PreviewWindowBase::event(QEvent* e) {
     return Window::event(e);
 }
 
-Pr_view::Pr_view(platform::PrinterSession& printer, QString settings_path)
+Pr_view::Pr_view(print::PrinterSession& printer, QString settings_path)
     : PreviewWindowBase(printer, std::move(settings_path)) {
     setObjectName(QStringLiteral("Pr_view"));
     set_client_twips(12585, 8985);
@@ -180,7 +180,7 @@ Pr_view::Pr_view(platform::PrinterSession& printer, QString settings_path)
 
 void Pr_view::on_load() { apply_sizes(portrait_preview_sizes(select_named_printer())); }
 
-Pr_view_Yoko::Pr_view_Yoko(platform::PrinterSession& printer, QString settings_path)
+Pr_view_Yoko::Pr_view_Yoko(print::PrinterSession& printer, QString settings_path)
     : PreviewWindowBase(printer, std::move(settings_path)) {
     setObjectName(QStringLiteral("Pr_view_Yoko"));
     set_client_twips(8835, 6765);

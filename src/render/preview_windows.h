@@ -12,7 +12,7 @@
 class QFrame;
 class QLabel;
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
@@ -54,7 +54,7 @@ class PreviewView : public QWidget {
 class PreviewWindowBase : public platform::Window, public PreviewTarget {
     Q_OBJECT
   public:
-    PreviewWindowBase(platform::PrinterSession& printer, QString settings_path);
+    PreviewWindowBase(print::PrinterSession& printer, QString settings_path);
 
     void show() override;
     LabelCanvas& page(int number) override;
@@ -83,7 +83,7 @@ class PreviewWindowBase : public platform::Window, public PreviewTarget {
     void apply_sizes(const PreviewBoxSizes& sizes);
     bool event(QEvent* e) override;
 
-    platform::PrinterSession& printer_;
+    print::PrinterSession& printer_;
     QString settings_path_;
     bool unloaded_ = false;
 };
@@ -92,7 +92,7 @@ class PreviewWindowBase : public platform::Window, public PreviewTarget {
 class Pr_view : public PreviewWindowBase {
     Q_OBJECT
   public:
-    explicit Pr_view(platform::PrinterSession& printer, QString settings_path = QStringLiteral("user.dat"));
+    explicit Pr_view(print::PrinterSession& printer, QString settings_path = QStringLiteral("user.dat"));
     void set_page_toggle_enabled(bool) override {}
 
   protected:
@@ -103,8 +103,7 @@ class Pr_view : public PreviewWindowBase {
 class Pr_view_Yoko : public PreviewWindowBase {
     Q_OBJECT
   public:
-    explicit Pr_view_Yoko(platform::PrinterSession& printer,
-                          QString settings_path = QStringLiteral("user.dat"));
+    explicit Pr_view_Yoko(print::PrinterSession& printer, QString settings_path = QStringLiteral("user.dat"));
     void set_page_toggle_enabled(bool enabled) override;
     void toggle_preview_page();
 

@@ -3,7 +3,7 @@
 #include "render/label_marks.h"
 #include "render/painted_canvas.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
@@ -13,10 +13,10 @@ namespace render {
 // (the session does that), so settings made before it take effect.
 class PrinterCanvas : public PaintedCanvas {
   public:
-    explicit PrinterCanvas(platform::PrinterSession& printer) : printer_(printer) {}
+    explicit PrinterCanvas(print::PrinterSession& printer) : printer_(printer) {}
     bool new_page() override;
     bool end_document() override;
-    platform::PrinterSession& session() { return printer_; }
+    print::PrinterSession& session() { return printer_; }
 
     // Each mark is noted before it is drawn, so a label that misses its page is never sent.
     bool draw_text(double x, double y, const QString& text) override;
@@ -43,7 +43,7 @@ class PrinterCanvas : public PaintedCanvas {
     QPainter* begin_document();
     QSizeF page_twips() const;
 
-    platform::PrinterSession& printer_;
+    print::PrinterSession& printer_;
     bool marking_ = false;  // the document has begun; its marks are being noted
     LabelMarks marks_;
 };

@@ -4,8 +4,7 @@
 
 namespace render {
 
-WindowTargets::WindowTargets(platform::PrinterSession& printer, QWidget* message_parent,
-                             QString settings_path)
+WindowTargets::WindowTargets(print::PrinterSession& printer, QWidget* message_parent, QString settings_path)
     : printer_(printer),
       printer_page_(printer),
       message_parent_(message_parent),

@@ -7,7 +7,7 @@
 #include "render/preview_windows.h"
 #include "render/printer_canvas.h"
 
-namespace platform {
+namespace print {
 class PrinterSession;
 }
 
@@ -17,7 +17,7 @@ namespace render {
 // and the preview windows, made afresh once the previous one has closed.
 class WindowTargets : public LabelTargets {
   public:
-    explicit WindowTargets(platform::PrinterSession& printer, QWidget* message_parent = nullptr,
+    explicit WindowTargets(print::PrinterSession& printer, QWidget* message_parent = nullptr,
                            QString settings_path = QStringLiteral("user.dat"));
     ~WindowTargets() override;
 
@@ -29,7 +29,7 @@ class WindowTargets : public LabelTargets {
     PreviewWindowBase* open_preview(PreviewKind kind) const;
 
   private:
-    platform::PrinterSession& printer_;
+    print::PrinterSession& printer_;
     PrinterCanvas printer_page_;
     QPointer<QWidget> message_parent_;
     QString settings_path_;

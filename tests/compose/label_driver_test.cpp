@@ -144,7 +144,7 @@ class LabelDriver : public ::testing::Test {
         job.portrait_origin_x = job.landscape_origin_x = x;
         job.portrait_origin_y = job.landscape_origin_y = y;
         job.print_mode = 1;
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         EXPECT_TRUE(session->select_printer(queue));
         // The medium as it feeds, upright: what the driver's rows run along.
         const double medium_height_twips =
@@ -252,12 +252,12 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
     add_queue("epl2_2x3in", kEpl2Model, "Custom.2x3in");
     add_queue("epl2_points", kEpl2Model, "Custom.144x288");
     // A custom stock of no standard number is numbered after the driver's own ones.
-    auto epl2 = platform::make_cups_printer_session();
+    auto epl2 = print::make_cups_printer_session();
     ASSERT_TRUE(epl2->select_printer(kEpl2));
-    int next_own = platform::kFirstOwnPaper;
-    const platform::PaperCatalog epl2_papers = epl2->papers();
-    for (const platform::PaperEntry& e : epl2_papers.entries())
-        if (e.number >= next_own && e.number < platform::kPaperSmallLabel) next_own = e.number + 1;
+    int next_own = print::kFirstOwnPaper;
+    const print::PaperCatalog epl2_papers = epl2->papers();
+    for (const print::PaperEntry& e : epl2_papers.entries())
+        if (e.number >= next_own && e.number < print::kPaperSmallLabel) next_own = e.number + 1;
     const QString after_driver = QStringLiteral("%1").arg(next_own, 4, 10, QChar(u'0'));
     const struct {
         const char* queue;
@@ -274,7 +274,7 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue);
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(c.queue));
         const int start = session->paper_number();
         const QString start_entry =
@@ -301,7 +301,7 @@ TEST_F(LabelDriver, ThePaperListIsTheDriversStocksAndTheQueuesCustomOne) {
 // The user's own default (`lpoptions -o media=Custom...`) is a paper of its own too.
 TEST_F(LabelDriver, TheUsersOwnCustomStockIsListedAndStartedOn) {
     ASSERT_TRUE(set_user_media(kEpl2, "Custom.50x30mm"));
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer(kEpl2));
     const QString start = frame::paper_list_entry(session->paper_number(), session->page_width_twips(),
                                                   session->page_height_twips());
@@ -351,7 +351,7 @@ TEST_F(LabelDriver, AnUnreadableDefaultPaperSendsNothingAndA4GoesOnlyWhenTheStoc
     Printed p = print(kEpl2, render::kFormatPortrait, 1740, 110, "epl2-unread");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              platform::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
+              print::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
     EXPECT_TRUE(p.refusal.contains(QStringLiteral("（ユーザー設定の用紙: label-45x65）")));
     EXPECT_TRUE(p.refusal.contains(kEpl2));
     EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
@@ -432,7 +432,7 @@ TEST_F(LabelDriver, TheIssuingRunTellsWhyNothingWasSent) {
     settings.portrait_offset_x = QStringLiteral("8000");
     settings.portrait_offset_y = QStringLiteral("60");
     ASSERT_TRUE(frame::write_settings(settings));
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     render::WindowTargets targets(*session);
     issue::IssueRunner runner(*session, targets, nullptr);
     issue::IssueInputs in;
@@ -559,16 +559,16 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
 
     using Message = QString (*)(const QString&, const QString&);
     const Message out_of_bounds = [](const QString& q, const QString& p) {
-        return platform::paper_out_of_bounds_message(q, p);
+        return print::paper_out_of_bounds_message(q, p);
     };
     const Message unreadable = [](const QString& q, const QString& p) {
-        return platform::unreadable_paper_message(q, p);
+        return print::unreadable_paper_message(q, p);
     };
     const Message not_taken = [](const QString& q, const QString& p) {
-        return platform::paper_not_taken_message(q, p);
+        return print::paper_not_taken_message(q, p);
     };
     const Message driver = [](const QString& q, const QString&) {
-        return platform::driver_not_for_labels_message(q);
+        return print::driver_not_for_labels_message(q);
     };
     const struct {
         const char* queue;
@@ -657,7 +657,7 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
     for (const auto& c : stocks) {
         SCOPED_TRACE(std::string(c.queue) + " " + c.media);
         ASSERT_TRUE(set_user_media(c.queue, QString::fromUtf8(c.media)));
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(c.queue));
         const auto entries = frame::collect_driver_papers(*session, c.queue, {});
         ASSERT_TRUE(entries);
@@ -675,9 +675,9 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
                             "bounds-epl2-5000");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              platform::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
+              print::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
     EXPECT_EQ(jobs_of("bounds_epl2_5000"), p.jobs_before);
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer("bounds_epl2_5000"));
     const auto entries = frame::collect_driver_papers(*session, "bounds_epl2_5000", {});
     ASSERT_TRUE(entries);
@@ -719,7 +719,7 @@ TEST_F(LabelDriver, AQueueWithNoDriverFileTakesNoStockPastHalfAMetre) {
         }
         EXPECT_EQ(
             p.refusal.toStdString(),
-            platform::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
+            print::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
         EXPECT_EQ(jobs_of(queue), p.jobs_before);
     }
     ASSERT_TRUE(set_user_media(queue, {}));
@@ -734,10 +734,10 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
     for (const QString& queue : {kEpl2, pdf_queue}) {
         SCOPED_TRACE(queue.toStdString());
         ASSERT_TRUE(set_user_option(queue, "Darkness", "20") && set_user_option(queue, "copies", "3"));
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(queue));
-        const platform::PaperCatalog papers = session->papers();
-        const platform::PaperEntry* paper = papers.find(session->paper_number());
+        const print::PaperCatalog papers = session->papers();
+        const print::PaperEntry* paper = papers.find(session->paper_number());
         ASSERT_TRUE(paper);
         // Nothing of the user's may scale, turn or move the label off the head's
         // dots, nor put it on another page than the run's, whatever case it is in.
@@ -782,7 +782,7 @@ TEST_F(LabelDriver, TheUsersOwnQueueOptionsGoWithTheJobButTheRunDecidesItsCopies
 // `lpoptions -o PageSize=Custom...` names the user's stock as media= does.
 TEST_F(LabelDriver, TheUsersOwnPageSizeIsTheStock) {
     ASSERT_TRUE(set_user_option(kEpl2, "PageSize", "Custom.50x30mm"));
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer(kEpl2));
     const QString start = frame::paper_list_entry(session->paper_number(), session->page_width_twips(),
                                                   session->page_height_twips());
@@ -873,7 +873,7 @@ TEST_F(LabelDriver, APageLostToMemoryFailsTheRun) {
 // A job whose spool cannot even be made is a failed run, never a success of nothing sent.
 TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     const QString queue = QStringLiteral("parumoka_label_203");
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer(queue));
     const int before = jobs_of(queue);
     const QByteArray tmp = qgetenv("TMPDIR");

@@ -62,10 +62,10 @@ TEST_F(LandscapeLabel, WorkingOriginsAndTheirRestore) {
 // On a "2130" printer with a 40 x 28 mm page the paper switch reloads the
 // offsets from user.dat; the run works from those and gives them back.
 TEST_F(LandscapeLabel, OriginsAfterAPaperSwitch) {
-    platform::FakePrinters::Queue queue;
+    print::FakePrinters::Queue queue;
     queue.name = QStringLiteral("TEC B-2130");
-    queue.media = {platform::fake_medium(QStringLiteral("l40x28"), 40, 28),
-                   platform::fake_medium(QStringLiteral("l47x65"), 47, 65)};
+    queue.media = {print::fake_medium(QStringLiteral("l40x28"), 40, 28),
+                   print::fake_medium(QStringLiteral("l47x65"), 47, 65)};
     printers->queues = {queue};
     session->select_printer(queue.name);
     folder.write("user.dat", platform::to_cp932(QStringLiteral(

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const QString queue = QString::fromLocal8Bit(argv[1]);
     const int pages = std::atoi(argv[2]);
     const long spare = std::atol(argv[3]) * 1024 * 1024;
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     if (!session->select_printer(queue)) return 3;
     if (spare > 0) {
         const long now = address_space_bytes();

@@ -35,9 +35,9 @@ class PortraitLabel : public ::testing::Test {
 
     // A queue of that name on 45 x 65 mm stock becomes the run's printer.
     void use_printer(const QString& name) {
-        platform::FakePrinters::Queue queue;
+        print::FakePrinters::Queue queue;
         queue.name = name;
-        queue.media = {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)};
+        queue.media = {print::fake_medium(QStringLiteral("l45x65"), 45, 65)};
         printers->queues = {queue};
         session->select_printer(name);
     }
@@ -58,8 +58,8 @@ class PortraitLabel : public ::testing::Test {
     WorkingFolder folder;
     ScriptedMessages boxes;
     RecordingEnder ender;
-    std::shared_ptr<platform::FakePrinters> printers = platform::FakePrinters::create();
-    std::unique_ptr<platform::PrinterSession> session = printers->make_session();
+    std::shared_ptr<print::FakePrinters> printers = print::FakePrinters::create();
+    std::unique_ptr<print::PrinterSession> session = printers->make_session();
     RecordingTargets targets;
     render::LabelJob job;
     render::LabelRun run{job, *session, targets};

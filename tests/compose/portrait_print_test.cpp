@@ -57,15 +57,15 @@ class PrintedLabel : public ::testing::Test {
 
     // Prints one label on the queue's paper of that size; the pages as PNGs.
     QStringList print_label(const QString& queue, int dpi, QSizeF paper_mm, const QString& name) {
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         EXPECT_TRUE(session->select_printer(queue));
         return print_label_on(*session, queue, dpi, paper_mm, name);
     }
     // The same on a session that may have printed before.
-    QStringList print_label_on(platform::PrinterSession& printer, const QString& queue, int dpi,
-                               QSizeF paper_mm, const QString& name) {
-        platform::PrinterSession* session = &printer;
-        const platform::PaperCatalog papers = session->papers();
+    QStringList print_label_on(print::PrinterSession& printer, const QString& queue, int dpi, QSizeF paper_mm,
+                               const QString& name) {
+        print::PrinterSession* session = &printer;
+        const print::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
             if (paper.size_mm == paper_mm) {
                 EXPECT_TRUE(session->select_paper(paper.number));
@@ -180,7 +180,7 @@ TEST_F(PrintedLabel, TurnedLabelThenAnUprightOne) {
         ASSERT_TRUE(q.raster ? cups.add_raster_queue(q.queue, QString::number(q.dpi))
                              : cups.add_queue(q.queue, q.dpi))
             << cups.error().toStdString();
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(q.queue));
         fill_product(job, render::kFormatLandscape);
         job.label_fields[slot::recycle_caption1].clear();

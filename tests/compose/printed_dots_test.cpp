@@ -59,7 +59,7 @@ const Queue kQueues[] = {
 };
 
 struct BarsOnlyTargets : render::WindowTargets {
-    explicit BarsOnlyTargets(platform::PrinterSession& s)
+    explicit BarsOnlyTargets(print::PrinterSession& s)
         : WindowTargets(s), bars_only(WindowTargets::printer_page()) {}
     LabelCanvas& printer_page() override { return bars_only; }
     BarsOnly bars_only;
@@ -137,9 +137,9 @@ class PrintedDots : public ::testing::Test {
     // Prints with `draw` on a fresh session on the queue's stock; the pages that came out.
     QList<QImage> print(const Queue& q, const std::function<void(render::LabelRun&)>& draw,
                         bool bars_only = false, QString* file = nullptr) {
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         EXPECT_TRUE(session->select_printer(q.name));
-        const platform::PaperCatalog papers = session->papers();
+        const print::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
             if (std::abs(paper.size_mm.width() - q.stock.width()) < 0.01 &&
                 std::abs(paper.size_mm.height() - q.stock.height()) < 0.01) {
@@ -283,7 +283,7 @@ TEST_F(PrintedDots, RasterHeadersComeFromThePpdAndAPdfQueueGetsAPdf) {
         EXPECT_EQ(h.cupsBitsPerColor, 1u);
     }
     const Queue pdf_queue{"parumoka_label_203", "", 203, 203, QSizeF(45, 65)};
-    auto session = platform::make_cups_printer_session();
+    auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer(pdf_queue.name));
     render::WindowTargets targets(*session);
     targets.printer_page().fill_box(0, 0, 100, 100);
@@ -324,7 +324,7 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
     const Queue& q = kQueues[0];
     for (const bool silently : {false, true}) {
         SCOPED_TRACE(silently ? "lost silently" : "refused");
-        auto session = platform::make_cups_printer_session();
+        auto session = print::make_cups_printer_session();
         ASSERT_TRUE(session->select_printer(q.name));
         render::WindowTargets targets(*session);
         targets.printer_page().fill_box(0, 0, 100, 100);
@@ -342,7 +342,7 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
             EXPECT_FALSE(session->refusal().isEmpty());
         else
             EXPECT_EQ(session->refusal(),
-                      platform::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
+                      print::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
         EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
     }
 }

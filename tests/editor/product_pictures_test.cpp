@@ -148,10 +148,10 @@ TEST_F(ProductPictures, DeletingAsksFirstAndReportsWhatHappened) {
 // The picture a product has is what its label preview shows.
 TEST_F(ProductPictures, TheLabelPreviewPaintsTheRegisteredPicture) {
     RecordingEnder ender;
-    auto printers = platform::FakePrinters::create();
-    platform::FakePrinters::Queue queue;
+    auto printers = print::FakePrinters::create();
+    print::FakePrinters::Queue queue;
     queue.name = "label";
-    queue.media = {platform::fake_medium("l45x65", 45, 65)};
+    queue.media = {print::fake_medium("l45x65", 45, 65)};
     printers->queues = {queue};
     auto session = printers->make_session();
     session->select_printer("label");

@@ -59,10 +59,9 @@ inline void type_text(QWidget* w, const QString& text) {
 class RegistrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        platform::FakePrinters::Queue q =
-            platform::fake_queue("label", 203, {platform::fake_medium("l", 45, 65)});
-        printers = platform::FakePrinters::create({q});
-        platform::set_printer_session_factory(printers->factory());
+        print::FakePrinters::Queue q = print::fake_queue("label", 203, {print::fake_medium("l", 45, 65)});
+        printers = print::FakePrinters::create({q});
+        print::set_printer_session_factory(printers->factory());
         folder.write("user.dat", platform::to_cp932(QStringLiteral(
                                      "label\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
                                      "ソフトウェアにて生成\r\n1740\r\n20\r\n")));
@@ -70,7 +69,7 @@ class RegistrationTest : public ::testing::Test {
     void TearDown() override {
         close_helper_windows();
         if (window) delete window.data();
-        platform::set_printer_session_factory({});
+        print::set_printer_session_factory({});
     }
 
     editor::S_Touroku& open() {
@@ -102,6 +101,6 @@ class RegistrationTest : public ::testing::Test {
     ScriptedMessages messages;
     ScriptedConfirms confirms;
     RecordingEnder ender;
-    std::shared_ptr<platform::FakePrinters> printers;
+    std::shared_ptr<print::FakePrinters> printers;
     QPointer<editor::S_Touroku> window;
 };

@@ -6,8 +6,8 @@
 
 namespace {
 
-using platform::fake_medium;
-using platform::PaperCatalog;
+using print::fake_medium;
+using print::PaperCatalog;
 
 TEST(PaperCatalog, NumbersLabelStocksStandardSizesAndTheRest) {
     PaperCatalog c = PaperCatalog::number({
@@ -59,13 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Entries, PaperEntryTable,
                                            EntryCase{256, 0, 0, "0256:"}));
 
 TEST(CollectDriverPapers, ListsTheChosenPrinterInAscendingNumberAndLeavesRefusedOnesOut) {
-    platform::FakePrinters::Queue label =
-        platform::fake_queue("Label", 203,
-                             {fake_medium("c65x45", 65, 45), fake_medium("c40x28", 40, 28),
-                              fake_medium("a6", 105, 148), fake_medium("c115", 115, 115)});
+    print::FakePrinters::Queue label =
+        print::fake_queue("Label", 203,
+                          {fake_medium("c65x45", 65, 45), fake_medium("c40x28", 40, 28),
+                           fake_medium("a6", 105, 148), fake_medium("c115", 115, 115)});
     label.refused_papers = {513};
-    auto printers = platform::FakePrinters::create(
-        {platform::fake_queue("Other", 203, {fake_medium("a6", 105, 148)}), label});
+    auto printers =
+        print::FakePrinters::create({print::fake_queue("Other", 203, {fake_medium("a6", 105, 148)}), label});
     auto session = printers->make_session();
     QList<std::pair<int, int>> progress;
     auto entries = frame::collect_driver_papers(*session, "Label", [&](int d, int t) {

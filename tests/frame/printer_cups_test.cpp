@@ -32,8 +32,8 @@ class CupsTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_TRUE(started) << error.toStdString(); }
 
-    std::unique_ptr<platform::PrinterSession> session_on(const QString& queue) {
-        auto s = platform::make_cups_printer_session();
+    std::unique_ptr<print::PrinterSession> session_on(const QString& queue) {
+        auto s = print::make_cups_printer_session();
         EXPECT_TRUE(s->select_printer(queue));
         return s;
     }
@@ -52,7 +52,7 @@ QString pdf_page_size(const QString& pdf) {
 }
 
 TEST_F(CupsTest, TheQueuesAreTheInstalledPrintersAndTheSettingsWindowListsThem) {
-    auto s = platform::make_cups_printer_session();
+    auto s = print::make_cups_printer_session();
     EXPECT_EQ(s->installed_printers(), (QStringList{kModelQueue, k203, k300}));
     EXPECT_FALSE(s->select_printer("parumoka_label"));
     EXPECT_EQ(s->device_name(), "");
@@ -83,8 +83,8 @@ TEST_F(CupsTest, TheResolutionIsTheQueuesNotQts) {
 TEST_F(CupsTest, TheCatalogNumbersThePpdsStocksAndMeasuresThemExactly) {
     auto s = session_on(k203);
     QStringList got;
-    const platform::PaperCatalog catalog = s->papers();
-    for (const platform::PaperEntry& e : catalog.entries())
+    const print::PaperCatalog catalog = s->papers();
+    for (const print::PaperEntry& e : catalog.entries())
         got << QStringLiteral("%1 %2x%3").arg(e.number).arg(e.size_mm.width()).arg(e.size_mm.height());
     EXPECT_EQ(got,
               (QStringList{"513 40x28", "514 47x65", "256 65x45", "257 45x65", "258 28x38", "70 105x148"}));
@@ -164,7 +164,7 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     EXPECT_FALSE(*sent);
     // The system's own words for the write it refused.
     EXPECT_EQ(s->refusal().toStdString(),
-              platform::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
+              print::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.

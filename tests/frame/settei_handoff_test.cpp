@@ -18,19 +18,19 @@
 namespace frame {
 namespace {
 
-using platform::fake_medium;
-using platform::fake_queue;
+using print::fake_medium;
+using print::fake_queue;
 
 class HandoffTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        printers = platform::FakePrinters::create({
+        printers = print::FakePrinters::create({
             fake_queue(
                 "Label", 203,
                 {fake_medium("c65x45", 65, 45), fake_medium("c40x28", 40, 28), fake_medium("a6", 105, 148)}),
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
-        platform::set_printer_session_factory(printers->factory());
+        print::set_printer_session_factory(printers->factory());
         UserSettings s;
         s.printer_name = "Label";
         s.paper_number = "0514";
@@ -43,7 +43,7 @@ class HandoffTest : public ::testing::Test {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Yousi_Set*>(w) || qobject_cast<P_Select*>(w)) delete w;
         delete window;
-        platform::set_printer_session_factory({});
+        print::set_printer_session_factory({});
     }
 
     Yousi_Set* open_list() {
@@ -70,7 +70,7 @@ class HandoffTest : public ::testing::Test {
     WorkingFolder folder;
     ScriptedMessages messages;
     RecordingEnder ender;
-    std::shared_ptr<platform::FakePrinters> printers;
+    std::shared_ptr<print::FakePrinters> printers;
     QPointer<Settei> window;
 };
 

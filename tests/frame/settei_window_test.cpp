@@ -18,8 +18,8 @@
 namespace frame {
 namespace {
 
-using platform::fake_medium;
-using platform::fake_queue;
+using print::fake_medium;
+using print::fake_queue;
 
 // Records the save notice and acknowledges it the way its button does.
 class RecordingNotices : public ConfirmDialogs {
@@ -44,17 +44,17 @@ QByteArray dat(const QString& text) { return platform::to_cp932(text); }
 class SetteiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        printers = platform::FakePrinters::create({
+        printers = print::FakePrinters::create({
             fake_queue("Office", 600, {fake_medium("iso_a4_210x297mm", 210, 297)}),
             fake_queue("SATO 412v", 203, {fake_medium("c65x45", 65, 45)}),
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
-        platform::set_printer_session_factory(printers->factory());
+        print::set_printer_session_factory(printers->factory());
         set_confirm_dialogs(&notices);
     }
     void TearDown() override {
         if (window) delete window;
-        platform::set_printer_session_factory({});
+        print::set_printer_session_factory({});
         set_confirm_dialogs(nullptr);
         PrinterFamilyMailbox::set_answerer({});
     }
@@ -84,7 +84,7 @@ class SetteiTest : public ::testing::Test {
     ScriptedMessages messages;
     RecordingEnder ender;
     RecordingNotices notices;
-    std::shared_ptr<platform::FakePrinters> printers;
+    std::shared_ptr<print::FakePrinters> printers;
     QPointer<Settei> window;
 };
 

@@ -49,7 +49,7 @@ bool ink_inside(const QString& png, QString* why) {
 
 // Whether the turned composer is built in: until it is, a "65×45(ヨコ)" job draws nothing.
 bool landscape_composer_present() {
-    auto printers = platform::FakePrinters::create();
+    auto printers = print::FakePrinters::create();
     auto session = printers->make_session();
     RecordingTargets targets;
     render::LabelJob job;
@@ -102,9 +102,9 @@ class IssuedLabel : public ::testing::Test {
         s.landscape_offset_x = "60";     // down the turned page
         s.landscape_offset_y = "-2810";  // across it, after the composer's 2870
         {
-            auto session = platform::make_cups_printer_session();
+            auto session = print::make_cups_printer_session();
             ASSERT_TRUE(session->select_printer(queue));
-            const platform::PaperCatalog papers = session->papers();
+            const print::PaperCatalog papers = session->papers();
             for (const auto& paper : papers.entries())
                 if (paper.size_mm == QSizeF(45, 65))
                     s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));

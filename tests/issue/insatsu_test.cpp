@@ -39,9 +39,9 @@ bool red(const QLineEdit* box) { return box->palette().color(QPalette::Text) == 
 class InsatsuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        printers = platform::FakePrinters::create(
-            {platform::fake_queue("label", 203, {platform::fake_medium("label47x65", 47, 65)})});
-        platform::set_printer_session_factory(printers->factory());
+        printers = print::FakePrinters::create(
+            {print::fake_queue("label", 203, {print::fake_medium("label47x65", 47, 65)})});
+        print::set_printer_session_factory(printers->factory());
         platform::set_clock(&clock);
         settings.printer_name = "label";
         settings.storage_place = frame::kStorageDisk;
@@ -55,7 +55,7 @@ class InsatsuTest : public ::testing::Test {
     }
     void TearDown() override {
         delete window.data();
-        platform::set_printer_session_factory({});
+        print::set_printer_session_factory({});
         platform::set_clock(nullptr);
         platform::set_file_ops(nullptr);
     }
@@ -93,7 +93,7 @@ class InsatsuTest : public ::testing::Test {
     ScriptedMessages boxes;
     RecordingEnder ender;
     FixedClock clock;
-    std::shared_ptr<platform::FakePrinters> printers;
+    std::shared_ptr<print::FakePrinters> printers;
     frame::UserSettings settings;
     QPointer<issue::insatsu> window;
 };

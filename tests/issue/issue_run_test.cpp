@@ -33,9 +33,9 @@ class RefusingTargets : public RecordingTargets {
 class IssueRunTest : public ::testing::Test {
   protected:
     IssueRunTest() {
-        printers = platform::FakePrinters::create({platform::fake_queue(
+        printers = print::FakePrinters::create({print::fake_queue(
             "label", 203,
-            {platform::fake_medium("label47x65", 47, 65), platform::fake_medium("label40x28", 40, 28)})});
+            {print::fake_medium("label47x65", 47, 65), print::fake_medium("label40x28", 40, 28)})});
         session = printers->make_session();
         settings.printer_name = QStringLiteral("label");
         in.texts = {"0012", "品名:クッキー", "名称:焼き菓子", "内容量:6個", "10", render::kDateByAddedDays};
@@ -58,8 +58,8 @@ class IssueRunTest : public ::testing::Test {
     WorkingFolder folder;
     ScriptedMessages boxes;
     RecordingEnder ender;
-    std::shared_ptr<platform::FakePrinters> printers;
-    std::unique_ptr<platform::PrinterSession> session;
+    std::shared_ptr<print::FakePrinters> printers;
+    std::unique_ptr<print::PrinterSession> session;
     RecordingTargets targets;
     frame::UserSettings settings;
     issue::IssueInputs in;

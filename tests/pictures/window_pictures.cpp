@@ -236,8 +236,8 @@ void preview_windows() {
         ++failures;
         return;
     }
-    auto printers = platform::FakePrinters::create({platform::fake_queue(
-        QStringLiteral("label"), 203, {platform::fake_medium(QStringLiteral("l45x65"), 45, 65)})});
+    auto printers = print::FakePrinters::create({print::fake_queue(
+        QStringLiteral("label"), 203, {print::fake_medium(QStringLiteral("l45x65"), 45, 65)})});
     auto session = printers->make_session();
     if (!session->select_printer(QStringLiteral("label"))) {
         std::fprintf(stderr, "no preview printer\n");
@@ -292,14 +292,14 @@ int main(int argc, char** argv) {
     QDir().mkpath(out_dir);
 
     WorkingFolder folder;
-    auto printers = platform::FakePrinters::create({
-        platform::fake_queue(QStringLiteral("Office"), 600,
-                             {platform::fake_medium(QStringLiteral("iso_a4_210x297mm"), 210, 297)}),
-        platform::fake_queue(QStringLiteral("SATO 412v"), 203,
-                             {platform::fake_medium(QStringLiteral("c65x45"), 65, 45),
-                              platform::fake_medium(QStringLiteral("c40x28"), 40, 28)}),
+    auto printers = print::FakePrinters::create({
+        print::fake_queue(QStringLiteral("Office"), 600,
+                          {print::fake_medium(QStringLiteral("iso_a4_210x297mm"), 210, 297)}),
+        print::fake_queue(QStringLiteral("SATO 412v"), 203,
+                          {print::fake_medium(QStringLiteral("c65x45"), 65, 45),
+                           print::fake_medium(QStringLiteral("c40x28"), 40, 28)}),
     });
-    platform::set_printer_session_factory(printers->factory());
+    print::set_printer_session_factory(printers->factory());
     if (!frame::write_settings(tuned_settings())) return 1;
 
     settings_window();

@@ -6,7 +6,7 @@
 #include <QList>
 #include <utility>
 
-using namespace platform;
+using namespace print;
 
 namespace {
 

@@ -47,7 +47,7 @@ TEST(CustomSize, IsReadExactlyInEachUnitCupsAllows) {
         {"Custom.0.5x65mm", 0.5, 65},
     };
     for (const auto& c : cases) {
-        const auto mm = platform::custom_size_mm(QString::fromUtf8(c.keyword));
+        const auto mm = print::custom_size_mm(QString::fromUtf8(c.keyword));
         if (c.w == 0) {
             EXPECT_FALSE(mm) << c.keyword;
             continue;
@@ -59,10 +59,10 @@ TEST(CustomSize, IsReadExactlyInEachUnitCupsAllows) {
 }
 
 TEST(CustomSize, TheDriversLimitsAreNoStock) {
-    EXPECT_TRUE(platform::is_custom_size_limit("custom_min_0.5x0.5in"));
-    EXPECT_TRUE(platform::is_custom_size_limit("custom_max_4x50in"));
-    EXPECT_FALSE(platform::is_custom_size_limit("custom_4x5in_4x5in"));
-    EXPECT_FALSE(platform::is_custom_size_limit("Custom.45x65mm"));
+    EXPECT_TRUE(print::is_custom_size_limit("custom_min_0.5x0.5in"));
+    EXPECT_TRUE(print::is_custom_size_limit("custom_max_4x50in"));
+    EXPECT_FALSE(print::is_custom_size_limit("custom_4x5in_4x5in"));
+    EXPECT_FALSE(print::is_custom_size_limit("Custom.45x65mm"));
 }
 
 }  // namespace
@@ -73,16 +73,16 @@ namespace {
 // gives them, within half a metre when it gives none, and nothing a driver
 // that feeds only its listed sizes is asked for.
 TEST(CustomSize, AStockIsJudgedByTheDriversLimitsOrTheLargestLabel) {
-    using platform::StockVerdict;
-    platform::CustomSizeLimits epl2;  // 0.5 x 0.5 to 4 x 50 inches
+    using print::StockVerdict;
+    print::CustomSizeLimits epl2;  // 0.5 x 0.5 to 4 x 50 inches
     epl2.min_mm = QSizeF(12.7, 12.7);
     epl2.max_mm = QSizeF(101.6, 1270);
-    const platform::CustomSizeLimits none;
-    platform::CustomSizeLimits listed_only;
+    const print::CustomSizeLimits none;
+    print::CustomSizeLimits listed_only;
     listed_only.taken = false;
     const struct {
         const char* keyword;
-        const platform::CustomSizeLimits& limits;
+        const print::CustomSizeLimits& limits;
         StockVerdict verdict;
     } cases[] = {
         {"Custom.45x65mm", epl2, StockVerdict::Fine},
@@ -110,23 +110,22 @@ TEST(CustomSize, AStockIsJudgedByTheDriversLimitsOrTheLargestLabel) {
         {"Custom.5000x5000mm", listed_only, StockVerdict::NotTaken},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::judge_custom_stock(QString::fromUtf8(c.keyword), c.limits), c.verdict)
-            << c.keyword;
+        EXPECT_EQ(print::judge_custom_stock(QString::fromUtf8(c.keyword), c.limits), c.verdict) << c.keyword;
 }
 
 // One label's page at the head's resolution holds a bounded number of dots.
 TEST(CustomSize, APageFitsWhenItsDotsAreOneLabels) {
-    EXPECT_TRUE(platform::label_page_fits(QSizeF(65, 45), 600, 600));
-    EXPECT_TRUE(platform::label_page_fits(QSizeF(45, 65), 300, 600));
-    EXPECT_TRUE(platform::label_page_fits(QSizeF(500, 500), 203, 203));
-    EXPECT_TRUE(platform::label_page_fits(QSizeF(210, 297), 300, 300));  // A4
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(500, 500), 300, 300));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(101.6, 1270), 600, 600));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(1e20, 65), 203, 203));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(45, 65), 100000, 100000));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(45, 65), 0, 203));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(0, 65), 203, 203));
-    EXPECT_FALSE(platform::label_page_fits(QSizeF(std::nan(""), 65), 203, 203));
+    EXPECT_TRUE(print::label_page_fits(QSizeF(65, 45), 600, 600));
+    EXPECT_TRUE(print::label_page_fits(QSizeF(45, 65), 300, 600));
+    EXPECT_TRUE(print::label_page_fits(QSizeF(500, 500), 203, 203));
+    EXPECT_TRUE(print::label_page_fits(QSizeF(210, 297), 300, 300));  // A4
+    EXPECT_FALSE(print::label_page_fits(QSizeF(500, 500), 300, 300));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(101.6, 1270), 600, 600));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(1e20, 65), 203, 203));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(45, 65), 100000, 100000));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(45, 65), 0, 203));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(0, 65), 203, 203));
+    EXPECT_FALSE(print::label_page_fits(QSizeF(std::nan(""), 65), 203, 203));
 }
 
 }  // namespace
@@ -155,18 +154,18 @@ TEST(CustomSize, ThePageBoundIsExactOnEachAxis) {
     };
     for (const auto& c : cases) {
         const QSizeF mm(side_mm(c.w_dots, c.x_dpi), side_mm(c.h_dots, c.y_dpi));
-        EXPECT_EQ(platform::label_page_fits(mm, c.x_dpi, c.y_dpi), c.fits)
+        EXPECT_EQ(print::label_page_fits(mm, c.x_dpi, c.y_dpi), c.fits)
             << c.w_dots << "@" << c.x_dpi << " x " << c.h_dots << "@" << c.y_dpi;
     }
-    for (const int dpi : {72, 152, 203, 600, 1200}) EXPECT_TRUE(platform::label_resolution(dpi)) << dpi;
-    for (const int dpi : {0, 71, 1201, 2400}) EXPECT_FALSE(platform::label_resolution(dpi)) << dpi;
+    for (const int dpi : {72, 152, 203, 600, 1200}) EXPECT_TRUE(print::label_resolution(dpi)) << dpi;
+    for (const int dpi : {0, 71, 1201, 2400}) EXPECT_FALSE(print::label_resolution(dpi)) << dpi;
 }
 
 // A shop's label stocks are no standard papers: 45 x 65 mm is a hair from
 // JIS B9 (45 x 64) but gets a number of the queue's own, while a standard
 // size keeps its Windows number whichever way round the queue lists it.
 TEST(PaperNumbers, OnlyAnExactStandardSizeKeepsItsWindowsNumber) {
-    using platform::PaperCatalog;
+    using print::PaperCatalog;
     EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(45, 65)), 0);
     EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(65, 45)), 0);
     EXPECT_EQ(PaperCatalog::windows_id_of(QSizeF(45.5, 64)), 0);
@@ -179,7 +178,7 @@ TEST(PaperNumbers, OnlyAnExactStandardSizeKeepsItsWindowsNumber) {
             {QStringLiteral("m%1x%2").arg(mm.width()).arg(mm.height()), mm, PaperCatalog::windows_id_of(mm)});
     QStringList numbered;
     const PaperCatalog catalog = PaperCatalog::number(media);
-    for (const platform::PaperEntry& e : catalog.entries())
+    for (const print::PaperEntry& e : catalog.entries())
         numbered << QStringLiteral("%1 %2").arg(e.number).arg(e.media);
     EXPECT_EQ(numbered.join(u',').toStdString(), "256 m45x65,9 m210x297,257 m65x45,514 m47x65");
 }

@@ -12,7 +12,7 @@
 
 #include "support/label_scan.h"
 
-using namespace platform;
+using namespace print;
 
 namespace {
 

@@ -17,11 +17,11 @@ const QByteArray kSettings = platform::to_cp932(
 
 struct SwitchRun {
     SwitchRun(const QString& device, double w_mm, double h_mm, const QString& format) {
-        platform::FakePrinters::Queue q;
+        print::FakePrinters::Queue q;
         q.name = device;
-        q.media = {platform::fake_medium("stock", w_mm, h_mm), platform::fake_medium("small", 40, 28),
-                   platform::fake_medium("large", 47, 65)};
-        printers = platform::FakePrinters::create({q});
+        q.media = {print::fake_medium("stock", w_mm, h_mm), print::fake_medium("small", 40, 28),
+                   print::fake_medium("large", 47, 65)};
+        printers = print::FakePrinters::create({q});
         session = printers->make_session();
         session->select_printer(device);
         job.label_fields[slot::label_format] = format;
@@ -34,8 +34,8 @@ struct SwitchRun {
         LabelRun r{job, *session, targets};
         return label_paper_switch(r);
     }
-    std::shared_ptr<platform::FakePrinters> printers;
-    std::unique_ptr<platform::PrinterSession> session;
+    std::shared_ptr<print::FakePrinters> printers;
+    std::unique_ptr<print::PrinterSession> session;
     LabelJob job;
     RecordingTargets targets;
 };

@@ -43,20 +43,20 @@ namespace {
 
 struct PreviewFixture {
     explicit PreviewFixture(const QString& queue = "label", int dpi_x = 203, int dpi_y = 203) {
-        platform::FakePrinters::Queue q;
+        print::FakePrinters::Queue q;
         q.name = queue;
         q.dpi_x = dpi_x;
         q.dpi_y = dpi_y;
-        q.media = {platform::fake_medium("l", 45, 65)};
-        printers = platform::FakePrinters::create({q});
+        q.media = {print::fake_medium("l", 45, 65)};
+        printers = print::FakePrinters::create({q});
         session = printers->make_session();
         folder.write("user.dat",
                      platform::to_cp932(queue + "\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
                                                 "ソフトウェアにて生成\r\n1740\r\n20\r\n"));
     }
     WorkingFolder folder;
-    std::shared_ptr<platform::FakePrinters> printers;
-    std::unique_ptr<platform::PrinterSession> session;
+    std::shared_ptr<print::FakePrinters> printers;
+    std::unique_ptr<print::PrinterSession> session;
 };
 
 }  // namespace

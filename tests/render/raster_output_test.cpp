@@ -31,10 +31,10 @@ class RasterQueue : public ::testing::Test {
     // Draws on the queue's 45 x 65 mm stock and returns the raster's first page.
     template <typename Draw>
     RasterPage print(const QString& queue, Draw draw, QSizeF stock = QSizeF(45, 65),
-                     platform::CupsSessionOptions options = {}) {
-        auto session = platform::make_cups_printer_session(options);
+                     print::CupsSessionOptions options = {}) {
+        auto session = print::make_cups_printer_session(options);
         EXPECT_TRUE(session->select_printer(queue));
-        const platform::PaperCatalog papers = session->papers();
+        const print::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
             if (paper.size_mm == stock) {
                 EXPECT_TRUE(session->select_paper(paper.number));

@@ -25,7 +25,7 @@ using namespace render;
 namespace {
 
 struct PdfTargets : LabelTargets {
-    explicit PdfTargets(platform::PrinterSession& s) : page(s) {}
+    explicit PdfTargets(print::PrinterSession& s) : page(s) {}
     LabelCanvas& printer_page() override { return page; }
     PreviewTarget& preview(PreviewKind) override { std::abort(); }
     void show_message(const QString&) override {}
@@ -100,10 +100,10 @@ TEST(RealOutput, PrintedBarcodesScanBack) {
 TEST(RealOutput, PreviewAndPrintedLabelPictures) {
     const QString kept = test_output_dir();
     WorkingFolder folder;
-    platform::FakePrinters::Queue q;
+    print::FakePrinters::Queue q;
     q.name = "label";
-    q.media = {platform::fake_medium("l", 45, 65)};
-    auto printers = platform::FakePrinters::create({q});
+    q.media = {print::fake_medium("l", 45, 65)};
+    auto printers = print::FakePrinters::create({q});
     auto session = printers->make_session();
     session->select_printer("label");
     folder.write("user.dat", platform::to_cp932("label\r\n"));

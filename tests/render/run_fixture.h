@@ -10,11 +10,11 @@
 // A label job on recording targets and a fake 203 dpi printer "label".
 struct RecordedRun {
     explicit RecordedRun(const QString& format = render::kFormatPortrait, int dpi = 203) {
-        platform::FakePrinters::Queue q;
+        print::FakePrinters::Queue q;
         q.name = QStringLiteral("label");
         q.dpi_x = q.dpi_y = dpi;
-        q.media = {platform::fake_medium(QStringLiteral("label45x65"), 45, 65)};
-        printers = platform::FakePrinters::create({q});
+        q.media = {print::fake_medium(QStringLiteral("label45x65"), 45, 65)};
+        printers = print::FakePrinters::create({q});
         session = printers->make_session();
         session->select_printer(QStringLiteral("label"));
         job.char_pitch = 74;
@@ -23,8 +23,8 @@ struct RecordedRun {
     }
     render::LabelRun run() { return {job, *session, targets}; }
 
-    std::shared_ptr<platform::FakePrinters> printers;
-    std::unique_ptr<platform::PrinterSession> session;
+    std::shared_ptr<print::FakePrinters> printers;
+    std::unique_ptr<print::PrinterSession> session;
     render::LabelJob job;
     RecordingTargets targets;
 };

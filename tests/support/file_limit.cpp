@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-std::optional<bool> end_document_with_file_limit(platform::PrinterSession& session, rlim_t bytes) {
+std::optional<bool> end_document_with_file_limit(print::PrinterSession& session, rlim_t bytes) {
     rlimit old{};
     if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return std::nullopt;
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);

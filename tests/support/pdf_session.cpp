@@ -1,7 +1,7 @@
 #include "support/pdf_session.h"
 
 QPainter* PdfSession::painter() {
-    if (!job_) job_ = platform::PdfJob::to_file(file_, page_);
+    if (!job_) job_ = print::PdfJob::to_file(file_, page_);
     return job_ ? job_->painter() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 
 // A print job that writes a PDF at the head's resolution into a file, by the
 // CUPS session's own PDF writer, without a scheduler.
-class PdfSession : public platform::PrinterSession {
+class PdfSession : public print::PrinterSession {
   public:
     PdfSession(QString file, int dpi, QSizeF mm) : file_(std::move(file)), page_{mm, QString(), dpi, false} {}
     QStringList installed_printers() const override { return {"pdf"}; }
@@ -19,7 +19,7 @@ class PdfSession : public platform::PrinterSession {
     int dpi_y() const override { return page_.dpi; }
     double page_width_twips() const override { return page_.paper_mm.width() * 1440 / 25.4; }
     double page_height_twips() const override { return page_.paper_mm.height() * 1440 / 25.4; }
-    platform::PaperCatalog papers() const override { return {}; }
+    print::PaperCatalog papers() const override { return {}; }
     int paper_number() const override { return 0; }
     bool select_paper(int) override { return false; }
     bool set_copies(int) override { return true; }
@@ -33,6 +33,6 @@ class PdfSession : public platform::PrinterSession {
 
   private:
     QString file_;
-    platform::JobPage page_;
-    std::unique_ptr<platform::PdfJob> job_;
+    print::JobPage page_;
+    std::unique_ptr<print::PdfJob> job_;
 };

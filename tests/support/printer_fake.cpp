@@ -1,6 +1,6 @@
 #include "support/printer_fake.h"
 
-namespace platform {
+namespace print {
 namespace {
 
 class FakeSession : public PrinterSession {
@@ -172,4 +172,4 @@ PaperCatalog::Medium fake_medium(const QString& media, double width_mm, double h
     return {media, mm, PaperCatalog::windows_id_of(mm)};
 }
 
-}  // namespace platform
+}  // namespace print

@@ -7,7 +7,7 @@
 
 #include "print/printer.h"
 
-namespace platform {
+namespace print {
 
 // A made-up set of installed printers for tests: sessions made from it see the
 // same queues, record every operation in one log and draw on an image per page.
@@ -26,7 +26,7 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
 
     static std::shared_ptr<FakePrinters> create(QList<Queue> queues = {});
     std::unique_ptr<PrinterSession> make_session();
-    // For platform::set_printer_session_factory.
+    // For print::set_printer_session_factory.
     PrinterSessionFactory factory();
 
     Queue* queue(const QString& name);
@@ -48,4 +48,4 @@ FakePrinters::Queue fake_queue(const QString& name, int dpi, QList<PaperCatalog:
 // A label stock in millimetres for a fake queue.
 PaperCatalog::Medium fake_medium(const QString& media, double width_mm, double height_mm);
 
-}  // namespace platform
+}  // namespace print
