@@ -32,13 +32,14 @@ MessageBox::MessageBox(QWidget* parent, const QString& title, const QString& tex
         style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
     text_->ensurePolished();
     const QFontMetrics metrics(text_->font());
+    int text_width = 0;
     for (const QString& line : text_->text().split(u'\n'))
-        text_width_ = std::max(text_width_, metrics.horizontalAdvance(line));
+        text_width = std::max(text_width, metrics.horizontalAdvance(line));
     // A pixel for the rounding of the advances.
-    text_width_ += 2;
+    text_width += 2;
     if (const QScreen* s = screen())
-        text_width_ = std::min(text_width_, s->availableGeometry().width() * 9 / 10);
-    text_->setMinimumWidth(text_width_);
+        text_width = std::min(text_width, s->availableGeometry().width() * 9 / 10);
+    text_->setMinimumWidth(text_width);
     buttons_ = new QDialogButtonBox(this);
     buttons_->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
     connect(buttons_, &QDialogButtonBox::clicked, this, [this](QAbstractButton* b) {

@@ -17,7 +17,6 @@ namespace platform {
 // wide as its longest line, within the screen.
 class MessageBox : public QDialog {
     Q_OBJECT
-    Q_PROPERTY(int text_width READ text_width)
   public:
     MessageBox(QWidget* parent, const QString& title, const QString& text);
 
@@ -26,7 +25,6 @@ class MessageBox : public QDialog {
     void set_escape_button(QPushButton* button) { escape_ = button; }
     QList<QAbstractButton*> buttons() const;
     QAbstractButton* clicked_button() const { return clicked_; }
-    int text_width() const { return text_width_; }
 
   protected:
     void reject() override;
@@ -36,7 +34,6 @@ class MessageBox : public QDialog {
     QDialogButtonBox* buttons_ = nullptr;
     QPushButton* escape_ = nullptr;
     QAbstractButton* clicked_ = nullptr;
-    int text_width_ = 0;
 };
 
 }  // namespace platform

@@ -79,8 +79,7 @@ class RasterWriter {
     RasterWriter& operator=(const RasterWriter&) = delete;
 
     bool ok() const { return raster_ != nullptr && !failed_; }
-    const RasterGeometry& geometry() const { return geometry_; }
-    // A white page to paint on, geometry().painted_width x painted_height.
+    // A white page to paint on, the geometry's painted_width x painted_height.
     QImage blank_page() const;
     // A page's dots in the stream's layout (a row for each painted row, a few
     // kilobytes a label), and later the stream's page of them, as often as it

@@ -99,9 +99,9 @@ TEST(MessageBoxes, NoticesAreAsWideAsTheirLongestLine) {
     QString shown;
     Seen seen;
     when_shown(seen, [&](MessageBox* box) {
-        text_width = box->property("text_width").toInt();
         auto* label = box->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
+        text_width = label->minimumWidth();
         shown = label->text();
         label_width = label->contentsRect().width();
         for (const QString& line : lines)

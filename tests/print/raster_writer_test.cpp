@@ -429,7 +429,7 @@ TEST(RasterWriter, APaintedLabelComesOutDotForDotInEveryLayout) {
             const QByteArray rows = written_rows(h, painted_dpi, page);
 
             // The dots as a driver would have them, one by one.
-            const RasterGeometry g = writer.geometry();
+            const RasterGeometry g = raster_geometry(h, painted_dpi);
             QByteArray expected(qsizetype(h.cupsBytesPerLine) * h.cupsHeight, '\0');
             const unsigned full = (1u << l.bits) - 1;
             for (unsigned y = 0; y < h.cupsHeight; ++y)
