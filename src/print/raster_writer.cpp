@@ -111,24 +111,18 @@ bool takes_raster(ppd_file_t* ppd) {
 }  // namespace
 
 std::unique_ptr<RasterDriver> RasterDriver::open(const QString& ppd_file) {
-    ppd_file_t* ppd = ppdOpenFile(QFile::encodeName(ppd_file).constData());
-    if (!ppd) return nullptr;
-    if (!takes_raster(ppd)) {
-        ppdClose(ppd);
-        return nullptr;
-    }
-    return std::unique_ptr<RasterDriver>(new RasterDriver(ppd));
+    OwnedPpd ppd(ppdOpenFile(QFile::encodeName(ppd_file).constData()));
+    if (!ppd || !takes_raster(ppd.get())) return nullptr;
+    return std::unique_ptr<RasterDriver>(new RasterDriver(std::move(ppd)));
 }
-
-RasterDriver::~RasterDriver() { ppdClose(ppd_); }
 
 std::optional<cups_page_header2_t> RasterDriver::page_header(int num_options, cups_option_t* options) {
     // Every job starts from the queue's own defaults (what lpadmin -o set).
-    ppdMarkDefaults(ppd_);
-    cupsMarkOptions(ppd_, num_options, options);
+    ppdMarkDefaults(ppd_.get());
+    cupsMarkOptions(ppd_.get(), num_options, options);
     cups_page_header2_t header;
     std::memset(&header, 0, sizeof header);
-    if (cupsRasterInterpretPPD(&header, ppd_, num_options, options, nullptr) != 0) return std::nullopt;
+    if (cupsRasterInterpretPPD(&header, ppd_.get(), num_options, options, nullptr) != 0) return std::nullopt;
     return header;
 }
 
@@ -182,12 +176,8 @@ RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
 RasterWriter::RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi) : header_(header) {
     if (!header_fits_label(header_, painted_dpi) || !inks_of(header_)) return;
     geometry_ = raster_geometry(header_, painted_dpi);
-    if (fd >= 0 && geometry_.painted_width > 0) raster_ = cupsRasterOpen(fd, CUPS_RASTER_WRITE);
+    if (fd >= 0 && geometry_.painted_width > 0) raster_.reset(cupsRasterOpen(fd, CUPS_RASTER_WRITE));
     if (raster_) bytes_ = 4;  // the stream's sync word
-}
-
-RasterWriter::~RasterWriter() {
-    if (raster_) cupsRasterClose(raster_);
 }
 
 // RGB32, not grey: Qt paints text onto a grey image by its generic path, at
@@ -312,7 +302,7 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
         failed_ = true;
         return false;
     }
-    if (cupsRasterWriteHeader2(raster_, &header_) == 0) {
+    if (cupsRasterWriteHeader2(raster_.get(), &header_) == 0) {
         failed_ = true;
         return false;
     }
@@ -338,7 +328,7 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
             chunk = repeated.data();
         }
         const unsigned bytes = count * line;
-        if (cupsRasterWritePixels(raster_, const_cast<unsigned char*>(chunk), bytes) != bytes) {
+        if (cupsRasterWritePixels(raster_.get(), const_cast<unsigned char*>(chunk), bytes) != bytes) {
             failed_ = true;
             return false;
         }
@@ -350,8 +340,7 @@ bool RasterWriter::write_packed(const QByteArray& rows) {
 
 bool RasterWriter::close() {
     if (!raster_) return false;
-    cupsRasterClose(raster_);
-    raster_ = nullptr;
+    raster_.reset();
     return !failed_ && pages_ > 0;
 }
 

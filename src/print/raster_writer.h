@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-struct ppd_file_s;
+#include "print/cups_owned.h"
 
 namespace print {
 
@@ -23,7 +23,6 @@ class RasterDriver {
     // Nothing when the PPD does not open or its driver does not take raster
     // (no *cupsFilter or *cupsFilter2 from application/vnd.cups-raster).
     static std::unique_ptr<RasterDriver> open(const QString& ppd_file);
-    ~RasterDriver();
     RasterDriver(const RasterDriver&) = delete;
     RasterDriver& operator=(const RasterDriver&) = delete;
     // The page header the driver expects for a job with these options: page
@@ -33,8 +32,8 @@ class RasterDriver {
     std::optional<cups_page_header2_t> page_header(int num_options, cups_option_t* options);
 
   private:
-    explicit RasterDriver(ppd_file_s* ppd) : ppd_(ppd) {}
-    ppd_file_s* ppd_;
+    explicit RasterDriver(OwnedPpd ppd) : ppd_(std::move(ppd)) {}
+    OwnedPpd ppd_;
 };
 
 // A driver takes CUPS raster when its PPD's filter lines (the values of its
@@ -74,7 +73,6 @@ class RasterWriter {
     // fd stays the caller's; false from ok() when the stream could not start
     // or the header is none the writer fills for a label.
     RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi);
-    ~RasterWriter();
     RasterWriter(const RasterWriter&) = delete;
     RasterWriter& operator=(const RasterWriter&) = delete;
 
@@ -96,7 +94,7 @@ class RasterWriter {
     // At most this much of a page goes to the file in one write.
     static constexpr qsizetype kMostWrite = 16 * 1024 * 1024;
 
-    cups_raster_t* raster_ = nullptr;
+    OwnedRaster raster_;
     cups_page_header2_t header_;
     RasterGeometry geometry_;
     bool failed_ = false;
