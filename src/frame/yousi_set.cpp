@@ -7,11 +7,11 @@
 #include "frame/work_bar.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/twips.h"
 
 namespace frame {
 namespace {
 
-constexpr double kTwipsPerMm = 56.7;
 // The bar box is 3 twips per step of 1024 steps wide.
 constexpr int kBarSteps = 1024;
 
@@ -20,8 +20,8 @@ constexpr int kBarSteps = 1024;
 QString paper_list_entry(int number, double width_twips, double height_twips) {
     QString entry = QStringLiteral("%1:").arg(number, 4, 10, QLatin1Char('0'));
     if (!(width_twips > 0) || !(height_twips > 0)) return entry;
-    const int w = platform::round_half_even(width_twips / kTwipsPerMm);
-    const int h = platform::round_half_even(height_twips / kTwipsPerMm);
+    const int w = platform::round_half_even(width_twips / platform::kRoundedTwipsPerMm);
+    const int h = platform::round_half_even(height_twips / platform::kRoundedTwipsPerMm);
     entry += QString::number(w) + QStringLiteral("mmx") + QString::number(h) + QStringLiteral("mmラベル ");
     if (w == 115 && h == 115) entry += QStringLiteral(" (お勧め)");
     return entry;

@@ -1,6 +1,7 @@
 #include <QPrinterInfo>
 #include <map>
 
+#include "platform/twips.h"
 #include "print/cups_queue.h"
 #include "print/pdf_job.h"
 #include "print/printer.h"
@@ -10,7 +11,7 @@
 namespace print {
 namespace {
 
-double twips(double mm) { return mm * 1440.0 / 25.4; }
+double twips(double mm) { return mm * platform::kTwipsPerInch / platform::kMmPerInch; }
 
 // The current queue of a window, the paper, orientation and copies its run
 // set, and the one job it paints at a time.

@@ -1,12 +1,16 @@
 #include "render/label_canvas.h"
 
+#include "platform/twips.h"
 #include "print/printer.h"
 
 namespace render {
 
 namespace {
 
-float twips_per_dot(int dpi) { return 1440.0f / static_cast<float>(dpi > 0 ? dpi : print::kFallbackDpi); }
+float twips_per_dot(int dpi) {
+    return static_cast<float>(platform::kTwipsPerInch) /
+           static_cast<float>(dpi > 0 ? dpi : print::kFallbackDpi);
+}
 
 }  // namespace
 
@@ -14,7 +18,8 @@ float twips_per_dot_x(const print::PrinterSession& printer) { return twips_per_d
 float twips_per_dot_y(const print::PrinterSession& printer) { return twips_per_dot(printer.dpi_y()); }
 
 float printer_dot_ratio(float twips_per_dot_x) {
-    return 7.093596f / (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(print::kFallbackDpi));
+    return static_cast<float>(platform::kTwipsPerDotAt203) /
+           (twips_per_dot_x > 0 ? twips_per_dot_x : twips_per_dot(print::kFallbackDpi));
 }
 
 PreviewTarget* preview_target(const LabelRun& run) {

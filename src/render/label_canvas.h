@@ -117,7 +117,7 @@ PreviewTarget* preview_target(const LabelRun& run);
 // 1440 / dpi in single precision; print::kFallbackDpi stands in for a resolution of 0.
 float twips_per_dot_x(const print::PrinterSession& printer);
 float twips_per_dot_y(const print::PrinterSession& printer);
-// The resolution relative to 203 dpi: 7.093596 / twips per dot across.
+// The resolution relative to 203 dpi: platform::kTwipsPerDotAt203 / twips per dot across.
 float printer_dot_ratio(float twips_per_dot_x);
 
 }  // namespace render

@@ -2,6 +2,7 @@
 
 #include "frame/user_settings.h"
 #include "platform/numbers.h"
+#include "platform/twips.h"
 #include "print/printer.h"
 
 namespace render {
@@ -20,8 +21,10 @@ bool set_printer_paper_size(print::PrinterSession& printer, int16_t paper) {
 int16_t paper_switch_target(const QString& label_format, int32_t model_2130, double page_width_twips,
                             double page_height_twips) {
     if (model_2130 != 1) return 0;
-    const int16_t w = static_cast<int16_t>(platform::round_half_even(page_width_twips / 56.7));
-    const int16_t h = static_cast<int16_t>(platform::round_half_even(page_height_twips / 56.7));
+    const int16_t w =
+        static_cast<int16_t>(platform::round_half_even(page_width_twips / platform::kRoundedTwipsPerMm));
+    const int16_t h =
+        static_cast<int16_t>(platform::round_half_even(page_height_twips / platform::kRoundedTwipsPerMm));
     if (label_format == kFormat28x38) return (w == 47 && h == 65) || (w == 65 && h == 47) ? 513 : 0;
     // Only this orientation of the small stock is looked for.
     return w == 40 && h == 28 ? 514 : 0;

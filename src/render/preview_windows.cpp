@@ -10,6 +10,7 @@
 #include "frame/user_settings.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
+#include "platform/twips.h"
 #include "print/printer.h"
 
 namespace render {
@@ -41,9 +42,10 @@ PreviewBoxSizes portrait_preview_sizes(float twips_per_dot_x) {
 }
 
 PreviewBoxSizes landscape_preview_sizes(float twips_per_dot_x) {
-    const double r =
-        7.093596 /
-        static_cast<double>(twips_per_dot_x > 0 ? twips_per_dot_x : 1440.0f / float(print::kFallbackDpi));
+    const double r = platform::kTwipsPerDotAt203 /
+                     static_cast<double>(twips_per_dot_x > 0
+                                             ? twips_per_dot_x
+                                             : float(platform::kTwipsPerInch) / float(print::kFallbackDpi));
     const auto shrink = [r](double by) { return static_cast<int>(platform::int_floor((r - 1) * 2 * by)); };
     PreviewBoxSizes s{};
     s.view_width = 7372 - shrink(172);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "platform/twips.h"
 #include "print/pdf_job.h"
 #include "print/printer.h"
 
@@ -17,8 +18,12 @@ class PdfSession : public print::PrinterSession {
     QString device_name() const override { return "pdf"; }
     int dpi_x() const override { return page_.dpi; }
     int dpi_y() const override { return page_.dpi; }
-    double page_width_twips() const override { return page_.paper_mm.width() * 1440 / 25.4; }
-    double page_height_twips() const override { return page_.paper_mm.height() * 1440 / 25.4; }
+    double page_width_twips() const override {
+        return page_.paper_mm.width() * platform::kTwipsPerInch / platform::kMmPerInch;
+    }
+    double page_height_twips() const override {
+        return page_.paper_mm.height() * platform::kTwipsPerInch / platform::kMmPerInch;
+    }
     print::PaperCatalog papers() const override { return {}; }
     int paper_number() const override { return 0; }
     bool select_paper(int) override { return false; }

@@ -1,5 +1,7 @@
 #include "support/printer_fake.h"
 
+#include "platform/twips.h"
+
 namespace print {
 namespace {
 
@@ -31,10 +33,12 @@ class FakeSession : public PrinterSession {
     int dpi_y() const override { return queue() ? queue()->dpi_y : kFallbackDpi; }
 
     double page_width_twips() const override {
-        return (landscape_ ? paper_.size_mm.height() : paper_.size_mm.width()) * 1440.0 / 25.4;
+        return (landscape_ ? paper_.size_mm.height() : paper_.size_mm.width()) * platform::kTwipsPerInch /
+               platform::kMmPerInch;
     }
     double page_height_twips() const override {
-        return (landscape_ ? paper_.size_mm.width() : paper_.size_mm.height()) * 1440.0 / 25.4;
+        return (landscape_ ? paper_.size_mm.width() : paper_.size_mm.height()) * platform::kTwipsPerInch /
+               platform::kMmPerInch;
     }
 
     PaperCatalog papers() const override { return catalog_; }

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+
+// Every position and size on a label is in twips.
+inline constexpr double kTwipsPerInch = 1440.0;
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kTwipsPerMm = kTwipsPerInch / kMmPerInch;
+
+// A page is named in whole millimetres at 56.7 twips a millimetre, not the
+// exact 56.69...: the shop's offsets in user.dat and the paper numbers it chose
+// from the paper list were made with this figure, and a page near a half
+// millimetre (2693 twips is 47 mm, 2694 is 48) would otherwise change its name.
+inline constexpr double kRoundedTwipsPerMm = 56.7;
+
+// A 203-dpi head's twips per dot, 1440 / 203 to six places: the preview's
+// boxes and the turned digits are sized by this figure over the printer's own,
+// as the shop's labels were laid out with it.
+inline constexpr double kTwipsPerDotAt203 = 7.093596;
+
+}  // namespace platform
