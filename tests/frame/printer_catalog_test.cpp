@@ -80,4 +80,11 @@ TEST(CollectDriverPapers, ListsTheChosenPrinterInAscendingNumberAndLeavesRefused
     EXPECT_FALSE(frame::collect_driver_papers(*session, "label").has_value());
 }
 
+// A window left open past its test must not find the machine's own queues.
+TEST(FakePrintersDeathTest, ASessionAskedOfPrintersThatAreGoneStopsTheTest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const print::PrinterSessionFactory factory = print::FakePrinters::create()->factory();
+    EXPECT_DEATH(factory(), "FakePrinters that are gone");
+}
+
 }  // namespace

@@ -153,7 +153,10 @@ PrinterSessionFactory FakePrinters::factory() {
     std::weak_ptr<FakePrinters> self = shared_from_this();
     return [self]() -> std::unique_ptr<PrinterSession> {
         auto p = self.lock();
-        return p ? p->make_session() : make_cups_printer_session();
+        // A window opened after its test's printers went would print on the
+        // machine's own queues.
+        if (!p) qFatal("a printer session was asked of FakePrinters that are gone");
+        return p->make_session();
     };
 }
 
