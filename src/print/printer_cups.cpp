@@ -1,7 +1,7 @@
-#include <QPrinterInfo>
 #include <map>
 
 #include "platform/twips.h"
+#include "print/cups_owned.h"
 #include "print/cups_queue.h"
 #include "print/pdf_job.h"
 #include "print/printer.h"
@@ -19,7 +19,12 @@ class CupsPrinterSession : public PrinterSession {
   public:
     explicit CupsPrinterSession(CupsSessionOptions options) : options_(options) {}
 
-    QStringList installed_printers() const override { return QPrinterInfo::availablePrinterNames(); }
+    QStringList installed_printers() const override {
+        QStringList names;
+        for (const cups_dest_t& dest : CupsDests())
+            if (!dest.instance) names << QString::fromUtf8(dest.name);
+        return names;
+    }
 
     bool select_printer(const QString& device_name) override {
         const CupsQueue* q = learn(device_name);

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
