@@ -180,7 +180,7 @@ kill -TERM "$backend"
 status=0
 wait "$backend" || status=$?
 exec 7>&-
-[ "$status" -eq 143 ] || fail "the backend ended with $status on SIGTERM"
+[ "$status" -eq 0 ] || fail "the backend ended with $status on SIGTERM"
 [ -z "$(names | grep 0099)" ] || fail "a cancelled job left: $(names | grep 0099)"
 
 # No other user may command the queue: only the starter enters the socket's
