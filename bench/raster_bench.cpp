@@ -122,6 +122,68 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
         state.counters["printed_s"] = printed_s;
     }
 }
+// Waits for the queue to print everything sent to it; the seconds since `wall` started.
+double until_printed(const QString& queue, const QElapsedTimer& wall) {
+    while (active_jobs(queue) > 0) QThread::msleep(20);
+    return wall.elapsed() / 1000.0;
+}
+
+// The dump of 300 products on the program's raster, beside the floor the
+// scheduler sets: 300 jobs of one blank page sent the same way, by one
+// session on one queue, one after the other. range(0): 0 the raster test
+// queue, 1 the EPL2 driver.
+void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
+    const QString queue = state.range(0) == 0 ? kRasterQueue : kEpl2Queue;
+    for (auto _ : state) {
+        Shop shop(queue);
+        ScriptedMessages boxes;
+        std::unique_ptr<print::PrinterSession> session = print::make_cups_printer_session();
+        if (!session->select_printer(queue)) state.SkipWithError("no queue");
+        int last_before = newest_job(queue);
+        double scheduler_before = scheduler_cpu_ms();
+        QElapsedTimer wall;
+        wall.start();
+        int failed = 0;
+        for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+            session->set_job_title(store::four_digits(n));
+            if (!session->painter() || !session->end_document()) ++failed;
+            if (n % 100 == 0)
+                while (active_jobs(queue) > 100) QThread::msleep(20);
+        }
+        const double empty_s = until_printed(queue, wall);
+        const double empty_scheduler_ms = scheduler_cpu_ms() - scheduler_before;
+        if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber)
+            state.SkipWithError("empty jobs not printed");
+
+        render::WindowTargets targets{*session};
+        issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
+        last_before = newest_job(queue);
+        scheduler_before = scheduler_cpu_ms();
+        wall.restart();
+        for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+            const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
+            if (runner.issue_labels(inputs_for(*record), record) != issue::RunOutcome::Done) ++failed;
+            if (n % 100 == 0)
+                while (active_jobs(queue) > 100) QThread::msleep(20);
+        }
+        const double dump_s = until_printed(queue, wall);
+        const double dump_scheduler_ms = scheduler_cpu_ms() - scheduler_before;
+        if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber || !boxes.shown.isEmpty())
+            state.SkipWithError("labels refused or not printed");
+        state.counters["empty_jobs_s"] = empty_s;
+        state.counters["printed_s"] = dump_s;
+        state.counters["printed_against_empty_jobs"] = dump_s / empty_s;
+        state.counters["scheduler_cpu_ms_per_empty_job"] = empty_scheduler_ms / issue::kDumpLastNumber;
+        state.counters["scheduler_cpu_ms_per_label"] = dump_scheduler_ms / issue::kDumpLastNumber;
+    }
+}
+BENCHMARK(BM_DumpAgainstEmptyJobs)
+    ->ArgNames({"epl2"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_DumpOnARasterDriver)
     ->ArgNames({"raster", "epl2"})
     ->Args({0, 0})
