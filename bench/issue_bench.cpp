@@ -69,6 +69,7 @@ struct Rig {
 // as the dump print does: load the product, then one whole print run.
 void issue_documents(benchmark::State& state, Rig& rig, int count) {
     int failed = 0;
+    rig.runner.begin_dump();
     for (int i = 0; i < count; ++i) {
         const int n = i % issue::kDumpLastNumber + 1;
         const auto record = store::find_product_for_issue(rig.shop.products, store::four_digits(n));
@@ -79,6 +80,7 @@ void issue_documents(benchmark::State& state, Rig& rig, int count) {
             state.ResumeTiming();
         }
     }
+    rig.runner.end_dump();
     if (failed) state.SkipWithError("documents refused");
 }
 

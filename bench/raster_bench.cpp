@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 
 #include "bench_process.h"
 #include "bench_shop.h"
@@ -102,6 +103,7 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
         wall.start();
         double program_ms = 0;
         int failed = 0;
+        runner.begin_dump();
         for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
             const double t = process_cpu_ms();
             const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
@@ -122,16 +124,11 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
         state.counters["printed_s"] = printed_s;
     }
 }
-// Waits for the queue to print everything sent to it; the seconds since `wall` started.
-double until_printed(const QString& queue, const QElapsedTimer& wall) {
-    while (active_jobs(queue) > 0) QThread::msleep(20);
-    return wall.elapsed() / 1000.0;
-}
-
 // The dump of 300 products on the program's raster, beside the floor the
 // scheduler sets: 300 jobs of one blank page sent the same way, by one
-// session on one queue, one after the other. range(0): 0 the raster test
-// queue, 1 the EPL2 driver.
+// session on one queue, one after the other; and beside the dump as it was,
+// each product's run choosing the printer again (the queue and the user's
+// options asked anew). range(0): 0 the raster test queue, 1 the EPL2 driver.
 void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
     const QString queue = state.range(0) == 0 ? kRasterQueue : kEpl2Queue;
     for (auto _ : state) {
@@ -139,42 +136,48 @@ void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
         ScriptedMessages boxes;
         std::unique_ptr<print::PrinterSession> session = print::make_cups_printer_session();
         if (!session->select_printer(queue)) state.SkipWithError("no queue");
-        int last_before = newest_job(queue);
-        double scheduler_before = scheduler_cpu_ms();
-        QElapsedTimer wall;
-        wall.start();
-        int failed = 0;
-        for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
-            session->set_job_title(store::four_digits(n));
-            if (!session->painter() || !session->end_document()) ++failed;
-            if (n % 100 == 0)
-                while (active_jobs(queue) > 100) QThread::msleep(20);
-        }
-        const double empty_s = until_printed(queue, wall);
-        const double empty_scheduler_ms = scheduler_cpu_ms() - scheduler_before;
-        if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber)
-            state.SkipWithError("empty jobs not printed");
-
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
-        last_before = newest_job(queue);
-        scheduler_before = scheduler_cpu_ms();
-        wall.restart();
-        for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+        // Seconds until the last of 300 is printed, and the scheduler's CPU a job.
+        const auto timed = [&](const std::function<bool(int)>& send) -> std::pair<double, double> {
+            const int last_before = newest_job(queue);
+            const double scheduler_before = scheduler_cpu_ms();
+            QElapsedTimer wall;
+            wall.start();
+            int failed = 0;
+            for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+                if (!send(n)) ++failed;
+                if (n % 100 == 0)
+                    while (active_jobs(queue) > 100) QThread::msleep(20);
+            }
+            while (active_jobs(queue) > 0) QThread::msleep(20);
+            const double seconds = wall.elapsed() / 1000.0;
+            if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber ||
+                !boxes.shown.isEmpty())
+                state.SkipWithError("jobs refused or not printed");
+            return {seconds, (scheduler_cpu_ms() - scheduler_before) / issue::kDumpLastNumber};
+        };
+        const auto empty_job = [&](int n) {
+            session->set_job_title(store::four_digits(n));
+            return session->reselect_printer() && session->painter() && session->end_document();
+        };
+        const auto label = [&](int n) {
             const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
-            if (runner.issue_labels(inputs_for(*record), record) != issue::RunOutcome::Done) ++failed;
-            if (n % 100 == 0)
-                while (active_jobs(queue) > 100) QThread::msleep(20);
-        }
-        const double dump_s = until_printed(queue, wall);
-        const double dump_scheduler_ms = scheduler_cpu_ms() - scheduler_before;
-        if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber || !boxes.shown.isEmpty())
-            state.SkipWithError("labels refused or not printed");
+            return runner.issue_labels(inputs_for(*record), record) == issue::RunOutcome::Done;
+        };
+        const auto [empty_s, empty_cpu] = timed(empty_job);
+        const auto [each_s, each_cpu] = timed(label);
+        runner.begin_dump();
+        const auto [dump_s, dump_cpu] = timed(label);
+        runner.end_dump();
         state.counters["empty_jobs_s"] = empty_s;
         state.counters["printed_s"] = dump_s;
+        state.counters["printed_choosing_each_s"] = each_s;
         state.counters["printed_against_empty_jobs"] = dump_s / empty_s;
-        state.counters["scheduler_cpu_ms_per_empty_job"] = empty_scheduler_ms / issue::kDumpLastNumber;
-        state.counters["scheduler_cpu_ms_per_label"] = dump_scheduler_ms / issue::kDumpLastNumber;
+        state.counters["choosing_each_against_empty_jobs"] = each_s / empty_s;
+        state.counters["scheduler_cpu_ms_per_empty_job"] = empty_cpu;
+        state.counters["scheduler_cpu_ms_per_label"] = dump_cpu;
+        state.counters["scheduler_cpu_ms_per_label_choosing_each"] = each_cpu;
     }
 }
 BENCHMARK(BM_DumpAgainstEmptyJobs)

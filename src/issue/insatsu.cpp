@@ -489,6 +489,7 @@ void insatsu::dump_print() {
     const std::array<QWidget*, 5> buttons = {Command1, Command2, Command3, Command4, Command5};
     for (QWidget* b : buttons) b->setEnabled(false);
     dump_progress->show();
+    runner_->begin_dump();
     bool finished = true;
     bool failed = false;
     QList<std::pair<QString, QString>> left_out;
@@ -525,6 +526,7 @@ void insatsu::dump_print() {
             break;
         }
     }
+    runner_->end_dump();
     if (platform::program_ending()) return;
     dump_progress->hide();
     for (QWidget* b : buttons) b->setEnabled(true);

@@ -88,11 +88,18 @@ bool IssueRunner::fill_job(const IssueInputs& in, const store::ProductRecord& re
     return true;
 }
 
+bool IssueRunner::choose_printer(const QString& name) {
+    if (dump_ == Dump::PrinterChosen) return printer_.reselect_printer();
+    if (!printer_.select_printer(name)) return false;
+    if (dump_ == Dump::Begun) dump_ = Dump::PrinterChosen;
+    return true;
+}
+
 RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
                                      const std::optional<store::ProductRecord>& record) {
     const frame::UserSettings settings = frame::read_settings(settings_path_).values;
     take_settings(settings);
-    if (!printer_.select_printer(settings.printer_name)) {
+    if (!choose_printer(settings.printer_name)) {
         tell(print_driver_missing_message());
         platform::end_program(0);
         return RunOutcome::Ended;

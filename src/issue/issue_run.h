@@ -72,7 +72,14 @@ class IssueRunner {
     RunOutcome issue_labels(const IssueInputs& in, const std::optional<store::ProductRecord>& record);
     RunOutcome preview_issue(const IssueInputs& in, const std::optional<store::ProductRecord>& record);
 
+    // The print runs of a dump, one product after another: the first learns
+    // the queue and the user's options, the later ones send only their jobs.
+    void begin_dump() { dump_ = Dump::Begun; }
+    void end_dump() { dump_ = Dump::None; }
+
   private:
+    enum class Dump { None, Begun, PrinterChosen };
+    bool choose_printer(const QString& name);
     bool fill_job(const IssueInputs& in, const store::ProductRecord& record);
     void tell(const QString& text) const;
 
@@ -81,6 +88,7 @@ class IssueRunner {
     QPointer<QWidget> parent_;
     QString settings_path_;
     render::LabelJob job_;
+    Dump dump_ = Dump::None;
 };
 
 }  // namespace issue

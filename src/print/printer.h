@@ -29,6 +29,11 @@ class PrinterSession {
     // one, on its default paper; false (and the current printer kept) when none is.
     virtual bool select_printer(const QString& device_name) = 0;
     virtual QString device_name() const = 0;  // empty when none is current
+    // The current printer again as select_printer() left it (its default
+    // paper, upright, one copy), with the user's options it read then: runs
+    // that follow each other on one printer (a dump) ask the scheduler
+    // nothing but to take their jobs. false when no printer is current.
+    virtual bool reselect_printer() = 0;
 
     // The real resolution (not Qt's 1200), kFallbackDpi when the queue says
     // nothing; the page is painted at it. A queue whose axes differ gives its

@@ -29,13 +29,19 @@ class CupsPrinterSession : public PrinterSession {
     bool select_printer(const QString& device_name) override {
         const CupsQueue* q = learn(device_name);
         if (!q) return false;
-        const std::optional<UserDefaults> user = q->user_defaults();
+        std::optional<UserDefaults> user = q->user_defaults();
         if (!user) return false;
-        job_.reset();
         queue_ = q;
-        order_ = JobOrder{user->options, {}, order_.title};
-        catalog_ = q->catalog(user->media);
-        paper_ = q->default_paper(catalog_, user->media);
+        user_ = std::move(*user);
+        return reselect_printer();
+    }
+
+    bool reselect_printer() override {
+        if (!queue_) return false;
+        job_.reset();
+        order_ = JobOrder{user_.options, {}, order_.title};
+        catalog_ = queue_->catalog(user_.media);
+        paper_ = queue_->default_paper(catalog_, user_.media);
         landscape_ = false;
         copies_ = 1;
         refusal_.clear();
@@ -124,7 +130,10 @@ class CupsPrinterSession : public PrinterSession {
 
     bool set_default_paper(int number) override {
         const PaperEntry* e = catalog_.find(number);
-        return e && queue_ && queue_->set_user_default_media(e->media);
+        if (!e || !queue_ || !queue_->set_user_default_media(e->media)) return false;
+        // What lpoptions now holds, as select_printer would read it.
+        user_.media = e->media;
+        return true;
     }
 
   private:
@@ -188,6 +197,7 @@ class CupsPrinterSession : public PrinterSession {
     const CupsSessionOptions options_;
     std::map<QString, std::unique_ptr<CupsQueue>> learned_;
     const CupsQueue* queue_ = nullptr;
+    UserDefaults user_;  // as select_printer() read them
     PaperCatalog catalog_;
     JobPaper paper_;
     bool landscape_ = false;

@@ -131,6 +131,27 @@ TEST_F(CupsTest, TheDefaultPaperIsWrittenForTheUserAndARefusalIsReported) {
     EXPECT_EQ(session_on(k300)->paper_number(), 256);
 }
 
+// A dump's later runs start where a fresh choice of the printer would, on
+// what the session itself has since made the user's default paper.
+TEST_F(CupsTest, ThePrinterChosenAgainStartsOnItsDefaultsAndTheUsersNewPaper) {
+    auto s = session_on(k300);
+    ASSERT_EQ(s->paper_number(), 256);
+    ASSERT_TRUE(s->select_paper(257));
+    ASSERT_TRUE(s->set_landscape());
+    ASSERT_TRUE(s->reselect_printer());
+    EXPECT_EQ(s->paper_number(), 256);
+    EXPECT_NEAR(s->page_width_twips(), 65 * 1440 / 25.4, 0.01);
+
+    ASSERT_TRUE(s->set_default_paper(514));
+    ASSERT_TRUE(s->reselect_printer());
+    EXPECT_EQ(s->paper_number(), 514);
+    ASSERT_TRUE(s->set_default_paper(256));
+    ASSERT_TRUE(s->reselect_printer());
+    EXPECT_EQ(s->paper_number(), 256);
+
+    EXPECT_FALSE(print::make_cups_printer_session()->reselect_printer());
+}
+
 TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
     auto s = session_on(k203);
     // Nothing drawn: nothing sent.

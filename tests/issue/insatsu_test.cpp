@@ -331,9 +331,13 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
             progress << window->dump_progress->text();
     });
     watch.start(0);
+    const qsizetype selected_before = printers->log.filter("select_printer ").size();
     window->Command5->show();
     window->Command5->click();
     watch.stop();
+    // The queue and the user's options are asked for once, by the first product's run.
+    EXPECT_EQ(printers->log.filter("select_printer ").size() - selected_before, 1);
+    EXPECT_EQ(printers->log.count("reselect_printer"), 2);
     EXPECT_EQ(progress, (QStringList{"ダンプ印刷中 1 / 3 件目 (登録番号 0001)",
                                      "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
                                      "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));

@@ -15,6 +15,7 @@ class PdfSession : public print::PrinterSession {
     PdfSession(QString file, int dpi, QSizeF mm) : file_(std::move(file)), page_{mm, QString(), dpi, false} {}
     QStringList installed_printers() const override { return {"pdf"}; }
     bool select_printer(const QString&) override { return true; }
+    bool reselect_printer() override { return true; }
     QString device_name() const override { return "pdf"; }
     int dpi_x() const override { return page_.dpi; }
     int dpi_y() const override { return page_.dpi; }

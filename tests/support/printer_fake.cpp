@@ -17,15 +17,14 @@ class FakeSession : public PrinterSession {
 
     bool select_printer(const QString& device_name) override {
         printers_->log << QStringLiteral("select_printer ") + device_name;
-        FakePrinters::Queue* q = printers_->queue(device_name);
-        if (!q) return false;
+        if (!printers_->queue(device_name)) return false;
         name_ = device_name;
-        landscape_ = false;
-        catalog_ = PaperCatalog::number(q->media);
-        const PaperEntry* def = catalog_.find_media(q->default_media);
-        if (!def && !catalog_.entries().isEmpty()) def = &catalog_.entries().front();
-        paper_ = def ? *def : PaperEntry{};
-        return true;
+        return choose();
+    }
+
+    bool reselect_printer() override {
+        printers_->log << QStringLiteral("reselect_printer");
+        return !name_.isEmpty() && choose();
     }
 
     QString device_name() const override { return name_; }
@@ -117,6 +116,17 @@ class FakeSession : public PrinterSession {
 
   private:
     FakePrinters::Queue* queue() const { return printers_->queue(name_); }
+
+    bool choose() {
+        const FakePrinters::Queue* q = queue();
+        if (!q) return false;
+        landscape_ = false;
+        catalog_ = PaperCatalog::number(q->media);
+        const PaperEntry* def = catalog_.find_media(q->default_media);
+        if (!def && !catalog_.entries().isEmpty()) def = &catalog_.entries().front();
+        paper_ = def ? *def : PaperEntry{};
+        return true;
+    }
 
     void start_page() {
         const double w = page_width_twips() / (1440.0 / dpi_x());

@@ -32,8 +32,8 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     Queue* queue(const QString& name);
 
     QList<Queue> queues;
-    // "select_printer NAME", "select_paper N", "copies N", "landscape", "portrait", "begin",
-    // "new_page", "end_document", "discard_document", "default_paper N", in the order they happened.
+    // "select_printer NAME", "reselect_printer", "select_paper N", "copies N", "landscape", "portrait",
+    // "begin", "new_page", "end_document", "discard_document", "default_paper N", in the order they happened.
     QStringList log;
     QList<QImage> pages;  // of documents that ended
     QString job_title;    // the last one a session was given
