@@ -23,7 +23,7 @@
 // scheduler's PDF queue.
 namespace {
 
-bool print_label(print::PrinterSession& session) {
+render::DocumentEnd print_label(print::PrinterSession& session) {
     render::LabelJob job;
     fill_product(job, render::kFormatPortrait);
     job.label_fields[render::slot::barcode] = QStringLiteral("4901234567894");
@@ -68,9 +68,12 @@ void BM_OneLabelOnTheLargestStock(benchmark::State& state) {
     }
     auto session = print::make_cups_printer_session();
     for (auto _ : state) {
-        if (!session->select_printer(queue) || !print_label(*session)) {
-            state.SkipWithError(session->refusal().isEmpty() ? "not printed"
-                                                             : session->refusal().toUtf8().constData());
+        if (!session->select_printer(queue)) {
+            state.SkipWithError("no queue");
+            return;
+        }
+        if (const render::DocumentEnd printed = print_label(*session); !printed) {
+            state.SkipWithError(printed.why.isEmpty() ? "not printed" : printed.why.toUtf8().constData());
             return;
         }
     }

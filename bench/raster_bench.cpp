@@ -25,6 +25,7 @@
 #include "store/product_file.h"
 #include "store/product_store.h"
 #include "support/cups_scheduler.h"
+#include "support/pdf_session.h"
 #include "support/scripted_messages.h"
 
 // The dump print (products 0001 to 0300, each its own job) on a label printer's
@@ -94,7 +95,7 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
         Shop shop(queue);
         ScriptedMessages boxes;
         std::unique_ptr<print::PrinterSession> session =
-            print::make_cups_printer_session({.pdf_even_for_raster = !raster});
+            raster ? print::make_cups_printer_session() : pdf_only_cups_session();
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
         const int last_before = newest_job(queue);

@@ -129,13 +129,13 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     printer_.set_job_title(record->registration_number);
 
     render::LabelRun run{job_, printer_, targets_};
-    bool sent = true;
+    bool paged = true;
     if (job_.collate_copies == frame::kCollateOn) {
         for (int32_t copy = 1; copy <= job_.print_count; ++copy) {
             compose::run_label_job(run);
             if (platform::program_ending()) return RunOutcome::Ended;
             if (copy < job_.print_count && !targets_.printer_page().new_page()) {
-                sent = false;
+                paged = false;
                 break;
             }
         }
@@ -144,11 +144,10 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
         if (platform::program_ending()) return RunOutcome::Ended;
     }
     // Ended also when no composer ran: the document is the run's, not the composer's.
-    if (!targets_.printer_page().end_document()) sent = false;
-    if (!sent) {
-        // A job the printer layer refused for its label's sake says why.
-        const QString refused = printer_.refusal();
-        tell(refused.isEmpty() ? print_failed_message() : refused);
+    const render::DocumentEnd ended = targets_.printer_page().end_document();
+    if (!paged || !ended) {
+        // A job refused for its label's or its queue's sake says why.
+        tell(ended.why.isEmpty() ? print_failed_message() : ended.why);
         return RunOutcome::PrintFailed;
     }
     return RunOutcome::Done;

@@ -11,80 +11,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/messages.h"
+#include "print/cups_owned.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
 
 namespace print {
 
-namespace {
-
-// Whose setting the paper is tells the shop where to put it right: the user's
-// own lpoptions, or the queue's driver.
-QString paper_refusal(const QString& why, const QString& paper, bool users_own) {
-    QString text = why;
-    if (!paper.isEmpty())
-        text += platform::CR + (users_own ? QStringLiteral("（ユーザー設定の用紙: %1）")
-                                          : QStringLiteral("（ドライバーの用紙: %1）"))
-                                   .arg(paper);
-    return text + platform::CR +
-           QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
-}
-
-}  // namespace
-
-QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own) {
-    return paper_refusal(
-        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
-        paper, users_own);
-}
-
-QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own) {
-    return paper_refusal(
-        QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
-            .arg(queue),
-        paper, users_own);
-}
-
-QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own) {
-    return paper_refusal(
-        QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
-            .arg(queue),
-        paper, users_own);
-}
-
-QString unreadable_driver_message(const QString& queue, const QString& why) {
-    return QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2）")
-               .arg(queue, why) +
-           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
-}
-
-QString job_not_sent_message(const QString& queue, const QString& why) {
-    return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
-           platform::CR + QStringLiteral("プリンターの状態をご確認下さい");
-}
-
-QString driver_not_for_labels_message(const QString& queue) {
-    return QStringLiteral(
-               "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
-               "印刷しませんでした")
-               .arg(queue) +
-           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
-}
-
 struct DestInfo {
+    OwnedDest owned_dest;
+    OwnedDestInfo owned_info;
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
-    explicit DestInfo(const QString& name) {
-        dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
-        if (dest) info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    }
-    ~DestInfo() {
-        if (info) cupsFreeDestInfo(info);
-        if (dest) cupsFreeDests(1, dest);
-    }
-    DestInfo(const DestInfo&) = delete;
-    DestInfo& operator=(const DestInfo&) = delete;
+    explicit DestInfo(const QString& name)
+        : owned_dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr)),
+          owned_info(owned_dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, owned_dest.get()) : nullptr),
+          dest(owned_dest.get()),
+          info(owned_info.get()) {}
 };
 
 namespace {
@@ -142,11 +84,27 @@ CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
     return limits;
 }
 
+// The copy of a queue's PPD that the scheduler hands over, removed when read.
+class DownloadedPpd {
+  public:
+    explicit DownloadedPpd(const char* file) : file_(file ? file : "") {}
+    ~DownloadedPpd() {
+        if (!file_.isEmpty()) ::unlink(file_.constData());
+    }
+    DownloadedPpd(const DownloadedPpd&) = delete;
+    DownloadedPpd& operator=(const DownloadedPpd&) = delete;
+    explicit operator bool() const { return !file_.isEmpty(); }
+    const char* path() const { return file_.constData(); }
+
+  private:
+    QByteArray file_;
+};
+
 PpdFacts ppd_facts(const QString& name) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     PpdFacts facts;
-    const char* file = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
+    const DownloadedPpd file(cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData()));
     // Only a queue with no PPD at all is driverless; one whose PPD the scheduler
     // could not hand over, or that does not load, is no queue of known limits.
     if (!file) {
@@ -154,13 +112,13 @@ PpdFacts ppd_facts(const QString& name) {
             facts.unreadable = QString::fromUtf8(cupsLastErrorString());
         return facts;
     }
-    ppd_file_t* ppd = ppdOpenFile(file);
+    const OwnedPpd owned(ppdOpenFile(file.path()));
+    ppd_file_t* ppd = owned.get();
     if (!ppd) {
         int line = 0;
         const ppd_status_t status = ppdLastError(&line);
         facts.unreadable =
             QStringLiteral("%1行目: %2").arg(line).arg(QString::fromUtf8(ppdErrorString(status)));
-        ::unlink(file);
         return facts;
     }
     if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
@@ -181,9 +139,7 @@ PpdFacts ppd_facts(const QString& name) {
             facts.page_sizes.append(
                 {QString::fromUtf8(size.name), QSizeF(size.width * kMmPerPoint, size.length * kMmPerPoint)});
     }
-    ppdClose(ppd);
-    facts.raster = RasterDriver::open(QString::fromLocal8Bit(file));
-    ::unlink(file);
+    facts.raster = RasterDriver::open(QString::fromLocal8Bit(file.path()));
     return facts;
 #pragma GCC diagnostic pop
 }
@@ -269,23 +225,17 @@ bool program_decides(const char* option) {
 // The user's own queue options (`lpoptions -p QUEUE -o Darkness=20`) go with
 // them, as lp sends them, but for what the program decides: the page it
 // painted, the copies it makes and where the page goes.
-int label_job_options(const QueueOptions& user, const QByteArray& media, int copies,
-                      cups_option_t** options) {
-    int n = 0;
-    *options = nullptr;
+void label_job_options(const QueueOptions& user, const QByteArray& media, int copies, CupsOptions& options) {
     for (const auto& [name, value] : user)
-        if (!program_decides(name.constData()))
-            n = cupsAddOption(name.constData(), value.constData(), n, options);
-    if (!media.isEmpty()) n = cupsAddOption(CUPS_MEDIA, media.constData(), n, options);
+        if (!program_decides(name.constData())) options.add(name.constData(), value.constData());
+    if (!media.isEmpty()) options.add(CUPS_MEDIA, media.constData());
     if (copies > 1) {
-        n = cupsAddOption(CUPS_COPIES, QByteArray::number(copies).constData(), n, options);
-        n = cupsAddOption("Collate", "True", n, options);
+        options.add(CUPS_COPIES, QByteArray::number(copies).constData());
+        options.add("Collate", "True");
     }
-    if (!cupsGetOption(CUPS_SIDES, n, *options))
-        n = cupsAddOption(CUPS_SIDES, CUPS_SIDES_ONE_SIDED, n, options);
-    n = cupsAddOption("position", "bottom-left", n, options);
-    n = cupsAddOption("print-scaling", "none", n, options);
-    return n;
+    if (!options.find(CUPS_SIDES)) options.add(CUPS_SIDES, CUPS_SIDES_ONE_SIDED);
+    options.add("position", "bottom-left");
+    options.add("print-scaling", "none");
 }
 
 namespace {
@@ -353,11 +303,9 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
 }
 
 std::optional<UserDefaults> CupsQueue::user_defaults() const {
-    cups_dest_t* now = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), nullptr);
+    const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), nullptr));
     if (!now) return std::nullopt;
-    UserDefaults defaults{user_default_media(now), user_queue_options(now)};
-    cupsFreeDests(1, now);
-    return defaults;
+    return UserDefaults{user_default_media(now.get()), user_queue_options(now.get())};
 }
 
 // A custom stock the queue's driver feeds and one label's page can be.
@@ -422,58 +370,64 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
     return paper;
 }
 
+Refusal CupsQueue::refusal(Refusal::Why why, const QString& paper, bool users_own) const {
+    return Refusal{why, name_, paper, users_own, {}};
+}
+
 // Why a custom default stock is no paper of this queue's.
-QString CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) const {
+Refusal CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) const {
     switch (judge_custom_stock(keyword, custom_)) {
         case StockVerdict::Unreadable:
-            return unreadable_paper_message(name_, keyword, users_own);
-        case StockVerdict::OutOfBounds:
-            return paper_out_of_bounds_message(name_, keyword, users_own);
+            return refusal(Refusal::Why::UnreadablePaper, keyword, users_own);
         case StockVerdict::NotTaken:
-            return paper_not_taken_message(name_, keyword, users_own);
+            return refusal(Refusal::Why::PaperNotTaken, keyword, users_own);
+        case StockVerdict::OutOfBounds:
         case StockVerdict::Fine:
             break;
     }
-    // Within the driver's limits, but more dots than one label's page.
-    return paper_out_of_bounds_message(name_, keyword, users_own);
+    // Fine is within the driver's limits, but more dots than one label's page.
+    return refusal(Refusal::Why::PaperOutOfBounds, keyword, users_own);
 }
 
-QString CupsQueue::page_refusal(const JobPaper& paper) const {
-    if (!unreadable_driver_.isEmpty()) return unreadable_driver_message(name_, unreadable_driver_);
+std::optional<Refusal> CupsQueue::page_refusal(const JobPaper& paper) const {
+    if (!unreadable_driver_.isEmpty()) {
+        Refusal r = refusal(Refusal::Why::UnreadableDriver, {}, false);
+        r.detail = unreadable_driver_;
+        return r;
+    }
     if (paper.mm.isEmpty())
-        return paper.refusal.isEmpty() ? unreadable_paper_message(name_, paper.unread, paper.users_own)
-                                       : paper.refusal;
+        return paper.refusal ? *paper.refusal
+                             : refusal(Refusal::Why::UnreadablePaper, paper.unread, paper.users_own);
     const auto [x, y] = resolution_;
     if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi_))
-        return driver_not_for_labels_message(name_);
+        return refusal(Refusal::Why::DriverNotForLabels, {}, false);
     if (!label_page_fits(paper.mm, x, y))
-        return paper_out_of_bounds_message(name_, paper.media, paper.users_own);
-    return {};
+        return refusal(Refusal::Why::PaperOutOfBounds, paper.media, paper.users_own);
+    return std::nullopt;
 }
 
 std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& order, int copies) const {
     if (!raster_) return std::nullopt;
-    cups_option_t* options = nullptr;
-    const int n = label_job_options(order.user_options, order.media.toUtf8(), copies, &options);
-    std::optional<cups_page_header2_t> header = raster_->page_header(n, options);
-    cupsFreeOptions(n, options);
-    return header;
+    CupsOptions options;
+    label_job_options(order.user_options, order.media.toUtf8(), copies, options);
+    return raster_->page_header(options.count(), options.get());
 }
 
 // A header no label printer's would have the program paint gigabytes or send
 // a page printed as nothing; a header of another page than the stock (a
 // driver asked for a size it has not keeps its default page) would get the
 // label placed on a page it misses, judged on a page that is not printed.
-QString CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
-                                         const JobPaper& paper) const {
-    if (!header || !header_fits_label(*header, dpi_)) return driver_not_for_labels_message(name_);
+std::optional<Refusal> CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
+                                                        const JobPaper& paper) const {
+    if (!header || !header_fits_label(*header, dpi_))
+        return refusal(Refusal::Why::DriverNotForLabels, {}, false);
     constexpr double kPointsPerMm = 72.0 / 25.4;
     // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
     constexpr double kGive = 0.5;
     if (std::abs(header->cupsPageSize[0] - paper.mm.width() * kPointsPerMm) > kGive ||
         std::abs(header->cupsPageSize[1] - paper.mm.height() * kPointsPerMm) > kGive)
-        return paper_not_taken_message(name_, paper.media, paper.users_own);
-    return {};
+        return refusal(Refusal::Why::PaperNotTaken, paper.media, paper.users_own);
+    return std::nullopt;
 }
 
 bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order,
@@ -481,16 +435,15 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
     if (!document.isOpen()) return false;
     cups_dest_t* dest = dest_->dest;
     cups_dinfo_t* info = dest_->info;
-    cups_option_t* options = nullptr;
-    const int n = label_job_options(order.user_options, order.media.toUtf8(), copies, &options);
+    CupsOptions options;
+    label_job_options(order.user_options, order.media.toUtf8(), copies, options);
     const QByteArray title =
         (order.title.isEmpty() ? QCoreApplication::applicationName() : order.title).toUtf8();
     // An attribute the queue ignores still prints: any successful status will do.
     const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
     int job = 0;
-    const bool created =
-        succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(), n, options));
-    cupsFreeOptions(n, options);
+    const bool created = succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(),
+                                                     options.count(), options.get()));
     const auto said = [why] {
         if (why) *why = QString::fromUtf8(cupsLastErrorString());
     };
@@ -516,20 +469,17 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
 bool CupsQueue::set_user_default_media(const QString& paper) const {
     const QByteArray name = name_.toUtf8();
     const QByteArray media = paper.toUtf8();
-    cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t* dest = cupsGetDest(name.constData(), nullptr, count, dests);
-    int written = -1;
-    if (dest) {
+    {
+        const CupsDests dests;
+        cups_dest_t* dest = dests.find(name.constData());
+        if (!dest) return false;
         // A PageSize left over from an older setting would fight the new media.
         dest->num_options = cupsRemoveOption("PageSize", dest->num_options, &dest->options);
         dest->num_options = cupsAddOption(CUPS_MEDIA, media.constData(), dest->num_options, &dest->options);
-        written = cupsSetDests2(CUPS_HTTP_DEFAULT, count, dests);
+        if (!dests.save()) return false;
     }
-    cupsFreeDests(count, dests);
-    if (written != 0) return false;
-    DestInfo check(name_);
-    return check.dest && user_default_media(check.dest) == paper;
+    const OwnedDest check(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    return check && user_default_media(check.get()) == paper;
 }
 
 }  // namespace print

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "print/cups_owned.h"
 #include "print/paper_catalog.h"
+#include "print/printer.h"
 
 namespace print {
 
@@ -24,12 +26,12 @@ using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // The paper a job on a queue is painted on.
 struct JobPaper {
-    int number = 0;          // 0 when the queue's catalog has no number for it
-    QString media;           // the queue's name for it
-    QSizeF mm;               // empty: no paper the program can print on
-    QString unread;          // the default as the queue named it, when it is no paper
-    QString refusal;         // why that default is no paper, when it is a custom size refused
-    bool users_own = false;  // the user's own default (lpoptions), not the queue's
+    int number = 0;                  // 0 when the queue's catalog has no number for it
+    QString media;                   // the queue's name for it
+    QSizeF mm;                       // empty: no paper the program can print on
+    QString unread;                  // the default as the queue named it, when it is no paper
+    std::optional<Refusal> refusal;  // why that default is no paper, when it is a custom size refused
+    bool users_own = false;          // the user's own default (lpoptions), not the queue's
 };
 
 // What a label job goes to the scheduler with, besides its document.
@@ -41,8 +43,8 @@ struct JobOrder {
 
 // The options a label job of `copies` on `media` goes with: the user's own,
 // but for the page, the copies and the placing, which are the program's.
-// Returns their number; the caller frees them (cupsFreeOptions).
-int label_job_options(const QueueOptions& user, const QByteArray& media, int copies, cups_option_t** options);
+// They are added to `options`.
+void label_job_options(const QueueOptions& user, const QByteArray& media, int copies, CupsOptions& options);
 
 // What the user's own defaults for a queue hold, as lp would read them now.
 struct UserDefaults {
@@ -73,16 +75,16 @@ class CupsQueue {
     JobPaper default_paper(const PaperCatalog& catalog, const QString& user_default) const;
     // Why a page on that paper is not sent, judged before a dot of it is
     // painted: a paper the program cannot read or no label could be, or a
-    // head no label printer has. Empty when it may go.
-    QString page_refusal(const JobPaper& paper) const;
+    // head no label printer has. Nothing when it may go.
+    std::optional<Refusal> page_refusal(const JobPaper& paper) const;
 
     // The driver takes CUPS raster: its jobs can go as the dots the program paints.
     bool takes_raster() const { return raster_ != nullptr; }
     // The driver's page header for a job; nothing when its PPD gives none.
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
-    // Why that header is not the page the program paints and judges; empty when it is.
-    QString raster_header_refusal(const std::optional<cups_page_header2_t>& header,
-                                  const JobPaper& paper) const;
+    // Why that header is not the page the program paints and judges; nothing when it is.
+    std::optional<Refusal> raster_header_refusal(const std::optional<cups_page_header2_t>& header,
+                                                 const JobPaper& paper) const;
 
     // One job of one document: two requests. `why` gets the scheduler's words
     // for a job it did not take.
@@ -94,7 +96,8 @@ class CupsQueue {
 
   private:
     CupsQueue();
-    QString custom_stock_refusal(const QString& keyword, bool users_own) const;
+    Refusal refusal(Refusal::Why why, const QString& paper, bool users_own) const;
+    Refusal custom_stock_refusal(const QString& keyword, bool users_own) const;
     bool custom_stock_fits(const QString& keyword) const;
 
     QString name_;

@@ -1,26 +1,30 @@
 #include "print/pdf_job.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/unique_fd.h"
 
 namespace print {
 namespace {
 
+QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // Qt's PDF writer reports no write that failed (a full disk, a size limit):
 // such a spool lacks its end or its cross-reference table, and the printer
 // would be sent half a label while the run reports success.
-bool spooled_whole(const QString& file) {
-    QFile pdf(file);
+bool spooled_whole(QFile& pdf) {
     constexpr qint64 kTail = 64;
-    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < kTail || !pdf.seek(pdf.size() - kTail)) return false;
+    if (pdf.size() < kTail || !pdf.seek(pdf.size() - kTail)) return false;
     const QByteArray tail = pdf.read(kTail);
     const qsizetype start = tail.lastIndexOf("startxref\n");
     if (start < 0 || !tail.endsWith("%%EOF\n")) return false;
@@ -32,13 +36,23 @@ bool spooled_whole(const QString& file) {
 // A PDF of no page prints nothing, and the filters send the printer nothing
 // for it, while the run would say it printed. Qt writes each page object with
 // "/Type /Page" on a line of its own.
-bool pdf_has_page(const QString& file) {
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly)) return false;
+bool pdf_has_page(QFile& pdf) {
+    if (!pdf.seek(0)) return false;
     const QByteArray text = pdf.readAll();
     for (qsizetype at = text.indexOf("/Type /Page"); at >= 0; at = text.indexOf("/Type /Page", at + 1))
         if (at + 11 < text.size() && (text[at + 11] == '\n' || text[at + 11] == ' ')) return true;
     return false;
+}
+
+// The spool has no name in the temporary folder: nothing of it is left
+// there however the program ends, asked to by SIGTERM or killed. A file
+// system that keeps no unnamed files gets it in memory.
+platform::UniqueFd unnamed_spool() {
+    platform::UniqueFd fd(
+        ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd && (errno == EOPNOTSUPP || errno == EISDIR))
+        fd.reset(::memfd_create("parumoka-job", MFD_CLOEXEC));
+    return fd;
 }
 
 }  // namespace
@@ -47,11 +61,12 @@ bool pdf_has_page(const QString& file) {
 // system's own reason is what errno holds just after it.
 class SpoolFile final : public QFile {
   public:
-    using QFile::QFile;
     const QString& failure() const { return failure_; }
-    void close() override {
-        QFile::close();
+    // Everything written is on the file; false (and failure() says why) when it is not.
+    bool written() {
+        flush();
         note();
+        return failure_.isEmpty();
     }
 
   protected:
@@ -64,7 +79,7 @@ class SpoolFile final : public QFile {
   private:
     void note() {
         if (failure_.isEmpty() && error() != QFileDevice::NoError)
-            failure_ = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+            failure_ = system_words(errno != 0 ? errno : EIO);
     }
     QString failure_;
 };
@@ -72,63 +87,45 @@ class SpoolFile final : public QFile {
 PdfJob::PdfJob() = default;
 
 PdfJob::~PdfJob() {
-    // The spool goes with the temporary file; nothing was sent.
+    // The spool goes with its file; nothing was sent.
     if (painter_) painter_->end();
 }
 
 std::unique_ptr<PdfJob> PdfJob::spool(const JobPage& page, SendDocument send, QString* why) {
-    auto spool =
-        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/parumoka-job-XXXXXX.pdf"));
-    if (!spool->open()) {
-        if (why) *why = spool->errorString();
+    platform::UniqueFd fd = unnamed_spool();
+    const auto fail = [why](const QString& words) -> std::unique_ptr<PdfJob> {
+        if (why) *why = words;
         return nullptr;
-    }
-    spool->close();
+    };
+    if (!fd) return fail(system_words(errno));
     std::unique_ptr<PdfJob> job(new PdfJob);
-    if (!job->begin(spool->fileName(), page)) {
-        if (why) *why = job->failure_;
-        return nullptr;
-    }
-    job->spool_ = std::move(spool);
-    job->send_ = std::move(send);
-    return job;
-}
-
-std::unique_ptr<PdfJob> PdfJob::to_file(const QString& file, const JobPage& page) {
-    std::unique_ptr<PdfJob> job(new PdfJob);
-    if (!job->begin(file, page)) return nullptr;
-    return job;
-}
-
-bool PdfJob::begin(const QString& file, const JobPage& page) {
+    auto device = std::make_unique<SpoolFile>();
+    if (!device->open(fd.get(), QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+        return fail(device->errorString());
+    fd.release();
     // A PDF writer, not a QPrinter: a QPrinter looks for the default
     // printer (and the network's printers) every time it is made.
-    auto device = std::make_unique<SpoolFile>(file);
-    if (!device->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure_ = device->errorString();
-        return false;
-    }
     auto writer = std::make_unique<QPdfWriter>(device.get());
     writer->setCreator(QCoreApplication::applicationName());
     writer->setResolution(page.dpi);
     writer->setPageLayout(QPageLayout(page_within_medium(page.paper_mm, page.media), QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(writer.get())) return false;
-    file_ = file;
-    device_ = std::move(device);
-    writer_ = std::move(writer);
-    painter_ = std::move(painter);
-    turn_page(*painter_, page.landscape, page_height_dots(writer_->pageLayout().pageSize(), page.dpi));
-    return true;
+    if (!painter->begin(writer.get())) return fail(device->failure());
+    job->device_ = std::move(device);
+    job->writer_ = std::move(writer);
+    job->painter_ = std::move(painter);
+    job->paper_ = page;
+    job->send_ = std::move(send);
+    turn_page(*job->painter_, page.landscape,
+              page_height_dots(job->writer_->pageLayout().pageSize(), page.dpi));
+    return job;
 }
 
 QPainter* PdfJob::painter() { return painter_.get(); }
 
 bool PdfJob::new_page(const JobPage& page) {
-    if (!painter_) return false;
-    writer_->setPageSize(page_within_medium(page.paper_mm, page.media));
-    if (!writer_->newPage()) return false;
+    if (!painter_ || !same_paper(page, paper_) || !writer_->newPage()) return false;
     turn_page(*painter_, page.landscape, page_height_dots(writer_->pageLayout().pageSize(), page.dpi));
     return true;
 }
@@ -138,18 +135,13 @@ bool PdfJob::finish(int copies) {
     bool ok = painter_->end();
     painter_.reset();
     writer_.reset();
-    device_->close();
-    if (!device_->failure().isEmpty()) {
+    if (!device_->written()) {
         failure_ = device_->failure();
         ok = false;
     }
+    ok = ok && spooled_whole(*device_) && pdf_has_page(*device_) && device_->seek(0) &&
+         send_(*device_, CUPS_FORMAT_PDF, copies);
     device_.reset();
-    ok = ok && spooled_whole(file_) && pdf_has_page(file_);
-    if (ok && send_) {
-        QFile pdf(file_);
-        ok = pdf.open(QIODevice::ReadOnly) && send_(pdf, CUPS_FORMAT_PDF, copies);
-    }
-    spool_.reset();
     return ok;
 }
 

@@ -17,6 +17,8 @@ PagelessJob::~PagelessJob() = default;
 
 QPainter* PagelessJob::painter() { return sink_->painter.isActive() ? &sink_->painter : nullptr; }
 
+bool same_paper(const JobPage& a, const JobPage& b) { return a.paper_mm == b.paper_mm && a.media == b.media; }
+
 QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
     const double w = mm.width() * 72.0 / 25.4, h = mm.height() * 72.0 / 25.4;
     return QPageSize(QSize(static_cast<int>(std::floor(w + 1e-6)), static_cast<int>(std::lround(h))), name,

@@ -29,15 +29,16 @@ class PrintJob {
     virtual ~PrintJob() = default;
     // The page being painted, in dots of the job's resolution.
     virtual QPainter* painter() = 0;
-    // Ends the page and begins the next one on `page`; false when the job lost its page.
+    // Ends the page and begins the next one on `page`; false when the job lost
+    // its page. A document is printed on one paper: a page on another is refused.
     virtual bool new_page(const JobPage& page) = 0;
     // Ends the document and sends that many copies of it, collated; false
     // when nothing whole went out.
     virtual bool finish(int copies) = 0;
     // Each dot goes out black or white as painted, with no rasteriser after the program.
-    virtual bool bilevel_dots() const { return false; }
+    virtual bool bilevel_dots() const = 0;
     // Why the spool could not be written, in the system's words; empty when it was.
-    virtual QString failure() const { return {}; }
+    virtual QString failure() const = 0;
 };
 
 // A job with no page to print on: the run draws on into nothing, and
@@ -49,11 +50,16 @@ class PagelessJob final : public PrintJob {
     QPainter* painter() override;
     bool new_page(const JobPage&) override { return true; }
     bool finish(int) override { return false; }
+    bool bilevel_dots() const override { return false; }
+    QString failure() const override { return {}; }
 
   private:
     struct Sink;
     std::unique_ptr<Sink> sink_;
 };
+
+// The page continues the document's paper (the same medium, the same size).
+bool same_paper(const JobPage& a, const JobPage& b);
 
 // Qt writes a page's size in whole points, rounded to the nearest: 45 x 65 mm
 // (127.56 x 184.25 pt) becomes 128 x 184, wider than the medium. A raster

@@ -4,16 +4,44 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "print/paper_catalog.h"
+#include "print/print_job.h"
 
 class QPainter;
+struct cups_page_header2_s;
 
 namespace print {
 
 // The resolution a queue that says nothing of its own is taken to print at:
 // the common thermal label head's.
 inline constexpr int kFallbackDpi = 203;
+
+// Why a job was not printed, as the printer layer found it; the run words it.
+struct Refusal {
+    enum class Why {
+        UnreadablePaper,     // the paper is no size the program can read
+        PaperOutOfBounds,    // beyond the driver's limits or one label's page
+        PaperNotTaken,       // the driver does not feed it
+        DriverNotForLabels,  // a resolution, colour or page no label head has
+        UnreadableDriver,    // the driver file did not load
+        NotSent,             // the scheduler or the system did not take the job
+    };
+    Why why = Why::NotSent;
+    QString queue;
+    QString paper;           // the queue's or the user's name for the paper, "" when it names none
+    bool users_own = false;  // the paper is the user's own default (lpoptions), not the driver's
+    QString detail;          // the reader's, the scheduler's or the system's own words, "" when none
+};
+
+// What became of a document: sent (or nothing to send), or not, with the
+// printer layer's reason when it has one.
+struct JobOutcome {
+    bool sent = true;
+    std::optional<Refusal> refusal;
+    explicit operator bool() const { return sent; }
+};
 
 // The current printer of a window and its print job. Every operation that can
 // fail says so. A print job starts lazily at the first painter() call, so
@@ -61,49 +89,34 @@ class PrinterSession {
     virtual QPainter* painter() = 0;
     virtual bool new_page() = 0;
     // Sends the job; a run that drew nothing sends nothing and succeeds.
-    virtual bool end_document() = 0;
-    // Drops the job unsent, for the reason given in the words the run shows
-    // the user (the printer canvas judges whether a label landed on its page);
-    // a job the session itself refused keeps its own reason.
-    virtual void discard_document(const QString& why) = 0;
-    // Why the last end_document() or discard_document() sent nothing, in the
-    // words the run shows the user; empty when it failed for no reason of the
-    // job's own.
-    virtual QString refusal() const { return {}; }
+    virtual JobOutcome end_document() = 0;
+    // Drops the job unsent (the printer canvas judges whether a label landed
+    // on its page): not sent, with the session's own reason when it had
+    // refused the job or the job had failed, else with none.
+    virtual JobOutcome discard_document() = 0;
     // The title the jobs sent from now on carry in the scheduler's queue, the
-    // program's name until a run names its labels. Sessions that print
-    // nowhere real have no queue to show it in.
-    virtual void set_job_title(const QString& title) { (void)title; }
+    // program's name until a run names its labels.
+    virtual void set_job_title(const QString& title) = 0;
     // The page being painted goes out as dots that are each black or white,
     // with no rasteriser after the program: a picture's greys must be turned
     // into dots by the painter (false for a PDF, which the rasteriser screens).
-    virtual bool bilevel_dots() const { return false; }
+    virtual bool bilevel_dots() const = 0;
 
     // The per-user default paper of the current queue (what `lpoptions -o media=`
     // sets); false when the queue has no such paper or the setting did not stick.
     virtual bool set_default_paper(int number) = 0;
 };
 
-// Why the queue's own paper or driver leaves nothing to print on, as a run
-// shows it; `paper` is the queue's name for the paper ("" when it names none),
-// `users_own` when the user's own default (lpoptions) names it, not the driver.
-QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own = false);
-QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own = false);
-QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own = false);
-QString driver_not_for_labels_message(const QString& queue);
-// `why` is the reader's, the scheduler's or the system's own words.
-QString unreadable_driver_message(const QString& queue, const QString& why);
-QString job_not_sent_message(const QString& queue, const QString& why);
-
-struct CupsSessionOptions {
-    // A queue whose driver takes CUPS raster gets a PDF too, as every other
-    // queue does: the way out the scheduler rasterises itself, so both ways can
-    // be measured and compared on one queue.
-    bool pdf_even_for_raster = false;
-};
+// What a label job is painted into: the driver's own dots when the queue's
+// driver takes raster (`raster_header`, one the raster writer fills), else a
+// PDF. `why` gets the system's words when the job cannot begin.
+using JobMaker = std::function<std::unique_ptr<PrintJob>(
+    const JobPage& page, const cups_page_header2_s* raster_header, SendDocument send, QString* why)>;
+std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_s* raster_header,
+                                         SendDocument send, QString* why);
 
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
-std::unique_ptr<PrinterSession> make_cups_printer_session(CupsSessionOptions options = {});
+std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job = make_label_job);
 
 // Every window that needs a printer session asks here, so tests can hand out
 // doubles; an empty factory restores the CUPS sessions.

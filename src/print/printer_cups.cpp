@@ -1,4 +1,6 @@
 #include <map>
+#include <utility>
+#include <variant>
 
 #include "platform/twips.h"
 #include "print/cups_owned.h"
@@ -16,8 +18,22 @@ double twips(double mm) { return mm * platform::kTwipsPerInch / platform::kMmPer
 // The current queue of a window, the paper, orientation and copies its run
 // set, and the one job it paints at a time.
 class CupsPrinterSession : public PrinterSession {
+    struct Idle {};
+    struct Painting {
+        std::unique_ptr<PrintJob> job;
+    };
+    struct Refused {
+        explicit Refused(Refusal reason) : why(std::move(reason)) {}
+        Refusal why;
+        std::unique_ptr<PagelessJob> pageless = std::make_unique<PagelessJob>();  // what the run draws into
+    };
+    struct Failed {
+        Refusal why;
+    };
+    using State = std::variant<Idle, Painting, Refused, Failed>;
+
   public:
-    explicit CupsPrinterSession(CupsSessionOptions options) : options_(options) {}
+    explicit CupsPrinterSession(JobMaker make_job) : make_job_(std::move(make_job)) {}
 
     QStringList installed_printers() const override {
         QStringList names;
@@ -38,14 +54,12 @@ class CupsPrinterSession : public PrinterSession {
 
     bool reselect_printer() override {
         if (!queue_) return false;
-        job_.reset();
+        state_ = Idle{};
         order_ = JobOrder{user_.options, {}, order_.title};
         catalog_ = queue_->catalog(user_.media);
         paper_ = queue_->default_paper(catalog_, user_.media);
         landscape_ = false;
         copies_ = 1;
-        refusal_.clear();
-        job_failed_ = false;
         return true;
     }
 
@@ -81,51 +95,41 @@ class CupsPrinterSession : public PrinterSession {
     bool set_portrait() override { return set_orientation(false); }
 
     QPainter* painter() override {
-        if (job_) return job_->painter();
-        if (!queue_ || job_failed_) return nullptr;
-        refusal_.clear();
-        QString why;
-        job_ = begin_job(&why);
-        if (!job_ || !job_->painter()) {
-            // A job that could not begin, or lost its page, is no label printed.
-            not_sent(job_ ? job_->failure() : why);
-            job_.reset();
-            job_failed_ = true;
-            return nullptr;
-        }
-        return job_->painter();
+        if (std::holds_alternative<Idle>(state_)) begin_job();
+        if (auto* p = std::get_if<Painting>(&state_)) return p->job->painter();
+        if (auto* r = std::get_if<Refused>(&state_)) return r->pageless->painter();
+        return nullptr;
     }
 
     bool new_page() override {
         if (!painter()) return false;
-        if (job_->new_page(page())) return true;
-        not_sent(job_->failure());
-        job_.reset();
-        job_failed_ = true;
+        auto* p = std::get_if<Painting>(&state_);
+        if (!p || p->job->new_page(page())) return true;
+        state_ = Failed{not_sent(p->job->failure())};
         return false;
     }
 
-    bool end_document() override {
-        if (job_failed_) {
-            job_failed_ = false;
-            return false;
+    JobOutcome end_document() override {
+        State ended = std::exchange(state_, Idle{});
+        if (auto* p = std::get_if<Painting>(&ended)) {
+            send_error_.clear();
+            if (p->job->finish(copies_)) return {};
+            return {false, not_sent(send_error_.isEmpty() ? p->job->failure() : send_error_)};
         }
-        if (!job_) return true;
-        const std::unique_ptr<PrintJob> job = std::move(job_);
-        send_error_.clear();
-        if (job->finish(copies_)) return true;
-        not_sent(send_error_.isEmpty() ? job->failure() : send_error_);
-        return false;
+        return outcome_of(ended);
     }
 
-    void discard_document(const QString& why) override {
-        if (!job_failed_ && refusal_.isEmpty()) refusal_ = why;
-        job_failed_ = false;
-        job_.reset();
+    JobOutcome discard_document() override {
+        const State dropped = std::exchange(state_, Idle{});
+        if (std::holds_alternative<Idle>(dropped) || std::holds_alternative<Painting>(dropped))
+            return {false, std::nullopt};
+        return outcome_of(dropped);
     }
 
-    QString refusal() const override { return refusal_; }
-    bool bilevel_dots() const override { return job_ && job_->bilevel_dots(); }
+    bool bilevel_dots() const override {
+        const auto* p = std::get_if<Painting>(&state_);
+        return p && p->job->bilevel_dots();
+    }
     void set_job_title(const QString& title) override { order_.title = title; }
 
     bool set_default_paper(int number) override {
@@ -147,23 +151,27 @@ class CupsPrinterSession : public PrinterSession {
 
     JobPage page() const { return JobPage{paper_.mm, paper_.media, dpi(), landscape_}; }
 
-    // A job the queue or the system did not take is told with their reason;
-    // a refusal of the run's own stands.
-    void not_sent(const QString& why) {
-        if (!refusal_.isEmpty()) return;
-        refusal_ = job_not_sent_message(
-            queue_->name(), why.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : why);
+    // What the queue or the system said of a job it did not take.
+    Refusal not_sent(const QString& why) const {
+        return Refusal{Refusal::Why::NotSent, queue_->name(), {}, false, why};
+    }
+
+    // A session refused or failed says why; one idle sent nothing, and succeeded.
+    static JobOutcome outcome_of(const State& state) {
+        if (const auto* r = std::get_if<Refused>(&state)) return {false, r->why};
+        if (const auto* f = std::get_if<Failed>(&state)) return {false, f->why};
+        return {};
     }
 
     // A page the queue cannot take is refused before a dot of it is painted:
     // the run draws on into nothing and end_document() says why nothing went.
-    std::unique_ptr<PrintJob> refuse(const QString& why) {
-        refusal_ = why;
-        return std::make_unique<PagelessJob>();
-    }
-
-    std::unique_ptr<PrintJob> begin_job(QString* why) {
-        if (const QString why = queue_->page_refusal(paper_); !why.isEmpty()) return refuse(why);
+    // A job that could not begin, or whose first page is lost, is no label printed.
+    void begin_job() {
+        if (!queue_) return;
+        if (std::optional<Refusal> why = queue_->page_refusal(paper_)) {
+            state_.emplace<Refused>(std::move(*why));
+            return;
+        }
         order_.media = paper_.media;
         const CupsQueue* queue = queue_;
         const JobOrder order = order_;
@@ -172,17 +180,22 @@ class CupsPrinterSession : public PrinterSession {
         SendDocument send = [queue, order, said](QFile& document, const char* format, int copies) {
             return queue->submit(document, format, copies, order, said);
         };
-        if (queue_->takes_raster() && !options_.pdf_even_for_raster) {
-            const std::optional<cups_page_header2_t> header = queue_->raster_header(order_, copies_);
-            if (const QString why = queue_->raster_header_refusal(header, paper_); !why.isEmpty())
-                return refuse(why);
+        std::optional<cups_page_header2_t> header;
+        if (queue_->takes_raster()) {
+            header = queue_->raster_header(order_, copies_);
+            if (std::optional<Refusal> why = queue_->raster_header_refusal(header, paper_)) {
+                state_.emplace<Refused>(std::move(*why));
+                return;
+            }
             // A layout the writer cannot fill (more colours in planes or bands) goes as a PDF.
-            if (writer_fills(*header)) return RasterJob::begin(*header, page(), std::move(send), why);
+            if (!writer_fills(*header)) header.reset();
         }
-        // The job is spooled as PDF here and handed to the scheduler with our own
-        // options; Qt's CUPS engine would add its own and ask the scheduler about
-        // the queue again for every job.
-        return PdfJob::spool(page(), std::move(send), why);
+        QString why;
+        std::unique_ptr<PrintJob> job = make_job_(page(), header ? &*header : nullptr, std::move(send), &why);
+        if (job && job->painter())
+            state_ = Painting{std::move(job)};
+        else
+            state_ = Failed{not_sent(job ? job->failure() : why)};
     }
 
     const CupsQueue* learn(const QString& name) {
@@ -194,7 +207,7 @@ class CupsPrinterSession : public PrinterSession {
         return learned_.emplace(name, std::move(q)).first->second.get();
     }
 
-    const CupsSessionOptions options_;
+    const JobMaker make_job_;
     std::map<QString, std::unique_ptr<CupsQueue>> learned_;
     const CupsQueue* queue_ = nullptr;
     UserDefaults user_;  // as select_printer() read them
@@ -203,16 +216,23 @@ class CupsPrinterSession : public PrinterSession {
     bool landscape_ = false;
     int copies_ = 1;
     JobOrder order_;
-    std::unique_ptr<PrintJob> job_;
-    bool job_failed_ = false;  // the job could not begin or lost its page: nothing goes
-    QString refusal_;
+    State state_;
     QString send_error_;  // the scheduler's words for the last job it did not take
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterSession> make_cups_printer_session(CupsSessionOptions options) {
-    return std::make_unique<CupsPrinterSession>(options);
+std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_s* raster_header,
+                                         SendDocument send, QString* why) {
+    // Spooled as PDF here and handed to the scheduler with our own options;
+    // Qt's CUPS engine would add its own and ask the scheduler about the queue
+    // again for every job.
+    if (!raster_header) return PdfJob::spool(page, std::move(send), why);
+    return RasterJob::begin(*raster_header, page, std::move(send), why);
+}
+
+std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job) {
+    return std::make_unique<CupsPrinterSession>(std::move(make_job));
 }
 
 }  // namespace print

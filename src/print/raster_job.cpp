@@ -18,16 +18,17 @@ std::unique_ptr<RasterJob> RasterJob::begin(const cups_page_header2_t& header, c
     std::unique_ptr<RasterJob> job(new RasterJob);
     // The spool is a file in memory: a job's raster is tens of kilobytes a
     // label and never needs the disk.
-    job->fd_ = ::memfd_create("parumoka-job", MFD_CLOEXEC);
-    if (job->fd_ < 0) {
+    job->fd_.reset(::memfd_create("parumoka-job", MFD_CLOEXEC));
+    if (!job->fd_) {
         if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
     // The writer's stream is uncompressed: finish() knows from the bytes the
     // writer counted what the spool must come to.
-    job->writer_ = std::make_unique<RasterWriter>(job->fd_, header, page.dpi);
+    job->writer_ = std::make_unique<RasterWriter>(job->fd_.get(), header, page.dpi);
     if (!job->writer_->ok()) return nullptr;
     job->send_ = std::move(send);
+    job->paper_ = page;
     job->page_height_ = page_height_dots(page_within_medium(page.paper_mm, page.media), page.dpi);
     if (!job->begin_page(page.landscape)) return nullptr;
     return job;
@@ -37,7 +38,6 @@ RasterJob::~RasterJob() {
     if (painter_) painter_->end();
     // The stream ends before its file goes.
     writer_.reset();
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool RasterJob::begin_page(bool landscape) {
@@ -51,8 +51,9 @@ bool RasterJob::begin_page(bool landscape) {
 
 QPainter* RasterJob::painter() { return painter_.get(); }
 
+// The page header, and with it the page's size, is the document's.
 bool RasterJob::new_page(const JobPage& page) {
-    if (!painter_) return false;
+    if (!painter_ || !same_paper(page, paper_)) return false;
     painter_->end();
     painter_.reset();
     pages_.push_back(writer_->pack_page(page_));
@@ -79,10 +80,11 @@ bool RasterJob::finish(int copies) {
     writer_.reset();
     // A spool cut short is never sent as a label.
     struct stat written {};
-    ok = ok && ::fstat(fd_, &written) == 0 && written.st_size == bytes && ::lseek(fd_, 0, SEEK_SET) == 0;
+    ok = ok && ::fstat(fd_.get(), &written) == 0 && written.st_size == bytes &&
+         ::lseek(fd_.get(), 0, SEEK_SET) == 0;
     QFile spool;
     if (ok)
-        ok = spool.open(fd_, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+        ok = spool.open(fd_.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
              send_(spool, "application/vnd.cups-raster", 1);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "print/print_job.h"
 
 namespace print {
@@ -36,7 +37,8 @@ class RasterJob final : public PrintJob {
     RasterJob() = default;
     bool begin_page(bool landscape);
 
-    int fd_ = -1;
+    platform::UniqueFd fd_;
+    JobPage paper_;  // the document's first page, whose paper every page is on
     std::unique_ptr<RasterWriter> writer_;
     SendDocument send_;
     QImage page_;

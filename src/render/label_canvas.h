@@ -27,6 +27,14 @@ class PrinterSession;
 
 namespace render {
 
+// What became of a printed document: sent (or nothing to send), or not, with
+// why in the words the run shows ("" when it failed for no reason of its own).
+struct DocumentEnd {
+    bool sent = true;
+    QString why;
+    explicit operator bool() const { return sent; }
+};
+
 class LabelCanvas {
   public:
     virtual ~LabelCanvas() = default;
@@ -70,7 +78,7 @@ class LabelCanvas {
     }
     // Printer page only; a preview canvas ignores them.
     virtual bool new_page() { return true; }
-    virtual bool end_document() { return true; }
+    virtual DocumentEnd end_document() { return {}; }
 };
 
 // The end-of-run operations of a preview window, and its two page canvases.

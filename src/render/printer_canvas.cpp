@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "print/printer.h"
+#include "render/print_refusals.h"
 
 namespace render {
 
@@ -95,22 +96,20 @@ bool PrinterCanvas::new_page() {
     return printer_.new_page();
 }
 
-// Whatever the job would send, a label that misses its page is not sent.
-bool PrinterCanvas::end_document() {
+// Whatever the job would send, a label that misses its page is not sent; a
+// job the session itself refused keeps the session's reason.
+DocumentEnd PrinterCanvas::end_document() {
     const LabelMarks::Verdict verdict = marking_ ? marks_.verdict() : LabelMarks::Verdict::Fine;
     marking_ = false;
     marks_.clear();
-    switch (verdict) {
-        case LabelMarks::Verdict::Blank:
-            printer_.discard_document(label_off_page_message());
-            return false;
-        case LabelMarks::Verdict::BarcodeCut:
-            printer_.discard_document(barcode_off_page_message());
-            return false;
-        case LabelMarks::Verdict::Fine:
-            break;
-    }
-    return printer_.end_document();
+    const auto told = [](const print::JobOutcome& outcome) {
+        return DocumentEnd{outcome.sent, outcome.refusal ? refusal_message(*outcome.refusal) : QString()};
+    };
+    if (verdict == LabelMarks::Verdict::Fine) return told(printer_.end_document());
+    const print::JobOutcome dropped = printer_.discard_document();
+    if (dropped.refusal) return told(dropped);
+    return {false,
+            verdict == LabelMarks::Verdict::Blank ? label_off_page_message() : barcode_off_page_message()};
 }
 
 QPainter* PrinterCanvas::begin_painting() {

@@ -15,7 +15,7 @@ class PrinterCanvas : public PaintedCanvas {
   public:
     explicit PrinterCanvas(print::PrinterSession& printer) : printer_(printer) {}
     bool new_page() override;
-    bool end_document() override;
+    DocumentEnd end_document() override;
     print::PrinterSession& session() { return printer_; }
 
     // Each mark is noted before it is drawn, so a label that misses its page is never sent.

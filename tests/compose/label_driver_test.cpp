@@ -19,6 +19,7 @@
 #include "print/printer.h"
 #include "render/label_job.h"
 #include "render/label_marks.h"
+#include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
 #include "support/cups_scheduler.h"
@@ -153,8 +154,9 @@ class LabelDriver : public ::testing::Test {
         render::WindowTargets targets(*session);
         render::LabelRun run{job, *session, targets};
         compose::run_label_job(run);
-        out.sent = targets.printer_page().end_document();
-        out.refusal = session->refusal();
+        const render::DocumentEnd ended = targets.printer_page().end_document();
+        out.sent = ended.sent;
+        out.refusal = ended.why;
         if (!out.sent) return out;
         if (!epl2) {
             if (wait_for_output) {
@@ -351,7 +353,7 @@ TEST_F(LabelDriver, AnUnreadableDefaultPaperSendsNothingAndA4GoesOnlyWhenTheStoc
     Printed p = print(kEpl2, render::kFormatPortrait, 1740, 110, "epl2-unread");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              print::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
+              render::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
     EXPECT_TRUE(p.refusal.contains(QStringLiteral("（ユーザー設定の用紙: label-45x65）")));
     EXPECT_TRUE(p.refusal.contains(kEpl2));
     EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
@@ -559,16 +561,16 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
 
     using Message = QString (*)(const QString&, const QString&);
     const Message out_of_bounds = [](const QString& q, const QString& p) {
-        return print::paper_out_of_bounds_message(q, p);
+        return render::paper_out_of_bounds_message(q, p);
     };
     const Message unreadable = [](const QString& q, const QString& p) {
-        return print::unreadable_paper_message(q, p);
+        return render::unreadable_paper_message(q, p);
     };
     const Message not_taken = [](const QString& q, const QString& p) {
-        return print::paper_not_taken_message(q, p);
+        return render::paper_not_taken_message(q, p);
     };
     const Message driver = [](const QString& q, const QString&) {
-        return print::driver_not_for_labels_message(q);
+        return render::driver_not_for_labels_message(q);
     };
     const struct {
         const char* queue;
@@ -675,7 +677,7 @@ TEST_F(LabelDriver, StocksAndDriverFilesBeyondAnyLabelAreRefusedAndLabelsPrintWh
                             "bounds-epl2-5000");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              print::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
+              render::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
     EXPECT_EQ(jobs_of("bounds_epl2_5000"), p.jobs_before);
     auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer("bounds_epl2_5000"));
@@ -717,9 +719,8 @@ TEST_F(LabelDriver, AQueueWithNoDriverFileTakesNoStockPastHalfAMetre) {
             EXPECT_EQ(jobs_of(queue), p.jobs_before + 1);
             continue;
         }
-        EXPECT_EQ(
-            p.refusal.toStdString(),
-            print::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
+        EXPECT_EQ(p.refusal.toStdString(),
+                  render::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
         EXPECT_EQ(jobs_of(queue), p.jobs_before);
     }
     ASSERT_TRUE(set_user_media(queue, {}));
@@ -882,14 +883,14 @@ TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     qputenv("TMPDIR", folder.path("not-a-folder").toUtf8());
     render::WindowTargets targets(*session);
     targets.printer_page().fill_box(0, 0, 100, 100);
-    const bool sent = session->end_document();
+    const print::JobOutcome sent = session->end_document();
     qputenv("TMPDIR", tmp);
     EXPECT_FALSE(sent);
-    EXPECT_TRUE(
-        first_line(session->refusal())
-            .startsWith(QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（").arg(queue)))
-        << session->refusal().toStdString();
-    EXPECT_FALSE(session->refusal().contains(QStringLiteral("（）")));
+    const QString refusal = sent.refusal ? render::refusal_message(*sent.refusal) : QString();
+    EXPECT_TRUE(first_line(refusal).startsWith(
+        QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（").arg(queue)))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("（）")));
     EXPECT_EQ(jobs_of(queue), before);
     // The next run starts afresh.
     targets.printer_page().fill_box(0, 0, 100, 100);

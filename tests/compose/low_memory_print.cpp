@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "print/printer.h"
+#include "render/print_refusals.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
         if (!painter) break;
         painter->fillRect(100, 100, 200, 200, Qt::black);
     }
-    const bool sent = session->end_document();
-    std::printf("%s\n%s\n", sent ? "sent" : "not sent", session->refusal().toUtf8().constData());
+    const print::JobOutcome sent = session->end_document();
+    const QString refusal = sent.refusal ? render::refusal_message(*sent.refusal) : QString();
+    std::printf("%s\n%s\n", sent ? "sent" : "not sent", refusal.toUtf8().constData());
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "render/jan_barcode.h"
 #include "render/label_job.h"
 #include "render/label_text.h"
+#include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
 #include "support/bars_only_canvas.h"
@@ -328,7 +329,7 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
         ASSERT_TRUE(session->select_printer(q.name));
         render::WindowTargets targets(*session);
         targets.printer_page().fill_box(0, 0, 100, 100);
-        std::optional<bool> sent;
+        std::optional<print::JobOutcome> sent;
         if (silently) {
             lost_past = 4096;
             sent = session->end_document();
@@ -338,11 +339,12 @@ TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
         }
         ASSERT_TRUE(sent.has_value());
         EXPECT_FALSE(*sent);
+        ASSERT_TRUE(sent->refusal.has_value());
         if (silently)
-            EXPECT_FALSE(session->refusal().isEmpty());
+            EXPECT_FALSE(render::refusal_message(*sent->refusal).isEmpty());
         else
-            EXPECT_EQ(session->refusal(),
-                      print::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
+            EXPECT_EQ(render::refusal_message(*sent->refusal),
+                      render::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
         EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
     }
 }

@@ -12,6 +12,7 @@
 #include "frame/yousi_set.h"
 #include "print/printer.h"
 #include "render/label_canvas.h"
+#include "render/print_refusals.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
 #include "support/scripted_messages.h"
@@ -184,8 +185,9 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     ASSERT_TRUE(sent.has_value());
     EXPECT_FALSE(*sent);
     // The system's own words for the write it refused.
-    EXPECT_EQ(s->refusal().toStdString(),
-              print::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
+    ASSERT_TRUE(sent->refusal.has_value());
+    EXPECT_EQ(render::refusal_message(*sent->refusal).toStdString(),
+              render::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.

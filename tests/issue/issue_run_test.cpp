@@ -20,9 +20,9 @@ class RefusingTargets : public RecordingTargets {
   public:
     struct Page : RecordingCanvas {
         using RecordingCanvas::RecordingCanvas;
-        bool end_document() override {
+        render::DocumentEnd end_document() override {
             RecordingCanvas::end_document();
-            return false;
+            return {false, {}};
         }
     };
     RefusingTargets() : refusing(*this, QStringLiteral("printer")) {}

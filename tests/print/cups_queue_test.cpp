@@ -12,12 +12,11 @@ namespace {
 
 // What a label job goes to the scheduler with, name and value, in its order.
 QList<std::pair<QByteArray, QByteArray>> sent(const QueueOptions& user, const QByteArray& media, int copies) {
-    cups_option_t* options = nullptr;
-    const int n = label_job_options(user, media, copies, &options);
+    CupsOptions options;
+    label_job_options(user, media, copies, options);
     QList<std::pair<QByteArray, QByteArray>> out;
-    for (int i = 0; i < n; ++i)
-        out.append(std::pair(QByteArray(options[i].name), QByteArray(options[i].value)));
-    cupsFreeOptions(n, options);
+    for (int i = 0; i < options.count(); ++i)
+        out.append(std::pair(QByteArray(options.get()[i].name), QByteArray(options.get()[i].value)));
     return out;
 }
 

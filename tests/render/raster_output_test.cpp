@@ -8,6 +8,7 @@
 #include "render/window_targets.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
+#include "support/pdf_session.h"
 
 // What a thermal head gets: jobs printed through a scheduler of the test's own
 // onto queues whose driver takes CUPS raster, read back dot for dot.
@@ -30,9 +31,8 @@ class RasterQueue : public ::testing::Test {
 
     // Draws on the queue's 45 x 65 mm stock and returns the raster's first page.
     template <typename Draw>
-    RasterPage print(const QString& queue, Draw draw, QSizeF stock = QSizeF(45, 65),
-                     print::CupsSessionOptions options = {}) {
-        auto session = print::make_cups_printer_session(options);
+    RasterPage print(const QString& queue, Draw draw, QSizeF stock = QSizeF(45, 65), bool pdf_only = false) {
+        auto session = pdf_only ? pdf_only_cups_session() : print::make_cups_printer_session();
         EXPECT_TRUE(session->select_printer(queue));
         const print::PaperCatalog papers = session->papers();
         for (const auto& paper : papers.entries()) {
@@ -67,7 +67,7 @@ TEST_F(RasterQueue, APdfForARasterQueuePutsTheBarsOnTheSameDots) {
     const RasterPage raster = print(k203, draw);
     EXPECT_NE(CupsScheduler::shared().last_job_attributes(k203).value("document-format-supplied"),
               "application/pdf");
-    const RasterPage pdf = print(k203, draw, QSizeF(45, 65), {.pdf_even_for_raster = true});
+    const RasterPage pdf = print(k203, draw, QSizeF(45, 65), true);
     EXPECT_EQ(CupsScheduler::shared().last_job_attributes(k203).value("document-format-supplied"),
               "application/pdf");
     ASSERT_FALSE(raster.image.isNull() || pdf.image.isNull()) << "no raster came out";

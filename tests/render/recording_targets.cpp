@@ -143,9 +143,9 @@ bool RecordingCanvas::new_page() {
     return true;
 }
 
-bool RecordingCanvas::end_document() {
+render::DocumentEnd RecordingCanvas::end_document() {
     add(RecordedOp::EndDocument);
-    return true;
+    return {};
 }
 
 RecordingPreview::RecordingPreview(RecordingTargets& owner, const QString& name)

@@ -64,7 +64,7 @@ class RecordingCanvas : public render::LabelCanvas {
     void draw_rotated_text(double x, double y, const QString& text, const QString& face, int height_dots,
                            bool bold) override;
     bool new_page() override;
-    bool end_document() override;
+    render::DocumentEnd end_document() override;
 
     // The printer probe fails while this is set (draw_text returns false).
     bool fail_text = false;

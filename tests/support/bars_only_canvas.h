@@ -22,6 +22,6 @@ struct BarsOnly : render::LabelCanvas {
         return page.rotated_text_advance(t, f, h, b);
     }
     bool new_page() override { return page.new_page(); }
-    bool end_document() override { return page.end_document(); }
+    render::DocumentEnd end_document() override { return page.end_document(); }
     render::LabelCanvas& page;
 };

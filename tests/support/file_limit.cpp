@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-std::optional<bool> end_document_with_file_limit(print::PrinterSession& session, rlim_t bytes) {
+std::optional<print::JobOutcome> end_document_with_file_limit(print::PrinterSession& session, rlim_t bytes) {
     rlimit old{};
     if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return std::nullopt;
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -12,7 +12,7 @@ std::optional<bool> end_document_with_file_limit(print::PrinterSession& session,
         std::signal(SIGXFSZ, previous);
         return std::nullopt;
     }
-    const bool sent = session.end_document();
+    const print::JobOutcome sent = session.end_document();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
     return sent;

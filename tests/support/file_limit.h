@@ -10,4 +10,4 @@
 // disk that fills up mid-spool. SIGXFSZ is ignored meanwhile so the oversized
 // write fails instead of killing the test. Both are restored before returning.
 // Nothing if the limit could not be read or set; otherwise end_document's answer.
-std::optional<bool> end_document_with_file_limit(print::PrinterSession& session, rlim_t bytes);
+std::optional<print::JobOutcome> end_document_with_file_limit(print::PrinterSession& session, rlim_t bytes);

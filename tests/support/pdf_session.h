@@ -9,7 +9,8 @@
 #include "print/printer.h"
 
 // A print job that writes a PDF at the head's resolution into a file, by the
-// CUPS session's own PDF writer, without a scheduler.
+// CUPS session's own PDF writer, without a scheduler: its sender copies the
+// finished spool to the file.
 class PdfSession : public print::PrinterSession {
   public:
     PdfSession(QString file, int dpi, QSizeF mm) : file_(std::move(file)), page_{mm, QString(), dpi, false} {}
@@ -34,11 +35,21 @@ class PdfSession : public print::PrinterSession {
     bool set_default_paper(int) override { return false; }
     QPainter* painter() override;
     bool new_page() override { return painter() && job_->new_page(page_); }
-    bool end_document() override;
-    void discard_document(const QString&) override { job_.reset(); }
+    print::JobOutcome end_document() override;
+    print::JobOutcome discard_document() override {
+        job_.reset();
+        return {false, std::nullopt};
+    }
+    void set_job_title(const QString&) override {}
+    bool bilevel_dots() const override { return false; }
 
   private:
     QString file_;
     print::JobPage page_;
     std::unique_ptr<print::PdfJob> job_;
 };
+
+// A CUPS session that sends every queue a PDF, also one whose driver takes
+// raster: the way out that the scheduler rasterises itself, to set beside the
+// program's own raster.
+std::unique_ptr<print::PrinterSession> pdf_only_cups_session();

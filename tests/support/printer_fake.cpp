@@ -87,21 +87,24 @@ class FakeSession : public PrinterSession {
         return true;
     }
 
-    bool end_document() override {
+    JobOutcome end_document() override {
         printers_->log << QStringLiteral("end_document");
-        if (!painter_.isActive()) return true;
+        if (!painter_.isActive()) return {};
         painter_.end();
         done_.append(page_);
         printers_->pages.append(done_);
         done_.clear();
-        return true;
+        return {};
     }
 
-    void discard_document(const QString&) override {
+    JobOutcome discard_document() override {
         printers_->log << QStringLiteral("discard_document");
         if (painter_.isActive()) painter_.end();
         done_.clear();
+        return {false, std::nullopt};
     }
+
+    bool bilevel_dots() const override { return false; }
 
     void set_job_title(const QString& title) override { printers_->job_title = title; }
 

@@ -1,0 +1,82 @@
+#include "render/print_refusals.h"
+
+#include "platform/messages.h"
+
+namespace render {
+
+namespace {
+
+// Whose setting the paper is tells the shop where to put it right: the user's
+// own lpoptions, or the queue's driver.
+QString paper_refusal(const QString& why, const QString& paper, bool users_own) {
+    QString text = why;
+    if (!paper.isEmpty())
+        text += platform::CR + (users_own ? QStringLiteral("（ユーザー設定の用紙: %1）")
+                                          : QStringLiteral("（ドライバーの用紙: %1）"))
+                                   .arg(paper);
+    return text + platform::CR +
+           QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+}
+
+}  // namespace
+
+QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
+        paper, users_own);
+}
+
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」の用紙がラベルの用紙の大きさを外れるため、印刷しませんでした")
+            .arg(queue),
+        paper, users_own);
+}
+
+QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own) {
+    return paper_refusal(
+        QStringLiteral("プリンター「%1」のドライバーがその用紙を受け付けないため、印刷しませんでした")
+            .arg(queue),
+        paper, users_own);
+}
+
+QString unreadable_driver_message(const QString& queue, const QString& why) {
+    return QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2）")
+               .arg(queue, why) +
+           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+}
+
+QString job_not_sent_message(const QString& queue, const QString& why) {
+    return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
+           platform::CR + QStringLiteral("プリンターの状態をご確認下さい");
+}
+
+QString driver_not_for_labels_message(const QString& queue) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーの解像度・色・用紙がラベルプリンターのものでないため、"
+               "印刷しませんでした")
+               .arg(queue) +
+           platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
+}
+
+QString refusal_message(const print::Refusal& r) {
+    using Why = print::Refusal::Why;
+    switch (r.why) {
+        case Why::UnreadablePaper:
+            return unreadable_paper_message(r.queue, r.paper, r.users_own);
+        case Why::PaperOutOfBounds:
+            return paper_out_of_bounds_message(r.queue, r.paper, r.users_own);
+        case Why::PaperNotTaken:
+            return paper_not_taken_message(r.queue, r.paper, r.users_own);
+        case Why::DriverNotForLabels:
+            return driver_not_for_labels_message(r.queue);
+        case Why::UnreadableDriver:
+            return unreadable_driver_message(r.queue, r.detail);
+        case Why::NotSent:
+            break;
+    }
+    return job_not_sent_message(
+        r.queue, r.detail.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : r.detail);
+}
+
+}  // namespace render

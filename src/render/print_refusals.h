@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "print/printer.h"
+
+namespace render {
+
+// Why the queue's own paper or driver leaves nothing to print on, as a run
+// shows it; `paper` is the queue's name for the paper ("" when it names none),
+// `users_own` when the user's own default (lpoptions) names it, not the driver.
+QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own = false);
+QString paper_out_of_bounds_message(const QString& queue, const QString& paper, bool users_own = false);
+QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own = false);
+QString driver_not_for_labels_message(const QString& queue);
+// `why` is the reader's, the scheduler's or the system's own words.
+QString unreadable_driver_message(const QString& queue, const QString& why);
+QString job_not_sent_message(const QString& queue, const QString& why);
+
+// The printer layer's reason in the words the run shows.
+QString refusal_message(const print::Refusal& refusal);
+
+}  // namespace render

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "print/cups_owned.h"
+#include "print/pdf_job.h"
+#include "print/raster_job.h"
+#include "print/raster_writer.h"
+
+using namespace print;
+
+namespace {
+
+const JobPage kLabel{QSizeF(45, 65), QStringLiteral("45x65mm"), 203, false};
+
+SendDocument counting(int* sent) {
+    return [sent](QFile&, const char*, int) {
+        ++*sent;
+        return true;
+    };
+}
+
+// A document is one stock on either way out: a page on another paper ends the job.
+TEST(PrintJob, APageOnAnotherPaperIsRefusedByEitherWayOut) {
+    CupsOptions options;
+    options.add("media", "45x65mm");
+    const std::unique_ptr<RasterDriver> driver =
+        RasterDriver::open(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
+    ASSERT_NE(driver, nullptr);
+    const std::optional<cups_page_header2_t> header = driver->page_header(options.count(), options.get());
+    ASSERT_TRUE(header.has_value());
+
+    int sent = 0;
+    std::unique_ptr<PrintJob> jobs[] = {PdfJob::spool(kLabel, counting(&sent)),
+                                        RasterJob::begin(*header, kLabel, counting(&sent))};
+    JobPage other = kLabel;
+    other.paper_mm = QSizeF(40, 28);
+    other.media = QStringLiteral("40x28mm");
+    JobPage turned = kLabel;
+    turned.landscape = true;
+    for (const std::unique_ptr<PrintJob>& job : jobs) {
+        ASSERT_NE(job, nullptr);
+        job->painter()->fillRect(QRect(10, 10, 40, 40), Qt::black);
+        EXPECT_TRUE(job->new_page(turned));
+        job->painter()->fillRect(QRect(10, 10, 40, 40), Qt::black);
+        EXPECT_FALSE(job->new_page(other));
+    }
+    EXPECT_EQ(sent, 0);
+}
+
+// The file descriptors of a process that lead into `folder`.
+QStringList open_files_in(qint64 pid, const QString& folder) {
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().startsWith(folder + u'/')) found << fd.symLinkTarget();
+    return found;
+}
+
+// The program asked to end while a label is being spooled (SIGTERM: a log-out,
+// a shutdown) leaves nothing of it in the temporary folder. The child is this
+// binary again, holding a PDF job open until it is told to end.
+TEST(PdfSpool, NothingOfItIsLeftWhenTheProgramIsAskedToEnd) {
+    if (qEnvironmentVariableIsSet("PARUMOKA_SPOOL_CHILD")) {
+        const std::unique_ptr<PdfJob> job =
+            PdfJob::spool(kLabel, [](QFile&, const char*, int) { return true; });
+        if (!job) std::_Exit(2);
+        job->painter()->fillRect(QRect(10, 10, 40, 40), Qt::black);
+        job->new_page(kLabel);
+        std::printf("spooling\n");
+        std::fflush(stdout);
+        for (;;) ::pause();
+    }
+    QTemporaryDir tmp, runtime;
+    ASSERT_TRUE(tmp.isValid() && runtime.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PARUMOKA_SPOOL_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    // Qt would make its runtime folder in the temporary one.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PdfSpool.NothingOfItIsLeftWhenTheProgramIsAskedToEnd")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray said;
+    while (!said.contains("spooling\n") && child.waitForReadyRead(30000))
+        said += child.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("spooling\n")) << said.toStdString();
+    // The spool is in the folder it was given while the job lasts.
+    EXPECT_FALSE(open_files_in(child.processId(), tmp.path()).isEmpty());
+    ::kill(pid_t(child.processId()), SIGTERM);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(
+        QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+}  // namespace
