@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -22,12 +24,8 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 QString folder_of(const QString& path) { return QFileInfo(path).absolutePath(); }
 
 void sync_folder_of(const QString& path) {
-    QByteArray dir = native(folder_of(path));
-    int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const UniqueFd fd(::open(native(folder_of(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.get());
 }
 
 bool write_bytes(int fd, const QByteArray& bytes) {
@@ -72,23 +70,18 @@ class WriteFolder {
     explicit WriteFolder(const QString& tmp_path)
         : fd_(::open(native(folder_of(tmp_path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
           name_(native(QFileInfo(tmp_path).fileName())) {}
-    ~WriteFolder() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    WriteFolder(const WriteFolder&) = delete;
-    WriteFolder& operator=(const WriteFolder&) = delete;
 
     // The temporary file is removed where it was written: by its name while
     // the folder is still the one written in, else through the handle.
     void discard_temporary(FileOps& ops, const QString& tmp_path, bool volume_there) const {
         if (volume_there)
             ops.remove(tmp_path);
-        else if (fd_ >= 0)
-            ::unlinkat(fd_, name_.constData(), 0);
+        else if (fd_)
+            ::unlinkat(fd_.get(), name_.constData(), 0);
     }
 
   private:
-    int fd_;
+    UniqueFd fd_;
     QByteArray name_;
 };
 
@@ -103,41 +96,29 @@ namespace {
 // Opens path for reading only when it is a regular file. Looking first keeps
 // a pipe from ever being opened (even without waiting, an open pipe would be
 // a reader its writer sees); the check on the open file is the one that counts.
-int open_regular_file(const QByteArray& name, struct stat& st) {
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+UniqueFd open_regular_file(const QByteArray& name, struct stat& st) {
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     // Without O_NONBLOCK, opening a pipe put there since would wait forever.
-    int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
+    UniqueFd fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return fd;
 }
 
 std::optional<QByteArray> read_regular_file(const QString& path, qint64 most_bytes) {
     struct stat st;
-    const int fd = open_regular_file(native(path), st);
-    if (fd < 0) return std::nullopt;
-    if (st.st_size > most_bytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    const UniqueFd fd = open_regular_file(native(path), st);
+    if (!fd || st.st_size > most_bytes) return std::nullopt;
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(st.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         // A file that grows while it is read is held to its bound all the same.
-        if (n < 0 || bytes.size() + n > most_bytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0 || bytes.size() + n > most_bytes) return std::nullopt;
         if (n == 0) break;
         bytes.append(buffer, n);
     }
-    ::close(fd);
     return bytes;
 }
 
@@ -154,10 +135,7 @@ QImage read_picture(const QString& path) {
 
 bool file_opens(const QString& path) {
     struct stat st;
-    const int fd = open_regular_file(native(path), st);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return bool(open_regular_file(native(path), st));
 }
 
 bool file_exists(const QString& path) {
@@ -186,10 +164,9 @@ int FileOps::create_new(const QString& path, std::optional<mode_t> mode) {
     // left to the umask, as every other program's: in a folder a shop's
     // accounts share as a group, 0644 would keep the others from saving.
     const mode_t bits = mode ? *mode & 0777 : 0666;
-    const int fd =
-        ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
-    if (fd < 0 || !mode || ::fchmod(fd, *mode) == 0) return fd;
-    ::close(fd);
+    UniqueFd fd(::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits));
+    if (!fd || !mode || ::fchmod(fd.get(), *mode) == 0) return fd.release();
+    fd.reset();
     ::unlink(native(path).constData());
     return -1;
 }
@@ -198,7 +175,7 @@ bool FileOps::write_all(int fd, const QByteArray& bytes) { return write_bytes(fd
 
 bool FileOps::sync(int fd) { return ::fsync(fd) == 0; }
 
-bool FileOps::close(int fd) { return ::close(fd) == 0; }
+bool FileOps::close(int fd) { return UniqueFd(fd).close(); }
 
 bool FileOps::rename_over(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0) return false;

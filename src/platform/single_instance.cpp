@@ -55,19 +55,16 @@ SingleInstance::SingleInstance(const QString& lock_path, const std::optional<QSt
     }
     if (!data_folder) return;
     const QByteArray name = data_folder->isEmpty() ? QByteArray(".") : QFile::encodeName(*data_folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        folder_lock_ = fd;
+    UniqueFd fd(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        folder_lock_ = std::move(fd);
         return;
     }
     // A copy that cannot tell whether another one holds the folder must not
     // write there as if it were alone.
-    state_ = fd >= 0 && errno == EWOULDBLOCK ? InstanceLock::InUse : InstanceLock::Unavailable;
-    if (fd >= 0) ::close(fd);
+    state_ = fd && errno == EWOULDBLOCK ? InstanceLock::InUse : InstanceLock::Unavailable;
 }
 
-SingleInstance::~SingleInstance() {
-    if (folder_lock_ >= 0) ::close(folder_lock_);
-}
+SingleInstance::~SingleInstance() = default;
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/unique_fd.h"
+
 class QLockFile;
 
 namespace platform {
@@ -49,7 +51,7 @@ class SingleInstance {
 
   private:
     std::unique_ptr<QLockFile> lock_;
-    int folder_lock_ = -1;
+    UniqueFd folder_lock_;
     InstanceLock state_ = InstanceLock::Held;
 };
 

@@ -23,6 +23,12 @@ class UniqueFd {
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     int release() { return std::exchange(fd_, -1); }
+    // Closes it now; false when there was none or the close failed (a write
+    // the system had held back may be lost).
+    bool close() {
+        const int fd = release();
+        return fd >= 0 && ::close(fd) == 0;
+    }
     void reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
