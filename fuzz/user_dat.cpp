@@ -21,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(offset >= -frame::UserSettings::kOffsetLimit &&
                    offset <= frame::UserSettings::kOffsetLimit);
     (void)frame::completed_paper_number(s.paper_number);
-    (void)(s.on_hard_disk() + s.uses_barcode_bars() + s.printer_chosen());
+    (void)s.printer_chosen();
     return 0;
 }

@@ -44,8 +44,6 @@ struct UserSettings {
     // far beyond any label stock (a few thousand twips), so a hand-edited
     // "9E99" still prints off the label and the composer's sums stay in range.
     static constexpr int32_t kOffsetLimit = 1000000;
-    bool on_hard_disk() const { return storage_place == kStorageDisk; }
-    bool uses_barcode_bars() const { return barcode_method == kBarcodeBars; }
     bool printer_chosen() const { return printer_name != kNoPrinter; }
     int32_t portrait_x() const;
     int32_t portrait_y() const;

@@ -45,7 +45,6 @@ class insatsu : public platform::Window {
 
     bool record_loaded() const { return loaded_record_.has_value(); }
     const std::optional<store::ProductRecord>& loaded_record() const { return loaded_record_; }
-    const QString& product_path() const { return product_path_; }
     IssueRunner& runner() { return *runner_; }
     render::WindowTargets& targets() { return *targets_; }
 

@@ -1,4 +1,4 @@
-#include "compose/portrait_blocks.h"
+#include "compose/block_engine.h"
 #include "portrait_fixture.h"
 
 namespace {
@@ -148,7 +148,7 @@ TEST_F(PortraitLabel, LineLimitOnA2130Printer) {
     job.model_2130 = 1;
     job.line_index = 15;
     QString text = QString(90, u'a');
-    compose::print_portrait_block_lines(r, text, 0);
+    compose::print_label_block_lines(r, text, 0);
     EXPECT_EQ(job.line_index, 17);
     EXPECT_EQ(text_lines(targets).size(), 2);
     EXPECT_EQ(text, QString(28, u'a'));
@@ -160,11 +160,11 @@ TEST_F(PortraitLabel, LineLimitOnA2130Printer) {
     job.model_2130 = 0;
     job.line_index = 10;
     text = QStringLiteral("abc");
-    compose::print_portrait_block_lines(r, text, 0);
+    compose::print_label_block_lines(r, text, 0);
     EXPECT_EQ(job.line_index, 11);
     EXPECT_TRUE(messages(targets).isEmpty());
     text = QStringLiteral("d");
-    compose::print_portrait_block_lines(r, text, 0);
+    compose::print_label_block_lines(r, text, 0);
     EXPECT_EQ(messages(targets), QStringList{compose::kLineLimitMessage});
 }
 

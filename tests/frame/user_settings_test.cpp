@@ -102,7 +102,7 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     s.portrait_offset_x = "99999999999";
     s.portrait_offset_y = "-9E99";
     s.landscape_offset_y = " 2.5";
-    EXPECT_FALSE(s.on_hard_disk());
+    EXPECT_NE(s.storage_place, frame::kStorageDisk);
     // Bounded where a label's positions are added up, not only at 32 bits.
     EXPECT_EQ(s.portrait_x(), UserSettings::kOffsetLimit);
     EXPECT_EQ(s.portrait_y(), -UserSettings::kOffsetLimit);
