@@ -72,10 +72,8 @@ class LabelCanvas {
                                    int height_dots, bool bold) = 0;
     // How far such a text reaches along its line, in canvas units; 0 when the
     // canvas cannot tell.
-    virtual double rotated_text_advance(const QString& /*text*/, const QString& /*face*/, int /*height_dots*/,
-                                        bool /*bold*/) {
-        return 0;
-    }
+    virtual double rotated_text_advance(const QString& text, const QString& face, int height_dots,
+                                        bool bold) = 0;
     // Printer page only; a preview canvas ignores them.
     virtual bool new_page() { return true; }
     virtual DocumentEnd end_document() { return {}; }

@@ -63,6 +63,8 @@ class RecordingCanvas : public render::LabelCanvas {
     bool draw_picture(const QString& file, double x, double y, double width, double height) override;
     void draw_rotated_text(double x, double y, const QString& text, const QString& face, int height_dots,
                            bool bold) override;
+    // A log has no glyphs to measure.
+    double rotated_text_advance(const QString&, const QString&, int, bool) override { return 0; }
     bool new_page() override;
     render::DocumentEnd end_document() override;
 
