@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/unique_fd.h"
 #include "support/label_scan.h"
 
 using namespace print;
@@ -59,6 +60,12 @@ QString ppd_edited(const QTemporaryDir& dir, const QString& name, const QByteArr
 
 QString ppd_with(const QTemporaryDir& dir, const QString& name, const QByteArray& filters) {
     return ppd_edited(dir, name, "*cupsFilter: \"application/vnd.cups-raster 0 gziptoany\"\n", filters);
+}
+
+// A new file in the folder for a stream the test writes and throws away.
+platform::UniqueFd new_stream_file(const QTemporaryDir& dir, const char* name) {
+    return platform::UniqueFd(
+        ::open(QFile::encodeName(dir.filePath(name)).constData(), O_WRONLY | O_CREAT, 0600));
 }
 
 // The stream's rows of one page, as a driver reads them.
@@ -501,12 +508,11 @@ TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
 TEST(RasterWriter, AStreamOfNoPageFails) {
     const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
     QTemporaryDir dir;
-    const int fd = ::open(QFile::encodeName(dir.filePath("empty.ras")).constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    RasterWriter writer(fd, h, 203);
+    const platform::UniqueFd fd = new_stream_file(dir, "empty.ras");
+    ASSERT_TRUE(fd);
+    RasterWriter writer(fd.get(), h, 203);
     ASSERT_TRUE(writer.ok());
     EXPECT_FALSE(writer.close());
-    ::close(fd);
 }
 
 // A colour is ink where its grey is darker than mid-grey, by the grey's own
@@ -533,13 +539,12 @@ TEST(RasterWriter, ColoursInkAsTheirGreyDoes) {
 TEST(RasterWriter, APageOfLostDotsIsNoPrintedPage) {
     const cups_page_header2_t h = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
     QTemporaryDir dir;
-    const int fd = ::open(QFile::encodeName(dir.filePath("lost.ras")).constData(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    RasterWriter writer(fd, h, 203);
+    const platform::UniqueFd fd = new_stream_file(dir, "lost.ras");
+    ASSERT_TRUE(fd);
+    RasterWriter writer(fd.get(), h, 203);
     ASSERT_TRUE(writer.ok());
     const QByteArray page = writer.pack_page(writer.blank_page());
     EXPECT_FALSE(writer.write_packed(QByteArray()));
     EXPECT_FALSE(writer.write_packed(page));  // every later page too
     EXPECT_FALSE(writer.close());
-    ::close(fd);
 }
