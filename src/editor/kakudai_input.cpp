@@ -199,8 +199,6 @@ void Kakudai_Input::write_back_field() {
     close();
 }
 
-Mojiretsu_Write* Kakudai_Input::preset_window() const { return presets_window_; }
-
 void Kakudai_Input::open_preset_window() {
     if (presets_window_) return;
     presets_window_ = new Mojiretsu_Write(this, field_.title, Text1->toPlainText());

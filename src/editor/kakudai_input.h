@@ -62,7 +62,6 @@ class Kakudai_Input : public platform::Window {
     void clear_head_tag();
     // Registers presets for this field; the editor waits disabled meanwhile.
     void open_preset_window();
-    Mojiretsu_Write* preset_window() const;
 
   protected:
     void on_unload() override;

@@ -66,8 +66,6 @@ Mojiretsu_Write::Mojiretsu_Write(Kakudai_Input* editor, const QString& title, co
 
 QString Mojiretsu_Write::editor_title() const { return editor_ ? editor_->windowTitle() : Label8->text(); }
 
-bool Mojiretsu_Write::slot_is_grey(int slot) const { return grey_[slot]; }
-
 void Mojiretsu_Write::set_slot(int slot, const QString& text, bool grey) {
     Label2[slot]->setText(text);
     grey_[slot] = grey;

@@ -33,7 +33,6 @@ class Mojiretsu_Write : public platform::Window {
     void show_field_presets();
     void save_preset_slot(int slot);
     void edit_preset_slot(int slot);
-    bool slot_is_grey(int slot) const;
 
   protected:
     void on_unload() override;

@@ -78,7 +78,6 @@ class S_Touroku : public platform::Window {
     render::LabelFormat label_format() const;
     const RuledLineSwitches& switches() const { return switches_; }
     render::LabelJob& label_job() { return job_; }
-    render::WindowTargets* label_targets() const { return targets_.get(); }
 
     // Caption labels; those of the printed blocks are the ruled-line switches.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label11, *Label12,

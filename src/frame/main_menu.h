@@ -29,8 +29,6 @@ class MainMenu : public platform::Window {
     QPushButton* Command4;
     QPushButton* Command3;
 
-    platform::Window* settings_window() const { return settings_; }
-
   protected:
     void on_load() override { run_startup(); }
     void on_activate() override { run_startup(); }

@@ -250,7 +250,6 @@ void Settei::open_paper_list() {
     QCoreApplication::processEvents();
     setEnabled(false);
     auto* list = new Yousi_Set(Combo1->currentText(), PaperNumberHandoff{Label14, Command4, this});
-    paper_list_ = list;
     // The list is searched before it appears.
     list->ensure_loaded();
     list->show();

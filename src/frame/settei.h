@@ -34,9 +34,6 @@ class Settei : public platform::Window {
     // 1 fills the offsets and paper number as well; anything else shows the hints only.
     void apply_printer_model_defaults(int with_values);
 
-    Yousi_Set* paper_list() const { return paper_list_; }
-    platform::Window* backup_window() const { return backup_; }
-
     QLabel* Label2;
     QLabel* Label3;
     QComboBox* Combo1;
@@ -77,7 +74,6 @@ class Settei : public platform::Window {
     void set_printer_name(const QString& name);
 
     QString loaded_storage_place_;
-    QPointer<Yousi_Set> paper_list_;
     QPointer<platform::Window> backup_;
 };
 

@@ -43,11 +43,6 @@ class insatsu : public platform::Window {
     void preview_issue();
     void dump_print();
 
-    bool record_loaded() const { return loaded_record_.has_value(); }
-    const std::optional<store::ProductRecord>& loaded_record() const { return loaded_record_; }
-    IssueRunner& runner() { return *runner_; }
-    render::WindowTargets& targets() { return *targets_; }
-
     QLabel* Label1;
     QLabel* Label9;
     QListWidget* List1;

@@ -190,8 +190,6 @@ void set_text_colour(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
-QColor text_colour(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
-
 QLabel* make_label(QWidget* parent, const QString& text, const QFont& font, Qt::Alignment align) {
     auto* l = new QLabel(parent);
     // Field texts carry "<b>", "<d>" and "<u>": a label shows them, never takes them for markup.

@@ -42,9 +42,6 @@ QFont gothic(double points, bool bold = true);
 void set_background(QWidget* w, const QColor& colour);
 // The text colour of a label, text box or button.
 void set_text_colour(QWidget* w, const QColor& colour);
-// The text colour set_text_colour last gave (black unless set): the
-// registration window's ruled-line switches are read back from it.
-QColor text_colour(const QWidget* w);
 
 // A caption label: transparent background, black text, top-left unless aligned otherwise.
 QLabel* make_label(QWidget* parent, const QString& text, const QFont& font,

@@ -14,7 +14,9 @@
 #include "editor/preset_file.h"
 #include "platform/cp932.h"
 #include "support/scripted_messages.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
+#include "support/widget_colours.h"
 
 namespace editor {
 namespace {
@@ -55,6 +57,11 @@ void type(QWidget* w, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
     }
+}
+
+// An unused preset slot is drawn on grey, a stored one on white.
+bool grey(const Mojiretsu_Write* w, int slot) {
+    return back_colour(w->Label2[slot]) == QColor(0xE0, 0xE0, 0xE0);
 }
 
 class HelperWindows : public ::testing::Test {
@@ -213,17 +220,17 @@ TEST_F(HelperWindows, PresetWindowStoresASlotAndTheEditorShowsIt) {
     frame::ensure_preset_strings_file();
     Kakudai_Input* e = open(u"予備欄２の登録", "賞味期限内に, お召し上がり下さい");
     e->Command3->click();
-    Mojiretsu_Write* w = e->preset_window();
+    Mojiretsu_Write* w = shown_window<Mojiretsu_Write>();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(e->isEnabled());
     EXPECT_EQ(w->Label1->text(), "「予備欄２の登録」用の文字列登録");
     EXPECT_EQ(w->Text1->toPlainText(), "賞味期限内に, お召し上がり下さい");
     EXPECT_EQ(w->Label2[0]->text(), "加熱調理の必要性:加熱して下さい");
-    EXPECT_FALSE(w->slot_is_grey(0));
-    EXPECT_TRUE(w->slot_is_grey(3));
+    EXPECT_FALSE(grey(w, 0));
+    EXPECT_TRUE(grey(w, 3));
 
     w->Command2[3]->click();
-    EXPECT_FALSE(w->slot_is_grey(3));
+    EXPECT_FALSE(grey(w, 3));
     w->Command3[1]->click();  // "編集" copies a slot into the box, "ここへ登録" stores it elsewhere
     EXPECT_EQ(w->Text1->toPlainText(), "採取海域：");
     w->Command2[4]->click();
@@ -231,7 +238,7 @@ TEST_F(HelperWindows, PresetWindowStoresASlotAndTheEditorShowsIt) {
     EXPECT_EQ(w->Text1->toPlainText(), "採取海域：");
     w->Text1->clear();
     w->Command2[0]->click();  // an empty box empties the slot
-    EXPECT_TRUE(w->slot_is_grey(0));
+    EXPECT_TRUE(grey(w, 0));
     const auto stored = read_field_presets("予備欄２の登録", TitleMatch::Equal);
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, (PresetSlots{"", "採取海域：", "使用上の注意：賞味期限内にお召し上がりください。",
@@ -253,7 +260,7 @@ TEST_F(HelperWindows, PresetWindowOpensInItsEditBoxAndStoresNothingOnEnter) {
     const QByteArray before = folder.read(QStringLiteral("文字列情報.tsv"));
     Kakudai_Input* e = open(u"品名の登録", "品名:りんご");
     e->Command3->click();
-    Mojiretsu_Write* w = e->preset_window();
+    Mojiretsu_Write* w = shown_window<Mojiretsu_Write>();
     ASSERT_NE(w, nullptr);
     QApplication::setActiveWindow(w);
     QApplication::processEvents();
@@ -270,7 +277,7 @@ TEST_F(HelperWindows, APresetThatCannotBeStoredIsReported) {
     ASSERT_TRUE(QDir().mkdir(folder.path(frame::kPresetStringsFile)));
     Kakudai_Input* e = open(u"品名の登録", "x");
     e->Command3->click();
-    QPointer<Mojiretsu_Write> w = e->preset_window();
+    QPointer<Mojiretsu_Write> w = shown_window<Mojiretsu_Write>();
     w->Command2[2]->click();
     EXPECT_EQ(messages.shown, QStringList{"文字列情報ファイルへの登録に失敗しました"});
     EXPECT_EQ(w->Label2[2]->text(), "");

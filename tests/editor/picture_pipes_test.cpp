@@ -1,7 +1,9 @@
 #include "platform/file_dialog.h"
+#include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
 #include "support/planted_fifos.h"
+#include "support/shown_window.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST_F(PicturePipes, NoPictureReadWaitsOnAPipe) {
     EXPECT_FALSE(w.Command7->isEnabled());
 
     w.preview_label();
-    auto* view = w.label_targets()->open_preview(render::PreviewKind::Portrait);
+    auto* view = shown_window<render::Pr_view>();
     ASSERT_NE(view, nullptr);
     view->close_preview();
     QApplication::processEvents();

@@ -1,8 +1,10 @@
 #include <QImage>
 
 #include "platform/file_dialog.h"
+#include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
+#include "support/shown_window.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ TEST_F(RegistrationHelpers, PictureIsRegisteredPreviewedAndDeleted) {
 
     auto previewed_picture = [&] {
         w.preview_label();
-        auto* view = w.label_targets()->open_preview(render::PreviewKind::Portrait);
+        auto* view = shown_window<render::Pr_view>();
         EXPECT_NE(view, nullptr);
         const int n = view ? magenta_pixels(view->picDraw->image()) : 0;
         if (view) view->close_preview();

@@ -1,5 +1,8 @@
+#include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
+#include "support/shown_window.h"
+#include "support/widget_colours.h"
 
 namespace {
 
@@ -210,8 +213,8 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
     EXPECT_TRUE(w.Label30->isHidden());
     EXPECT_EQ(w.Label21->text(), "(5/37) ");
     EXPECT_EQ(w.Label34->text(), "(0/28) ");
-    EXPECT_EQ(platform::text_colour(w.Label12), platform::bgr(0xCCCCCC));
-    EXPECT_EQ(platform::text_colour(w.Label16), platform::bgr(0xCCCCCC));
+    EXPECT_EQ(text_colour(w.Label12), platform::bgr(0xCCCCCC));
+    EXPECT_EQ(text_colour(w.Label16), platform::bgr(0xCCCCCC));
     EXPECT_EQ(w.Command5->text(), "罫線あり");
     click_label(w.Label3);  // off stays off in the small label
     EXPECT_EQ(w.switches().flags(), "xxxxxxxxxoo");
@@ -226,10 +229,10 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
     EXPECT_EQ(w.switches().flags(), "xxxxxxxxxxx");
     EXPECT_TRUE(w.Text9->isEnabled());
     EXPECT_EQ(w.Text9->text(), "予備");
-    EXPECT_EQ(platform::text_colour(w.Label12), platform::bgr(0));
-    EXPECT_EQ(platform::text_colour(w.Label7), platform::bgr(0));
+    EXPECT_EQ(text_colour(w.Label12), platform::bgr(0));
+    EXPECT_EQ(text_colour(w.Label7), platform::bgr(0));
     click_label(w.Label8);  // the expiry block's four labels switch together
-    EXPECT_EQ(platform::text_colour(w.Label35), platform::bgr(0xFF8080));
+    EXPECT_EQ(text_colour(w.Label35), platform::bgr(0xFF8080));
     EXPECT_EQ(w.switches().flags(), "xxxxoxxxxxx");
 
     QTest::mouseDClick(w.Label15, Qt::LeftButton);
@@ -249,7 +252,7 @@ TEST_F(RegistrationTest, LandscapeCountersFollowTheRightColumn) {
     w.Text12->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(w.Text12, "4");
     EXPECT_EQ(w.Label22->text(), QStringLiteral("複数行表示 "));
-    EXPECT_EQ(platform::text_colour(w.Label22), platform::bgr(0xFF0000));
+    EXPECT_EQ(text_colour(w.Label22), platform::bgr(0xFF0000));
 }
 
 TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
@@ -268,8 +271,10 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
     for (const auto& c : cases) {
         w.load_product_into_editor(c.number);
         w.Command3->click();
-        ASSERT_NE(w.label_targets(), nullptr);
-        render::PreviewWindowBase* view = w.label_targets()->open_preview(c.kind);
+        render::PreviewWindowBase* view =
+            c.kind == render::PreviewKind::Portrait
+                ? static_cast<render::PreviewWindowBase*>(shown_window<render::Pr_view>())
+                : shown_window<render::Pr_view_Yoko>();
         ASSERT_NE(view, nullptr) << c.number;
         EXPECT_TRUE(view->isVisible());
         const QImage page = view->picDraw->image();

@@ -16,6 +16,7 @@
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
 #include "support/scripted_messages.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(CupsTest, ThePaperListShowsTheQueuesStocks) {
     settei->show();
     settei->Combo1->setEditText(k300);
     settei->open_paper_list();
-    frame::Yousi_Set* list = settei->paper_list();
+    frame::Yousi_Set* list = shown_window<frame::Yousi_Set>();
     ASSERT_NE(list, nullptr);
     QStringList entries;
     for (int i = 0; i < list->List1->count(); ++i) entries << list->List1->item(i)->text();

@@ -13,6 +13,7 @@
 #include "support/combo_input.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 
 namespace frame {
@@ -48,7 +49,7 @@ class HandoffTest : public ::testing::Test {
 
     Yousi_Set* open_list() {
         window->open_paper_list();
-        Yousi_Set* list = window->paper_list();
+        Yousi_Set* list = shown_window<Yousi_Set>();
         EXPECT_NE(list, nullptr);
         return list;
     }
@@ -58,7 +59,7 @@ class HandoffTest : public ::testing::Test {
         EXPECT_TRUE(window->isEnabled());
         EXPECT_TRUE(window->Command4->isEnabled());
         EXPECT_EQ(window->Command4->text(), "登録用紙の一覧を表示");
-        EXPECT_FALSE(window->paper_list() && window->paper_list()->isVisible());
+        EXPECT_FALSE(shown_window<Yousi_Set>());
     }
 
     int row_of(Yousi_Set* list, const QString& number) {

@@ -8,11 +8,13 @@
 #include "frame/screen_flow.h"
 #include "frame/settei.h"
 #include "frame/user_settings.h"
+#include "frame/yousi_set.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "support/combo_input.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 
 namespace frame {
@@ -277,7 +279,10 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
             ++family_questions;
             return QStringLiteral("1");
         });
-        screen_flow().backup = [] { return new platform::Window; };
+        screen_flow().backup = [this] {
+            backup = new platform::Window;
+            return backup.data();
+        };
     }
     void TearDown() override {
         screen_flow().backup = {};
@@ -293,6 +298,7 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
         return s;
     }
     int family_questions = 0;
+    QPointer<platform::Window> backup;
 };
 
 TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
@@ -320,12 +326,12 @@ TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
     // The paper list opened and cancelled, then the backup window opened and closed.
     w->Combo1->setFocus();
     QTest::mouseClick(w->Command4, Qt::LeftButton);
-    ASSERT_TRUE(w->paper_list());
-    QTest::mouseClick(w->paper_list()->Command2, Qt::LeftButton);
+    ASSERT_TRUE(shown_window<frame::Yousi_Set>());
+    QTest::mouseClick(shown_window<frame::Yousi_Set>()->Command2, Qt::LeftButton);
     w->Combo1->setFocus();
     QTest::mouseClick(w->Command3, Qt::LeftButton);
-    ASSERT_TRUE(w->backup_window());
-    w->backup_window()->close();
+    ASSERT_TRUE(backup && backup->isVisible());
+    backup->close();
     QApplication::processEvents();
     ASSERT_TRUE(w->is_open());
 

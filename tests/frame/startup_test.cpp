@@ -26,12 +26,14 @@ class StandIn : public platform::Window {
 
 struct FlowFixture {
     int settings_opened = 0;
+    QPointer<platform::Window> settings;  // the last settings window the flow opened
     // The windows the flow opened; those a test leaves open go with the fixture.
     QList<QPointer<platform::Window>> made;
     FlowFixture() {
         screen_flow().settings = [this] {
             ++settings_opened;
-            return keep(new StandIn(QStringLiteral("印刷設定")));
+            settings = keep(new StandIn(QStringLiteral("印刷設定")));
+            return settings.data();
         };
         screen_flow().registration = [this] { return keep(new StandIn(QStringLiteral("商品情報の登録"))); };
     }
@@ -56,8 +58,8 @@ TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
         menu.launch();
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_FALSE(menu.isVisible());
-        ASSERT_TRUE(menu.settings_window());
-        EXPECT_TRUE(menu.settings_window()->isVisible());
+        ASSERT_TRUE(flow.settings);
+        EXPECT_TRUE(flow.settings->isVisible());
         EXPECT_EQ(flow.settings_opened, 1);  // created once although two steps ask for it
         EXPECT_EQ(menu.Label2->text(), QString("ぱるもか Ver1.08d"));
 
@@ -90,13 +92,13 @@ TEST(Startup, FirstStartWritesDefaultsAndOpensSettingsOnly) {
         MainMenu menu(platform::InstanceLock::Held);
         menu.launch();
         EXPECT_FALSE(menu.isVisible());
-        QPointer<platform::Window> first = menu.settings_window();
+        QPointer<platform::Window> first = flow.settings;
         first->close();
         EXPECT_FALSE(menu.isVisible());
-        ASSERT_TRUE(menu.settings_window());
-        EXPECT_NE(menu.settings_window(), first.data());
-        EXPECT_TRUE(menu.settings_window()->isVisible());
-        menu.settings_window()->close();
+        ASSERT_TRUE(flow.settings);
+        EXPECT_NE(flow.settings.data(), first.data());
+        EXPECT_TRUE(flow.settings->isVisible());
+        flow.settings->close();
     }
     QApplication::processEvents();
 }

@@ -88,6 +88,13 @@ class InsatsuTest : public ::testing::Test {
         type_into(window->Text1, number);
         enter(window->Text1);
     }
+    // Only a load fills the label format box, and a number that finds nothing empties it.
+    bool shows_a_product() const { return !window->Text14->text().isEmpty(); }
+    void print_once() {
+        type_into(window->Text4, "1");
+        enter(window->Text4);
+        enter(window->Command1);
+    }
 
     WorkingFolder folder;
     ScriptedMessages boxes;
@@ -109,7 +116,7 @@ TEST_F(InsatsuTest, LoadFillsTheBoxesAndTheList) {
     EXPECT_EQ(window->Combo5->count(), 18);
     EXPECT_EQ(window->List1->count(), 2);
     EXPECT_FALSE(window->Command5->isVisible());
-    EXPECT_FALSE(window->record_loaded());
+    EXPECT_FALSE(shows_a_product());
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
 }
 
@@ -127,7 +134,7 @@ TEST_F(InsatsuTest, EnterInTheNumberLoadsOnce) {
     load("12");
     EXPECT_EQ(reads.product_reads, 1);
     EXPECT_EQ(window->Text1->text(), "0012");
-    EXPECT_TRUE(window->record_loaded());
+    EXPECT_TRUE(shows_a_product());
     EXPECT_EQ(window->Text2->text(), "品名:紅茶");
     EXPECT_EQ(window->Text5->text(), "内容量:6個");
     EXPECT_EQ(window->Text13->text(), "10");
@@ -150,12 +157,12 @@ TEST_F(InsatsuTest, NumbersThatFindNothingOrReadZero) {
     load("12");
     load("abc");  // value 0: the product stays loaded
     EXPECT_EQ(window->Text1->text(), "0000");
-    EXPECT_TRUE(window->record_loaded());
+    EXPECT_TRUE(shows_a_product());
     EXPECT_EQ(window->Text2->text(), "品名:紅茶");
 
     load("123456789");
     EXPECT_EQ(window->Text1->text(), "9999");
-    EXPECT_FALSE(window->record_loaded());
+    EXPECT_FALSE(shows_a_product());
     for (QLineEdit* box : {window->Text2, window->Text3, window->Text5, window->Text4, window->Text13,
                            window->Text12, window->Text14})
         EXPECT_TRUE(box->text().isEmpty());
@@ -209,7 +216,7 @@ TEST_F(InsatsuTest, ImpossibleDateIsToldAtEveryRefreshInTheAddedDaysModeAndByEve
     EXPECT_EQ(window->Text12->text(), "賞味期限:裏面");
     window->Combo5->setCurrentIndex(1);
     emit window->Combo5->activated(1);
-    EXPECT_EQ(window->Text12->text(), "賞味期限:" + window->loaded_record()->expiry_note);
+    EXPECT_EQ(window->Text12->text(), "賞味期限:" + issue_product("0001", "品名:クッキー").expiry_note);
     EXPECT_EQ(boxes.shown.size(), 1);
 
     // A run is a request of its own and is told again in any mode; nothing is printed.
@@ -273,15 +280,26 @@ TEST_F(InsatsuTest, EditedBoxesReachTheLabelNeverTheFile) {
     EXPECT_EQ(QApplication::focusWidget(), window->Command1);
     enter(window->Command1);
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
-    const auto& f = window->runner().job().label_fields;
-    EXPECT_EQ(f[render::slot::product_name], "品名:特製クッキー");
-    EXPECT_EQ(f[render::slot::generic_name], "名称:洋菓子");
-    EXPECT_EQ(f[render::slot::net_contents], "内容量:12個");
-    EXPECT_EQ(f[render::slot::expiry_days], "3");
     EXPECT_EQ(printers->pages.size(), 1);
     EXPECT_TRUE(printers->log.contains("copies 2"));
     EXPECT_EQ(QApplication::focusWidget(), window->Text6);
     EXPECT_EQ(folder.read(store::kProductFileName), before);
+
+    // The label is the one a product stored with the edited texts prints, and
+    // not the stored product's own.
+    auto edited = issue_product("0001", "品名:特製クッキー");
+    edited.generic_name = "名称:洋菓子";
+    edited.net_contents = "内容量:12";
+    edited.expiry_days = "3";
+    write_products(folder, {edited});
+    load("1");
+    print_once();
+    folder.write(store::kProductFileName, before);
+    load("1");
+    print_once();
+    ASSERT_EQ(printers->pages.size(), 3);
+    EXPECT_EQ(printers->pages[1], printers->pages[0]);
+    EXPECT_NE(printers->pages[2], printers->pages[0]);
 }
 
 TEST_F(InsatsuTest, SearchAndList) {
@@ -297,7 +315,7 @@ TEST_F(InsatsuTest, SearchAndList) {
     window->List1->setCurrentRow(0);
     enter(window->List1);
     EXPECT_EQ(window->Text1->text(), "0012");
-    EXPECT_TRUE(window->record_loaded());
+    EXPECT_TRUE(shows_a_product());
 
     type_into(window->Text6, "緑茶");
     window->Command4->click();

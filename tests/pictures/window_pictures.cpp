@@ -41,6 +41,7 @@
 #include "store/product_store.h"
 #include "support/mark_pictures.h"
 #include "support/printer_fake.h"
+#include "support/shown_window.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -141,7 +142,7 @@ void settings_window() {
     context_menu(w, w->Text2);
 
     w->open_paper_list();
-    if (frame::Yousi_Set* list = w->paper_list()) {
+    if (auto* list = shown_window<frame::Yousi_Set>()) {
         activate(list);
         list->List1->setFocus();
         save(list, QStringLiteral("yousi_set"));
