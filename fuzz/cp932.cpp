@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString decoded = platform::from_cp932(fuzz_bytes(data, size));
     (void)platform::to_cp932(decoded);
 
-    const QString text = platform::map_input_variants(fuzz_text(data, size));
+    // The input methods' variants stay in: the counters and the encoder must agree on them too.
+    const QString text = fuzz_text(data, size);
     int bytes = 0;
     for (int i = 0; i < text.size();) {
         const platform::SjisChar c = platform::sjis_char_at(text, i);

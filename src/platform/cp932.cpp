@@ -139,12 +139,6 @@ char16_t map_variant(char16_t c) {
 
 }  // namespace
 
-QString map_input_variants(const QString& text) {
-    QString out = text;
-    for (QChar& ch : out) ch = QChar(map_variant(ch.unicode()));
-    return out;
-}
-
 namespace cp932_detail {
 
 const UnitBytes& unit_bytes() {

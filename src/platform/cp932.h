@@ -8,10 +8,6 @@
 // Every data file and every byte count of the program is Windows code page 932.
 namespace platform {
 
-// Replaces the characters Linux input methods produce where Windows would have
-// given a CP932 character (wave dash, minus, double bar, cent/pound/not, dash).
-QString map_input_variants(const QString& text);
-
 // The character that starts at `at`: how many UTF-16 units it takes and how
 // many CP932 bytes it counts: 1 for ASCII and half-width katakana, 2 for other
 // encodable characters, 1 for a character CP932 cannot encode (written as one
