@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (auto found = store::find_product_line(lines, QStringLiteral("0001")))
         (void)store::ProductRecord::from_fields(store::split_product_line(platform::from_cp932(*found)));
-    const QList<QByteArray> saved = store::lines_with_product(lines, 5, "0005\t");
-    FUZZ_CHECK(saved.size() == std::max<qsizetype>(lines.size(), 1) + 1 ||
-               saved.size() == std::max<qsizetype>(lines.size(), 1));
+    const store::ProductMerge saved = store::merge_product(lines, 5, "0005\t");
+    FUZZ_CHECK(saved.lines.size() == std::max<qsizetype>(lines.size(), 1) + (saved.overwrote ? 0 : 1));
     return 0;
 }

@@ -16,37 +16,6 @@ QByteArray sjis(const QString& text) { return platform::to_cp932(text); }
 
 QString unchanged_notice() { return QStringLiteral("商品情報は変更されていません"); }
 
-struct Merge {
-    QList<QByteArray> lines;
-    bool overwrote = false;
-};
-
-Merge merge_product(const QList<QByteArray>& old_lines, int number, const QByteArray& new_line) {
-    Merge m;
-    m.lines.reserve(old_lines.size() + 2);
-    // A file without even a header line would otherwise make the new record
-    // the header, which no list shows.
-    m.lines << (old_lines.isEmpty() ? sjis(ProductFileHeader) : old_lines[0]);
-    bool written = false;
-    for (qsizetype i = 1; i < old_lines.size(); ++i) {
-        if (!written) {
-            const double old_number = line_key_number(old_lines[i]);
-            if (number < old_number) {
-                m.lines << new_line;
-                written = true;
-            } else if (number == old_number) {
-                m.lines << new_line;
-                written = true;
-                m.overwrote = true;
-                continue;
-            }
-        }
-        m.lines << old_lines[i];
-    }
-    if (!written) m.lines << new_line;
-    return m;
-}
-
 std::optional<ProductRecord> find_record(const QString& path, const QString& key) {
     auto bytes = platform::read_file(path, kMostProductFileBytes);
     if (!bytes) return std::nullopt;
@@ -129,9 +98,30 @@ QByteArray rebuild_legacy_fields(const QList<QByteArray>& fields) {
 
 }  // namespace
 
-QList<QByteArray> lines_with_product(const QList<QByteArray>& old_lines, int number,
-                                     const QByteArray& new_line) {
-    return merge_product(old_lines, number, new_line).lines;
+ProductMerge merge_product(const QList<QByteArray>& old_lines, int number, const QByteArray& new_line) {
+    ProductMerge m;
+    m.lines.reserve(old_lines.size() + 2);
+    // A file without even a header line would otherwise make the new record
+    // the header, which no list shows.
+    m.lines << (old_lines.isEmpty() ? sjis(ProductFileHeader) : old_lines[0]);
+    bool written = false;
+    for (qsizetype i = 1; i < old_lines.size(); ++i) {
+        if (!written) {
+            const double old_number = line_key_number(old_lines[i]);
+            if (number < old_number) {
+                m.lines << new_line;
+                written = true;
+            } else if (number == old_number) {
+                m.lines << new_line;
+                written = true;
+                m.overwrote = true;
+                continue;
+            }
+        }
+        m.lines << old_lines[i];
+    }
+    if (!written) m.lines << new_line;
+    return m;
 }
 
 SaveResult save_product(const ProductFiles& files, const ProductRecord& record) {
@@ -144,7 +134,7 @@ SaveResult save_product(const ProductFiles& files, const ProductRecord& record) 
     const QByteArray new_line = sjis(product_record_line(stored));
     bool overwrote = false;
     result.error = rewrite_product_file(files, [&](const QList<QByteArray>& old_lines) {
-        Merge m = merge_product(old_lines, number, new_line);
+        ProductMerge m = merge_product(old_lines, number, new_line);
         overwrote = m.overwrote;
         return m.lines;
     });

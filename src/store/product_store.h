@@ -25,9 +25,12 @@ struct SaveResult {
 // at the end. Field 0 is stored as the four-digit form of the number that
 // registration_number reads as, whatever the box held.
 SaveResult save_product(const ProductFiles& files, const ProductRecord& record);
-// The same on the raw lines of a file, for the rewrite and for tests.
-QList<QByteArray> lines_with_product(const QList<QByteArray>& old_lines, int number,
-                                     const QByteArray& new_line);
+// The rewrite save_product makes, on the raw lines of a file.
+struct ProductMerge {
+    QList<QByteArray> lines;
+    bool overwrote = false;
+};
+ProductMerge merge_product(const QList<QByteArray>& old_lines, int number, const QByteArray& new_line);
 
 // Removes every record line whose key is the number; the header always stays.
 FileResult delete_product(const ProductFiles& files, const QString& key);
