@@ -130,11 +130,11 @@ void BM_DocumentSteps(benchmark::State& state) {
     for (auto _ : state) {
         double t = cpu_ms();
         const frame::UserSettings s = frame::read_settings(rig.shop.settings).values;
-        rig.runner.take_settings(s);
+        render::LabelJob job;
+        issue::put_settings(job, s);
         rig.session->select_printer(s.printer_name);
         settings_ms += cpu_ms() - t;
         t = cpu_ms();
-        auto& job = rig.runner.job();
         job.print_mode = 1;
         job.print_count = 1;
         render::IssueLabelTexts texts = inputs_for(*record).texts;

@@ -61,14 +61,14 @@ IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& t
       parent_(message_parent),
       settings_path_(std::move(settings_path)) {}
 
-void IssueRunner::take_settings(const frame::UserSettings& s) {
-    job_.portrait_origin_x = s.portrait_x();
-    job_.portrait_origin_y = s.portrait_y();
-    job_.landscape_origin_x = s.landscape_x();
-    job_.landscape_origin_y = s.landscape_y();
-    job_.collate_copies = s.collate_copies;
-    job_.paper_number = s.paper_number;
-    job_.barcode_method = s.barcode_method;
+void put_settings(render::LabelJob& job, const frame::UserSettings& s) {
+    job.portrait_origin_x = s.portrait_x();
+    job.portrait_origin_y = s.portrait_y();
+    job.landscape_origin_x = s.landscape_x();
+    job.landscape_origin_y = s.landscape_y();
+    job.collate_copies = s.collate_copies;
+    job.paper_number = s.paper_number;
+    job.barcode_method = s.barcode_method;
 }
 
 void IssueRunner::tell(const QString& text) const { platform::show_ok(parent_, text); }

@@ -54,6 +54,9 @@ enum class RunOutcome {
     Ended,           // the program is ending (missing driver, failed printer probe)
 };
 
+// The user's settings that shape a label: origins, collation, paper, barcode method.
+void put_settings(render::LabelJob& job, const frame::UserSettings& settings);
+
 // The print and preview runs of the issuing window as plain code over the
 // printer layer: the window hands in its boxes and the loaded record and acts
 // on the outcome. It owns the window's label job.
@@ -62,11 +65,8 @@ class IssueRunner {
     IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets, QWidget* message_parent,
                 QString settings_path = frame::kSettingsFile);
 
-    render::LabelJob& job() { return job_; }
-    const render::LabelJob& job() const { return job_; }
-
     // The settings a print run (and the window's load) puts into the job.
-    void take_settings(const frame::UserSettings& settings);
+    void take_settings(const frame::UserSettings& settings) { put_settings(job_, settings); }
 
     // `record` is the loaded product, nothing while none is loaded.
     RunOutcome issue_labels(const IssueInputs& in, const std::optional<store::ProductRecord>& record);

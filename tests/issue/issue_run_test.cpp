@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "frame/user_settings.h"
 #include "issue/expiry_display.h"
 #include "issue_fixture.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-namespace slot = render::slot;
 using issue::RunOutcome;
 
 // A printer page whose document the scheduler refuses.
@@ -47,9 +48,7 @@ class IssueRunTest : public ::testing::Test {
     RunOutcome print(RecordingTargets& on) {
         frame::write_settings(settings);
         issue::IssueRunner runner(*session, on, nullptr);
-        const RunOutcome outcome = runner.issue_labels(in, record);
-        job = runner.job();
-        return outcome;
+        return runner.issue_labels(in, record);
     }
     RunOutcome print() { return print(targets); }
 
@@ -64,7 +63,6 @@ class IssueRunTest : public ::testing::Test {
     frame::UserSettings settings;
     issue::IssueInputs in;
     std::optional<store::ProductRecord> record;
-    render::LabelJob job;
 };
 
 TEST_F(IssueRunTest, CollatedCopiesAreComposedOncePerCopy) {
@@ -102,7 +100,7 @@ TEST_F(IssueRunTest, UncollatedCopiesAreTheDriversOnce) {
         EXPECT_EQ(count(RecordedOp::NewPage), 0);
         EXPECT_EQ(count(RecordedOp::EndDocument), 1);
         EXPECT_TRUE(printers->log.contains("copies " + copies)) << printers->log.join(' ').toStdString();
-        EXPECT_EQ(job.print_count, copies.toInt());
+        EXPECT_EQ(printers->log.filter(QRegularExpression("^copies ")), QStringList{"copies " + copies});
     }
     settings.collate_copies = frame::kCollateOn;
     in.copies = "1";
@@ -152,26 +150,36 @@ TEST_F(IssueRunTest, LabelTakesEditedBoxesAndTheRecordsOwnNumber) {
     in.texts.Text13 = "1.5";
     in.texts.Combo5 = "裏面下部に記載";
     in.copies = "1";
+    folder.write("0012.bmp", "BM");
     ASSERT_EQ(print(), RunOutcome::Done);
-    const auto& f = job.label_fields;
-    EXPECT_EQ(f[slot::registration_number], "0012");
-    EXPECT_EQ(f[slot::product_name], "品名:特製クッキー");
-    EXPECT_EQ(f[slot::net_contents], "内容量:6個");
-    EXPECT_EQ(f[slot::contents_unit], "");
-    EXPECT_EQ(f[slot::expiry_days], "1.5");
-    EXPECT_EQ(f[slot::date_display_mode], "裏面下部に記載");
-    EXPECT_EQ(f[slot::storage_method], record->storage_method);
-    EXPECT_EQ(job.base_datetime, QDateTime(QDate(2026, 5, 1), QTime(9, 5)));
-    EXPECT_EQ(job.print_mode, 1);
+    QString drawn = text_lines(targets, "printer").join('\n');
+    EXPECT_TRUE(pictures(targets, "printer").join('\n').contains("0012")) << targets.dump().toStdString();
+    EXPECT_TRUE(drawn.contains("品名 特製クッキー")) << drawn.toStdString();
+    // The box's contents already end in the unit: the record's unit is not added again.
+    EXPECT_TRUE(drawn.contains("内容量 6個")) << drawn.toStdString();
+    EXPECT_FALSE(drawn.contains("6個個")) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains("裏面下部に記載")) << drawn.toStdString();
+    EXPECT_TRUE(drawn.contains(QString(record->storage_method).replace(u':', u' '))) << drawn.toStdString();
+    EXPECT_TRUE(targets.lines("Pr_view").isEmpty());
     EXPECT_EQ(printers->job_title, "0012");  // the job is named after the loaded product
+    // The edited days count from the base date boxes.
+    in.texts.Combo5 = render::kDateByAddedDays;
+    targets.clear();
+    ASSERT_EQ(print(), RunOutcome::Done);
+    drawn = text_lines(targets, "printer").join('\n');
+    EXPECT_TRUE(drawn.contains("2026.05.02")) << drawn.toStdString();
 }
 
 TEST_F(IssueRunTest, SettingsAreReadAgainAndThePaperChosen) {
-    settings.portrait_offset_x = "1700.5";
+    settings.portrait_offset_x = "0";
     settings.paper_number = "0000";
     in.copies = "1";
     ASSERT_EQ(print(), RunOutcome::Done);
-    EXPECT_EQ(job.portrait_origin_x, 1700);
+    const int unmoved = printed_texts(targets, "printer").front().x;
+    targets.clear();
+    settings.portrait_offset_x = "1700.5";
+    ASSERT_EQ(print(), RunOutcome::Done);
+    EXPECT_EQ(printed_texts(targets, "printer").front().x - unmoved, 1700) << targets.dump().toStdString();
     EXPECT_FALSE(printers->log.join(' ').contains("select_paper"));
     // 513 is the queue's 40 x 28 mm; its default is 514 already, so only 513 is asked for.
     // Number 1, the lowest there is, is a paper like any other.
@@ -235,7 +243,7 @@ TEST_F(IssueRunTest, UnknownFormatStillEndsItsEmptyDocument) {
 TEST_F(IssueRunTest, PreviewDrawsIntoTheFormatsWindow) {
     issue::IssueRunner runner(*session, targets, nullptr);
     ASSERT_EQ(runner.preview_issue(in, record), RunOutcome::Done);
-    EXPECT_EQ(runner.job().print_mode, 0);
+    EXPECT_EQ(targets.of_kind(RecordedOp::Show, "Pr_view").size(), 1u);
     EXPECT_TRUE(targets.lines("printer").isEmpty());
     EXPECT_FALSE(targets.lines("Pr_view").isEmpty());
     EXPECT_TRUE(printers->log.isEmpty()) << printers->log.join(' ').toStdString();
