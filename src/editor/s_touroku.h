@@ -76,7 +76,6 @@ class S_Touroku : public platform::Window {
     void write_field(const QString& control, const QString& text);
 
     render::LabelFormat label_format() const;
-    const RuledLineSwitches& switches() const { return switches_; }
     render::LabelJob& label_job() { return job_; }
 
     // Caption labels; those of the printed blocks are the ruled-line switches.

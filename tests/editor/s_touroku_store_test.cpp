@@ -2,6 +2,7 @@
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
 #include "support/shown_window.h"
+#include "support/switch_flags.h"
 #include "support/widget_colours.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(RegistrationTest, TypedProductIsStoredInTheFileLayoutAndComesBackUnchange
     EXPECT_EQ(w.Text3->text(), QStringLiteral("名称:ｼﾞｬﾑ～"));
     EXPECT_EQ(w.Text12->text(), "4901234567894");
     EXPECT_EQ(w.Label30->text(), "(13/13) ");
-    EXPECT_EQ(w.switches().flags(), "oxxxxxxxxxx");
+    EXPECT_EQ(shown_switch_flags(w), "oxxxxxxxxxx");
     EXPECT_EQ(w.Command5->text(), "罫線あり");
 
     w.Command1->click();
@@ -217,7 +218,7 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
     EXPECT_EQ(text_colour(w.Label16), platform::bgr(0xCCCCCC));
     EXPECT_EQ(w.Command5->text(), "罫線あり");
     click_label(w.Label3);  // off stays off in the small label
-    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxoo");
+    EXPECT_EQ(shown_switch_flags(w), "xxxxxxxxxoo");
 
     w.Command3->click();
     EXPECT_EQ(w.label_job().label_fields[render::slot::ruled_lines], "xxxxxxxxxoo");
@@ -226,21 +227,21 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
 
     w.Combo7->setCurrentIndex(0);
     emit w.Combo7->activated(0);
-    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxxx");
+    EXPECT_EQ(shown_switch_flags(w), "xxxxxxxxxxx");
     EXPECT_TRUE(w.Text9->isEnabled());
     EXPECT_EQ(w.Text9->text(), "予備");
     EXPECT_EQ(text_colour(w.Label12), platform::bgr(0));
     EXPECT_EQ(text_colour(w.Label7), platform::bgr(0));
     click_label(w.Label8);  // the expiry block's four labels switch together
     EXPECT_EQ(text_colour(w.Label35), platform::bgr(0xFF8080));
-    EXPECT_EQ(w.switches().flags(), "xxxxoxxxxxx");
+    EXPECT_EQ(shown_switch_flags(w), "xxxxoxxxxxx");
 
     QTest::mouseDClick(w.Label15, Qt::LeftButton);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.back(), "バーコードの外側に罫線表示は行なえません");
     QTest::mouseDClick(w.Label16, Qt::LeftButton);
     EXPECT_EQ(messages.shown.back(), "リサイクルマークの外側に罫線表示は行なえません");
-    EXPECT_EQ(w.switches().flags(), "xxxxoxxxxxx");  // neither is a switch
+    EXPECT_EQ(shown_switch_flags(w), "xxxxoxxxxxx");  // neither is a switch
 }
 
 TEST_F(RegistrationTest, LandscapeCountersFollowTheRightColumn) {

@@ -5,6 +5,7 @@
 #include "store/product_file.h"
 #include "support/fixed_drive.h"
 #include "support/huge_file.h"
+#include "support/switch_flags.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(RegistrationTest, OpensWithItsStartValuesOnANewFile) {
     EXPECT_EQ(w.Label21->text(), "(5/31) ");
     EXPECT_EQ(w.Label24->text(), "(11/31) ");
     EXPECT_EQ(w.Label30->text(), "(0/13) ");
-    EXPECT_EQ(w.switches().flags(), "xxxxxxxxxxx");
+    EXPECT_EQ(shown_switch_flags(w), "xxxxxxxxxxx");
     EXPECT_EQ(QApplication::focusWidget(), w.Text1);
 }
 
