@@ -272,7 +272,7 @@ void S_Touroku::on_load() {
         platform::end_program();
         return;
     }
-    targets_ = std::make_unique<render::WindowTargets>(*printer_, this);
+    targets_ = render::make_window_targets(*printer_, this);
     job_.portrait_origin_x = settings.values.portrait_x();
     job_.portrait_origin_y = settings.values.portrait_y();
     job_.from_editor = 1;

@@ -21,7 +21,7 @@ namespace print {
 class PrinterSession;
 }
 namespace render {
-class WindowTargets;
+class LabelTargets;
 }
 
 namespace editor {
@@ -76,7 +76,6 @@ class S_Touroku : public platform::Window {
     void write_field(const QString& control, const QString& text);
 
     render::LabelFormat label_format() const;
-    render::LabelJob& label_job() { return job_; }
 
     // Caption labels; those of the printed blocks are the ruled-line switches.
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label11, *Label12,
@@ -132,7 +131,7 @@ class S_Touroku : public platform::Window {
     void close_later();
 
     std::unique_ptr<print::PrinterSession> printer_;
-    std::unique_ptr<render::WindowTargets> targets_;
+    std::unique_ptr<render::LabelTargets> targets_;
     render::LabelJob job_;
     RuledLineSwitches switches_;
     store::ProductFiles files_;

@@ -252,7 +252,7 @@ insatsu::insatsu() {
     connect(Combo5->lineEdit(), &QLineEdit::textEdited, this, [this] { mode_changed(); });
 
     printer_ = print::make_printer_session();
-    targets_ = std::make_unique<render::WindowTargets>(*printer_, this);
+    targets_ = render::make_window_targets(*printer_, this);
     runner_ = std::make_unique<IssueRunner>(*printer_, *targets_, this);
 }
 

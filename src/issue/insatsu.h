@@ -16,7 +16,7 @@ namespace print {
 class PrinterSession;
 }
 namespace render {
-class WindowTargets;
+class LabelTargets;
 }
 
 namespace issue {
@@ -105,7 +105,7 @@ class insatsu : public platform::Window {
     void clean_typed(QLineEdit* box);
 
     std::unique_ptr<print::PrinterSession> printer_;
-    std::unique_ptr<render::WindowTargets> targets_;
+    std::unique_ptr<render::LabelTargets> targets_;
     std::unique_ptr<IssueRunner> runner_;
     QString product_path_;
     std::optional<store::ProductRecord> loaded_record_;

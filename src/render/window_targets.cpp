@@ -33,6 +33,20 @@ PreviewTarget& WindowTargets::preview(PreviewKind kind) {
     return *landscape_;
 }
 
+namespace {
+LabelTargetsFactory& targets_factory() {
+    static LabelTargetsFactory factory;
+    return factory;
+}
+}  // namespace
+
+std::unique_ptr<LabelTargets> make_window_targets(print::PrinterSession& printer, QWidget* message_parent) {
+    if (targets_factory()) return targets_factory()(printer, message_parent);
+    return std::make_unique<WindowTargets>(printer, message_parent);
+}
+
+void set_window_targets_factory(LabelTargetsFactory factory) { targets_factory() = std::move(factory); }
+
 void WindowTargets::show_message(const QString& text) { platform::show_ok(message_parent_, text); }
 
 }  // namespace render

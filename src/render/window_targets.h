@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "render/label_canvas.h"
 #include "render/preview_windows.h"
@@ -36,5 +38,12 @@ class WindowTargets : public LabelTargets {
     QPointer<Pr_view> portrait_;
     QPointer<Pr_view_Yoko> landscape_;
 };
+
+// Every window that previews or prints asks here for its targets, so tests can
+// see what a run drew; an empty factory restores the real windows' targets.
+using LabelTargetsFactory =
+    std::function<std::unique_ptr<LabelTargets>(print::PrinterSession& printer, QWidget* message_parent)>;
+std::unique_ptr<LabelTargets> make_window_targets(print::PrinterSession& printer, QWidget* message_parent);
+void set_window_targets_factory(LabelTargetsFactory factory);
 
 }  // namespace render

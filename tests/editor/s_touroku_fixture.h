@@ -15,6 +15,8 @@
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
+#include "recording_targets.h"
+#include "render/window_targets.h"
 #include "store/product_file.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
@@ -69,6 +71,7 @@ class RegistrationTest : public ::testing::Test {
     void TearDown() override {
         close_helper_windows();
         if (window) delete window.data();
+        render::set_window_targets_factory({});
         print::set_printer_session_factory({});
     }
 
@@ -78,6 +81,16 @@ class RegistrationTest : public ::testing::Test {
         QApplication::setActiveWindow(window);
         QApplication::processEvents();
         return *window;
+    }
+
+    // The window opened next draws its previews into a log instead of preview
+    // windows; `recorded` lives as long as the window.
+    void record_runs() {
+        render::set_window_targets_factory([this](print::PrinterSession&, QWidget*) {
+            auto targets = std::make_unique<RecordingTargets>();
+            recorded = targets.get();
+            return std::unique_ptr<render::LabelTargets>(std::move(targets));
+        });
     }
 
     // The enlarged editor, the preset strings window and the calculator, closed
@@ -103,4 +116,5 @@ class RegistrationTest : public ::testing::Test {
     RecordingEnder ender;
     std::shared_ptr<print::FakePrinters> printers;
     QPointer<editor::S_Touroku> window;
+    RecordingTargets* recorded = nullptr;
 };

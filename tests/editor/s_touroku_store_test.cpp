@@ -1,3 +1,5 @@
+#include "label_log.h"
+#include "platform/clock.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
@@ -8,6 +10,14 @@
 namespace {
 
 using editor::S_Touroku;
+
+// The previews' expiry lines count from a day of the test's own.
+class FixedClock : public platform::Clock {
+  public:
+    FixedClock() { platform::set_clock(this); }
+    ~FixedClock() override { platform::set_clock(nullptr); }
+    QDateTime now() const override { return QDateTime(QDate(2026, 5, 17), QTime(8, 4)); }
+};
 
 QByteArray sj(const QString& text) { return platform::to_cp932(text); }
 QByteArray header_line() { return sj(store::ProductFileHeader) + "\r\n"; }
@@ -200,6 +210,8 @@ TEST_F(RegistrationTest, ListWithNothingSelectedLoadsAndDeletesNothing) {
 }
 
 TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
+    FixedClock clock;
+    record_runs();
     S_Touroku& w = open();
     w.Text9->setText("予備");
     click_label(w.Label2);
@@ -220,10 +232,14 @@ TEST_F(RegistrationTest, FormatSwitchLocksTheSmallLabelsFieldsAndRecounts) {
     click_label(w.Label3);  // off stays off in the small label
     EXPECT_EQ(shown_switch_flags(w), "xxxxxxxxxoo");
 
+    // The small label's preview rules none of its blocks, keeps the locked
+    // spare field's text and dates the expiry by its added days.
     w.Command3->click();
-    EXPECT_EQ(w.label_job().label_fields[render::slot::ruled_lines], "xxxxxxxxxoo");
-    EXPECT_EQ(w.label_job().label_fields[render::slot::spare3], "予備");
-    EXPECT_EQ(w.label_job().label_fields[render::slot::date_display_mode], "加算日計算での日付表示");
+    EXPECT_EQ(ruled_lines(*recorded, "Pr_view/1"),
+              QStringList({"0,0-2150,0", "0,0-0,1630", "2150,0-2150,1630", "0,1630-2150,1630"}));
+    const QStringList small_lines = text_lines(*recorded, "Pr_view/1");
+    EXPECT_TRUE(small_lines.contains("559,592,12:2026年05月17日")) << recorded->dump().toStdString();
+    EXPECT_TRUE(small_lines.contains("60,997,12:予備")) << recorded->dump().toStdString();
 
     w.Combo7->setCurrentIndex(0);
     emit w.Combo7->activated(0);
@@ -284,8 +300,7 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
             for (int x = 0; x < page.width(); ++x)
                 if (qGray(page.pixel(x, y)) < 100) ++dark;
         EXPECT_GT(dark, 1000) << c.number;
-        EXPECT_EQ(w.label_job().label_fields[render::slot::product_name], "品名:りんごジャム");
-        EXPECT_EQ(w.label_job().print_mode, 0);
+        EXPECT_FALSE(printers->log.contains("begin")) << c.number;  // a preview prints nothing
         if (qEnvironmentVariableIsSet("SHOT")) {
             w.grab().save(qEnvironmentVariable("SHOT") + c.number + ".png");
             view->grab().save(qEnvironmentVariable("SHOT") + c.number + ".preview.png");
@@ -294,45 +309,49 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
     }
 }
 
-TEST_F(RegistrationTest, PreviewFillsEverySlotFromItsControl) {
+// Each control's text reaches the label where its field is drawn, the product
+// picture comes from the registration number, and the editor's landscape
+// preview starts lower than the issuing window's (its first text at 46, not 12).
+TEST_F(RegistrationTest, PreviewDrawsEveryFieldFromItsControl) {
+    FixedClock clock;
+    record_runs();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.path("0007.bmp"), "BMP"));
     S_Touroku& w = open();
     w.Combo7->setCurrentIndex(1);
     emit w.Combo7->activated(1);
-    const struct {
-        const char* control;
-        int slot;
-    } map[] = {
-        {"Text1", 0},   {"Text2", 1},   {"Text3", 2},   {"Text4", 3},   {"Text5", 4},
-        {"Combo1", 5},  {"Combo2", 6},  {"Combo6", 7},  {"Text6", 8},   {"Combo5", 9},
-        {"Text7", 10},  {"Text15", 11}, {"Text8", 13},  {"Text9", 14},  {"Text11", 16},
-        {"Text12", 17}, {"Text13", 19}, {"Text14", 20}, {"Text16", 33},
-    };
-    for (const auto& m : map) {
-        QWidget* c = w.control(m.control);
-        ASSERT_NE(c, nullptr) << m.control;
+    const char* named[] = {"Text2",  "Text3", "Text4", "Text5",  "Combo1", "Combo2", "Text7",
+                           "Text15", "Text8", "Text9", "Text11", "Text13", "Text14", "Text16"};
+    for (const char* name : named) {
+        QWidget* c = w.control(name);
+        ASSERT_NE(c, nullptr) << name;
         if (auto* combo = qobject_cast<QComboBox*>(c))
-            combo->setEditText(QString::fromLatin1(m.control));
+            combo->setEditText(QString::fromLatin1(name));
         else
-            w.write_field(m.control, QString::fromLatin1(m.control));
+            w.write_field(name, QString::fromLatin1(name));
     }
-    w.Text12->setText("12");
-    w.Combo4->setCurrentIndex(3);
-    auto& fields = w.label_job().label_fields;
-    fields[render::slot::ingredients_after_split] = "kept";
+    w.write_field("Text1", "0007");
+    w.Combo6->setEditText("YYYY年MM月DD日");
+    w.write_field("Text6", "3");
+    w.Text12->setText("4901234567894");
+    w.Combo4->setCurrentIndex(1);
     w.Command3->click();
-    for (const auto& m : map) {
-        if (m.slot != render::slot::barcode) {
-            EXPECT_EQ(fields[m.slot], m.control) << m.slot;
-        }
-    }
-    EXPECT_EQ(fields[render::slot::barcode], "12");
-    EXPECT_EQ(fields[render::slot::recycle_mark], "紙＆プラ");
-    EXPECT_EQ(fields[render::slot::label_format], "65×45(ヨコ)");
-    EXPECT_EQ(fields[render::slot::ruled_lines], "xxxxxxxxxxx");
-    EXPECT_EQ(fields[render::slot::unused12], "");
-    EXPECT_EQ(fields[render::slot::unused15], "");
-    EXPECT_EQ(fields[render::slot::ingredients_after_split], "kept");
-    EXPECT_EQ(w.label_job().from_editor, 1);
+
+    const std::string log = recorded->dump().toStdString();
+    ASSERT_TRUE(::messages(*recorded).isEmpty()) << log;
+    EXPECT_EQ(text_lines(*recorded, "Pr_view_Yoko/1").join(" | ").toStdString(),
+              "60,46,16:Text2 | 60,210,16:Text3 | 60,374,16:Text4 | 60,538,16:Text5Combo1 | "
+              "60,702,16:Combo2 | 504,702,16:2026年05月20日 | 60,866,16:Text7 | 60,1030,16:Text15 | "
+              "60,1194,16:Text16 | 60,1358,16:Text8 | 60,1522,16:Text9 | 60,1686,16:Text11 | "
+              "2990,2004,12:Text13 | 2990,2134,12:Text14");
+    const QStringList drawn_pictures = pictures(*recorded, "Pr_view_Yoko/1");
+    EXPECT_TRUE(drawn_pictures.contains("pura.bmp@3090,1654,350x310")) << log;
+    EXPECT_EQ(drawn_pictures.filter("0007.bmp@").size(), 1) << log;
+    const auto digits = recorded->of_kind(RecordedOp::RotatedText, "Pr_view_Yoko/1");
+    ASSERT_EQ(digits.size(), 1u) << log;
+    EXPECT_EQ(digits.front().text, " 490123 4567894");
+    EXPECT_FALSE(printers->log.contains("begin"));
 }
 
 TEST_F(RegistrationTest, HelperWindowsOpenWithoutTheFieldsLeaveHandling) {
