@@ -159,6 +159,9 @@ RunOutcome IssueRunner::preview_issue(const IssueInputs& in,
         tell(no_product_to_preview_message());
         return RunOutcome::NoProduct;
     }
+    // The shop sees the label as it stands, but is told beforehand that
+    // printing will refuse it, in the words printing uses.
+    if (const auto refused = barcode_refusal(*record)) tell(*refused);
     job_.print_mode = 0;
     if (!fill_job(in, *record)) return RunOutcome::ImpossibleDate;
     render::LabelRun run{job_, printer_, targets_};

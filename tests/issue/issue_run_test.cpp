@@ -233,6 +233,28 @@ TEST_F(IssueRunTest, WrongCheckDigitIsToldAndNothingIsSent) {
     }
 }
 
+// The preview of such a code gives the notice printing gives, through the
+// same boxes, and still shows the label with its bars.
+TEST_F(IssueRunTest, WrongCheckDigitPreviewIsToldAsPrintingTellsIt) {
+    const struct {
+        const char* code;
+        bool refused;
+    } cases[] = {{"4901234567890", true}, {"49012340", true}, {"4901234567894", false}, {"49123456", false}};
+    for (const auto& c : cases) {
+        record->barcode = QString::fromLatin1(c.code);
+        boxes.shown.clear();
+        EXPECT_EQ(print(), c.refused ? RunOutcome::BarcodeRefused : RunOutcome::Done) << c.code;
+        const QStringList printing = c.refused ? boxes.shown : QStringList();
+        boxes.shown.clear();
+        targets.clear();
+        issue::IssueRunner runner(*session, targets, nullptr);
+        EXPECT_EQ(runner.preview_issue(in, record), RunOutcome::Done) << c.code;
+        EXPECT_EQ(boxes.shown, printing) << c.code;
+        EXPECT_EQ(targets.of_kind(RecordedOp::Show, "Pr_view").size(), 1u) << c.code;
+        EXPECT_FALSE(targets.of_kind(RecordedOp::Box, "Pr_view/1").empty()) << c.code;
+    }
+}
+
 TEST_F(IssueRunTest, UnknownFormatStillEndsItsEmptyDocument) {
     record->label_format = "65×45";
     in.copies = "2";
