@@ -86,7 +86,19 @@ int printed_module_dots(int32_t module, float twips_per_dot) {
     return std::max(1, static_cast<int>(std::lround(module / static_cast<double>(twips_per_dot))));
 }
 
+std::optional<double> printed_digits_scale(int32_t module, double pitch, float twips_per_dot) {
+    const double printed = printed_module_dots(module, twips_per_dot) * static_cast<double>(twips_per_dot);
+    if (std::lround(printed) == module || pitch <= 0) return std::nullopt;
+    return printed / pitch;
+}
+
 namespace {
+
+// The digits' size in points, and the middle of the centre guard (modules 46
+// to 50 in both lengths, its dark modules 47 and 49) in modules from the
+// symbol's start.
+constexpr int kDigitsPoints = 8;
+constexpr double kCentreGuardMiddle = 47.5;
 
 // A box edge in twips that the box rule reads back as this dot: the dot's
 // middle, so no rounding moves the edge onto a neighbour.
@@ -101,11 +113,6 @@ int dot_of(double twips, float twips_per_dot) {
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext) {
     const QString modules = module_string(jan);
-    print_label_text(run, static_cast<float>(x + kDigitsInset), static_cast<float>(y + bar_height + 20),
-                     barcode_digits_text(jan), kLabelFace, 0, 0, 8);
-    if (!encodable_length(jan)) return;
-    LabelCanvas& canvas =
-        run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
     // On the head every module is a whole number of dots, on a pitch of whole
     // dots, from the dot where the first printed bar starts (3 twips left of
     // module 1): a scanner reads the widths of bars and spaces, and a twips
@@ -113,6 +120,30 @@ void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, in
     const float tx = twips_per_dot_x(run.printer);
     const int n = printed_module_dots(module, tx);
     const int first = dot_of(x - 3, tx);
+    const QString digits = barcode_digits_text(jan);
+    const float digits_y = static_cast<float>(y + bar_height + 20);
+    const auto scale = run.job.printing() && encodable_length(jan)
+                           ? printed_digits_scale(module, module + 0.2, tx)
+                           : std::nullopt;
+    if (scale) {
+        // A head whose whole dots make a much narrower or wider symbol: the
+        // digits shrink or grow with it, and their groups' gap goes on the
+        // printed centre guard so no guard bar reaches into a digit.
+        const int points = std::max(1, static_cast<int>(std::lround(kDigitsPoints * *scale)));
+        const qsizetype gap = digits.lastIndexOf(u' ');
+        const double to_gap = (label_text_advance(run.job.char_pitch, points, static_cast<int>(gap)) +
+                               label_text_advance(run.job.char_pitch, points, static_cast<int>(gap + 1))) /
+                              2;
+        const double centre_guard = (first + kCentreGuardMiddle * n) * static_cast<double>(tx);
+        print_label_text(run, static_cast<float>(centre_guard - to_gap), digits_y, digits, kLabelFace, 0, 0,
+                         points);
+    } else {
+        print_label_text(run, static_cast<float>(x + kDigitsInset), digits_y, digits, kLabelFace, 0, 0,
+                         kDigitsPoints);
+    }
+    if (!encodable_length(jan)) return;
+    LabelCanvas& canvas =
+        run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
     for (int m = 1; m <= modules.size(); ++m) {
         if (modules[m - 1] == u'1') {
             const int32_t h = bar_height + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
@@ -155,16 +186,20 @@ void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString&
     // reach in among the digits fall between them: the whole-dot pitch makes
     // the printed symbol longer than its twips, and the font's own widths are
     // not those the twips were laid out for.
-    std::optional<double> centre_guard;
-    if (run.job.printing() && drawn) centre_guard = (first - 46.5 * n) * static_cast<double>(ty);
+    // Module 1 covers the n dots down from first, and the guard's middle lies
+    // that many modules up from their bottom edge.
+    std::optional<PrintedSymbol> printed;
+    if (run.job.printing() && drawn)
+        printed = PrintedSymbol{(first + n - kCentreGuardMiddle * n) * static_cast<double>(ty),
+                                printed_digits_scale(module, module, ty)};
     print_rotated_digits(
         run, static_cast<float>(x + bar_length + 20),
         static_cast<float>(y + (jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8)),
-        barcode_digits_text(jan), centre_guard);
+        barcode_digits_text(jan), printed);
 }
 
 void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
-                          std::optional<double> printed_centre_guard) {
+                          std::optional<PrintedSymbol> printed) {
     if (text.isEmpty()) return;
     if (!run.job.printing()) {
         run.targets.preview(PreviewKind::Landscape)
@@ -183,12 +218,13 @@ void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
     int32_t dot_y = platform::round_half_even((y - kTurnedDigitsShiftY) / static_cast<double>(ty) +
                                               kTurnedDigitsDotsY * r);
     LabelCanvas& page = run.targets.printer_page();
-    const int height = platform::round_half_even(20 * r);
+    const double scale = printed && printed->scale ? *printed->scale : 1.0;
+    const int height = std::max(1, platform::round_half_even(20 * r * scale));
     const qsizetype gap = text.lastIndexOf(u' ');
-    if (printed_centre_guard && gap > 0) {
+    if (printed && gap > 0) {
         const double to_gap = page.rotated_text_advance(text.left(gap), kLabelFace, height, true) +
                               page.rotated_text_advance(text.mid(gap, 1), kLabelFace, height, true) / 2;
-        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((*printed_centre_guard + to_gap) / ty));
+        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((printed->centre_guard + to_gap) / ty));
     }
     page.draw_rotated_text(dot_x * static_cast<double>(tx), dot_y * static_cast<double>(ty), text, kLabelFace,
                            height, true);

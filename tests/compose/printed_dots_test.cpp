@@ -59,6 +59,13 @@ const Queue kQueues[] = {
     {"dots_epl2", "", 203, 203, QSizeF(57.15, 101.6)},
 };
 
+// Heads whose whole-dot module is far from the label's 14 twips: 1 dot at 150
+// dpi, 2 at 240.
+const Queue kOtherHeads[] = {
+    {"dots_150", "150", 150, 150, QSizeF(45, 65)},
+    {"dots_240", "240", 240, 240, QSizeF(45, 65)},
+};
+
 struct BarsOnlyTargets : render::WindowTargets {
     explicit BarsOnlyTargets(print::PrinterSession& s)
         : WindowTargets(s), bars_only(WindowTargets::printer_page()) {}
@@ -111,6 +118,7 @@ class PrintedDots : public ::testing::Test {
     static void SetUpTestSuite() {
         CupsScheduler& cups = CupsScheduler::shared();
         bool ok = cups.start();
+        for (const Queue& q : kOtherHeads) ok = ok && cups.add_raster_queue(q.name, q.raster);
         for (const Queue& q : kQueues)
             ok = ok && (q.raster.isEmpty() ? cups.add_driver_queue(q.name, "drv:///sample.drv/zebraep2.ppd")
                                            : cups.add_raster_queue(q.name, q.raster));
@@ -202,6 +210,116 @@ TEST_F(PrintedDots, EveryFormatOnEveryHeadScansOnWholeDots) {
             const QList<QImage> bars = print(q, compose, true);
             ASSERT_FALSE(bars.isEmpty()) << name.toStdString();
             EXPECT_EQ(dots_touching_bars(pages[0], bars[0]), 0) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
+}
+
+// The digits' ink of a printed symbol against its bars, from the whole label
+// and its bars alone. The page is turned so the bars stand upright with their
+// guards reaching down; the digits are the ink that is no bar in the band
+// below the plain bars, well past either end of the symbol.
+struct DigitsAgainstBars {
+    int digit_dots = 0;
+    int past_ends = 0;     // digit dots left of the first bar or right of the last
+    int touching = 0;      // digit dots beside or on a corner of a bar dot
+    int under_guards = 0;  // digit dots within a dot of a column a bar reaches into their rows in
+};
+
+DigitsAgainstBars digits_against_bars(QImage whole, QImage bars, int dpi) {
+    DigitsAgainstBars found;
+    QRect symbol;
+    for (int y = 0; y < bars.height(); ++y)
+        for (int x = 0; x < bars.width(); ++x)
+            if (dark(bars, x, y)) symbol |= QRect(x, y, 1, 1);
+    if (symbol.isEmpty()) return found;
+    // The plain bars end where most bars end; the guards reach on past them.
+    QHash<int, int> bottoms, tops;
+    for (int x = symbol.left(); x <= symbol.right(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = symbol.top(); y <= symbol.bottom(); ++y)
+            if (dark(bars, x, y)) bottom = y, top = top < 0 ? y : top;
+        if (top >= 0) ++tops[top], ++bottoms[bottom];
+    }
+    const auto most = [](const QHash<int, int>& counts) {
+        int best = -1;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (best < 0 || it.value() > counts[best]) best = it.key();
+        return best;
+    };
+    int plain_bottom = most(bottoms);
+    if (symbol.top() < most(tops)) {
+        whole = whole.mirrored(false, true);
+        bars = bars.mirrored(false, true);
+        plain_bottom = bars.height() - 1 - most(tops);
+        symbol = QRect(symbol.left(), bars.height() - 1 - symbol.bottom(), symbol.width(), symbol.height());
+    }
+    const int mm = static_cast<int>(std::lround(dpi / 25.4));
+    const QRect band(QPoint(std::max(0, symbol.left() - 10 * mm), plain_bottom + 1),
+                     QPoint(std::min(whole.width() - 1, symbol.right() + 10 * mm), plain_bottom + 3 * mm));
+    const auto digit = [&](int x, int y) {
+        return band.contains(x, y) && dark(whole, x, y) && !dark(bars, x, y);
+    };
+    int first_row = -1, last_row = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (digit(x, y)) last_row = y, first_row = first_row < 0 ? y : first_row;
+    if (first_row < 0) return found;
+    QList<bool> bar_column(whole.width(), false);
+    for (int x = 0; x < whole.width(); ++x)
+        for (int y = first_row; y <= last_row && !bar_column[x]; ++y) bar_column[x] = dark(bars, x, y);
+    for (int y = first_row; y <= last_row; ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (!digit(x, y)) continue;
+            ++found.digit_dots;
+            found.past_ends += x < symbol.left() || x > symbol.right();
+            bool near = false, guard = false;
+            for (int d = -1; d <= 1; ++d) {
+                guard = guard || (x + d >= 0 && x + d < whole.width() && bar_column[x + d]);
+                for (int e = -1; e <= 1; ++e) near = near || dark(bars, x + d, y + e);
+            }
+            found.touching += near;
+            found.under_guards += guard;
+        }
+    return found;
+}
+
+// Where the head's whole dots make the symbol much narrower (150 dpi, a dot a
+// module) or narrower (240, two), the digits follow the printed bars on every
+// format: none joined to a bar or under a guard, none past the symbol's ends,
+// and every code reads back; the label driver's 203 dpi by the same measure.
+TEST_F(PrintedDots, DigitsStandUnderThePrintedSymbolOnEveryHead) {
+    const struct {
+        QString format;
+        QString code;
+    } labels[] = {{render::kFormatPortrait, "4901234567894"},
+                  {render::kFormatLandscape, "4569951116179"},
+                  {render::kFormatPortrait, "49123456"},
+                  {render::kFormatLandscape, "45678905"}};
+    for (const Queue& q : {kOtherHeads[0], kOtherHeads[1], kQueues[3]}) {
+        for (const auto& l : labels) {
+            fill_product(job, l.format);
+            job.label_fields[slot::barcode] = l.code;
+            job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
+            job.portrait_origin_x = 120;
+            job.portrait_origin_y = 110;
+            job.landscape_origin_x = 100;
+            job.landscape_origin_y = 20 - 2870;
+            const std::string name = QStringLiteral("digits-%1-%2").arg(q.name, l.code).toStdString();
+            const auto compose = [](render::LabelRun& run) { compose::run_label_job(run); };
+            const QList<QImage> pages = print(q, compose);
+            const QList<QImage> bars = print(q, compose, true);
+            ASSERT_FALSE(pages.isEmpty() || bars.isEmpty()) << name;
+            const QString png = QDir(test_output_dir()).filePath(QString::fromStdString(name) + ".png");
+            ASSERT_TRUE(pages[0].save(png));
+            int exit_code = -1;
+            EXPECT_EQ(scan_barcode(png, &exit_code).toStdString(), l.code.toStdString())
+                << name << ", zbarimg exit " << exit_code;
+            const DigitsAgainstBars d = digits_against_bars(pages[0], bars[0], q.dpi_x);
+            EXPECT_GT(d.digit_dots, 0) << name;
+            EXPECT_EQ(d.past_ends, 0) << name;
+            EXPECT_EQ(d.touching, 0) << name;
+            EXPECT_EQ(d.under_guards, 0) << name;
         }
     }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('\n').toStdString();
