@@ -293,3 +293,138 @@ TEST(DrawJanBarcode, PrintedDigitsTouchNoBar) {
         }
     }
 }
+
+namespace {
+
+// Codes against their symbols as the standard's tables give them, typed in
+// digit by digit: the start guard, the left half in L and G as the first
+// digit's parity pattern has it (EAN-8: all L), the centre guard, the right
+// half in R, the end guard.
+struct StandardSymbol {
+    const char* code;
+    const char* modules;
+};
+// clang-format off
+const StandardSymbol kStandardSymbols[] = {
+    {"4901234567894",
+     "101" "0001011" "0100111" "0011001" "0010011" "0100001" "0011101"
+     "01010"
+     "1001110" "1010000" "1000100" "1001000" "1110100" "1011100" "101"},
+    {"0123456789012",
+     "101" "0011001" "0010011" "0111101" "0100011" "0110001" "0101111"
+     "01010"
+     "1000100" "1001000" "1110100" "1110010" "1100110" "1101100" "101"},
+    {"1234567890128",
+     "101" "0010011" "0111101" "0011101" "0110001" "0000101" "0010001"
+     "01010"
+     "1001000" "1110100" "1110010" "1100110" "1101100" "1001000" "101"},
+    {"9780201379624",
+     "101" "0111011" "0001001" "0100111" "0010011" "0100111" "0011001"
+     "01010"
+     "1000010" "1000100" "1110100" "1010000" "1101100" "1011100" "101"},
+    {"6901234567892",
+     "101" "0001011" "0100111" "0110011" "0011011" "0111101" "0100011"
+     "01010"
+     "1001110" "1010000" "1000100" "1001000" "1110100" "1101100" "101"},
+    {"8500060000122",
+     "101" "0110001" "0100111" "0001101" "0100111" "0000101" "0001101"
+     "01010"
+     "1110010" "1110010" "1110010" "1100110" "1101100" "1101100" "101"},
+    {"49123456",
+     "101" "0100011" "0001011" "0011001" "0010011" "01010" "1000010" "1011100" "1001110" "1010000" "101"},
+    {"96385074",
+     "101" "0001011" "0101111" "0111101" "0110111" "01010" "1001110" "1110010" "1000100" "1011100" "101"},
+};
+// clang-format on
+
+// The symbol as its bars were put down: a "1" for the module each bar stands
+// on, and a "1" in `long_bars` for each bar that reaches past the plain ones.
+struct DrawnSymbol {
+    QString modules;
+    QString long_bars;
+};
+
+// `module_of` gives the module a bar stands on (0 for module 1), or -1 when
+// the bar is not exactly one module on the symbol's pitch; `length` its length.
+DrawnSymbol drawn_symbol(const std::vector<RecordedOp>& bars, int size,
+                         const std::function<int(const RecordedOp&)>& module_of,
+                         const std::function<double(const RecordedOp&)>& length) {
+    DrawnSymbol d{QString(size, u'0'), QString(size, u'0')};
+    double plain = 1e9;
+    for (const RecordedOp& b : bars) plain = std::min(plain, length(b));
+    for (const RecordedOp& b : bars) {
+        const int m = module_of(b);
+        if (m < 0 || m >= size) return {QStringLiteral("a bar off the pitch"), {}};
+        d.modules[m] = u'1';
+        if (length(b) > plain) d.long_bars[m] = u'1';
+    }
+    return d;
+}
+
+// The module a value stands on from the first, when it is a whole number of `pitch` from it.
+int on_pitch(double from_first, double pitch) {
+    const double m = from_first / pitch;
+    return std::abs(m - std::round(m)) < 1e-6 ? static_cast<int>(std::round(m)) : -1;
+}
+
+}  // namespace
+
+// Every code's bars, upright and turned, on the preview and on a 203 dpi head,
+// are the standard's symbol module for module, and exactly its guard bars
+// (the dark modules of the start, centre and end guards) reach further. The
+// preview's upright pitch is 14.2 twips, its turned pitch 14 (the position
+// rounded after each 14.2), each bar one module; on the head two whole dots.
+TEST(DrawJanBarcode, EveryCodeDrawsTheStandardsSymbol) {
+    const double t = 1440.0f / 203.0f;
+    const auto dot = [t](double twips) { return static_cast<int>(std::floor(twips / t)); };
+    for (const StandardSymbol& s : kStandardSymbols) {
+        const QString code = QString::fromLatin1(s.code);
+        // The EAN-8 symbol stands 14 empty modules in, in the middle of an EAN-13's width.
+        const QString expected = QString(code.size() == 8 ? 14 : 0, u'0') + QString::fromLatin1(s.modules);
+        ASSERT_EQ(expected.size(), code.size() == 8 ? 81 : 95) << s.code;
+        EXPECT_EQ(module_string(code), expected) << s.code;
+        QString guards(expected.size(), u'0');
+        const int lead = code.size() == 8 ? 14 : 0;
+        for (int m = 0; m < guards.size(); ++m) {
+            const int i = m - lead;  // within the standard's symbol
+            const bool guard = (i >= 0 && i < 3) || (m >= 45 && m < 50) || m >= guards.size() - 3;
+            if (guard && expected[m] == u'1') guards[m] = u'1';
+        }
+        for (const bool printing : {false, true}) {
+            for (const bool turned : {false, true}) {
+                RecordedRun r(turned ? kFormatLandscape : kFormatPortrait);
+                r.job.print_mode = printing ? 1 : 0;
+                LabelRun run = r.run();
+                if (turned)
+                    draw_jan_barcode_rotated(run, 3040, 1650, code, 14, 350, 40);
+                else
+                    draw_jan_barcode(run, 530, 3070, code, 14, 350, 40);
+                const auto bars = r.targets.of_kind(RecordedOp::Box);
+                std::function<int(const RecordedOp&)> module_of;
+                if (!printing && !turned)
+                    module_of = [&](const RecordedOp& b) {
+                        return b.x2 - b.x1 == 13 ? on_pitch(b.x1 - 530, 14.2) : -1;
+                    };
+                if (!printing && turned)
+                    module_of = [&](const RecordedOp& b) {
+                        return b.y2 - b.y1 == 13 ? on_pitch(1650 - b.y1, 14) : -1;
+                    };
+                if (printing && !turned)
+                    module_of = [&](const RecordedOp& b) {
+                        return dot(b.x2) - dot(b.x1) == 1 ? on_pitch(dot(b.x1) - dot(530 - 3), 2) : -1;
+                    };
+                if (printing && turned)
+                    module_of = [&](const RecordedOp& b) {
+                        return dot(b.y2) - dot(b.y1) == 1 ? on_pitch(dot(1650) - dot(b.y1), 2) : -1;
+                    };
+                const DrawnSymbol d =
+                    drawn_symbol(bars, static_cast<int>(expected.size()), module_of,
+                                 [&](const RecordedOp& b) { return turned ? b.x2 - b.x1 : b.y2 - b.y1; });
+                const std::string where = std::string(s.code) + (printing ? " printed" : " preview") +
+                                          (turned ? " turned" : " upright");
+                EXPECT_EQ(d.modules.toStdString(), expected.toStdString()) << where;
+                EXPECT_EQ(d.long_bars.toStdString(), guards.toStdString()) << where;
+            }
+        }
+    }
+}
