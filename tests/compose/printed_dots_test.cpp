@@ -66,6 +66,16 @@ const Queue kOtherHeads[] = {
     {"dots_240", "240", 240, 240, QSizeF(45, 65)},
 };
 
+// Every format that carries a barcode, with a JAN-13 and a JAN-8.
+struct BarcodeLabel {
+    QString format;
+    QString code;
+};
+const BarcodeLabel kBarcodeLabels[] = {{render::kFormatPortrait, "4901234567894"},
+                                       {render::kFormatLandscape, "4569951116179"},
+                                       {render::kFormatPortrait, "49123456"},
+                                       {render::kFormatLandscape, "45678905"}};
+
 struct BarsOnlyTargets : render::WindowTargets {
     explicit BarsOnlyTargets(print::PrinterSession& s)
         : WindowTargets(s), bars_only(WindowTargets::printer_page()) {}
@@ -165,6 +175,20 @@ class PrintedDots : public ::testing::Test {
         return printed_pages(q, file);
     }
 
+    // The sample product as the label, with no recycle mark beside the barcode.
+    QList<QImage> print_label(const Queue& q, const BarcodeLabel& l, bool bars_only = false) {
+        fill_product(job, l.format);
+        job.label_fields[slot::barcode] = l.code;
+        job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
+        job.portrait_origin_x = 120;
+        job.portrait_origin_y = 110;
+        // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
+        job.landscape_origin_x = 100;
+        job.landscape_origin_y = 20 - 2870;
+        return print(
+            q, [](render::LabelRun& run) { compose::run_label_job(run); }, bars_only);
+    }
+
     WorkingFolder folder;
     ScriptedMessages boxes;
     RecordingEnder ender;
@@ -175,29 +199,14 @@ class PrintedDots : public ::testing::Test {
 // same whole number of dots on both symbols (2 at 203 dpi, 3 at 300; twice as
 // many rows down a 300 x 600 head), and no text dot touches a bar.
 TEST_F(PrintedDots, EveryFormatOnEveryHeadScansOnWholeDots) {
-    const struct {
-        QString format;
-        QString code;
-    } labels[] = {{render::kFormatPortrait, "4901234567894"},
-                  {render::kFormatLandscape, "4569951116179"},
-                  {render::kFormatPortrait, "49123456"},
-                  {render::kFormatLandscape, "45678905"},
-                  {render::kFormat28x38, ""}};
+    QList<BarcodeLabel> labels(std::begin(kBarcodeLabels), std::end(kBarcodeLabels));
+    labels.append({render::kFormat28x38, ""});
     for (const Queue& q : kQueues) {
         for (const auto& l : labels) {
-            fill_product(job, l.format);
-            job.label_fields[slot::barcode] = l.code;
-            job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
-            job.portrait_origin_x = 120;
-            job.portrait_origin_y = 110;
-            // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
-            job.landscape_origin_x = 100;
-            job.landscape_origin_y = 20 - 2870;
             const bool turned = l.format == render::kFormatLandscape;
             const QString name =
                 QStringLiteral("dots-%1-%2").arg(q.name, l.code.isEmpty() ? "28x38" : l.code);
-            const auto compose = [](render::LabelRun& run) { compose::run_label_job(run); };
-            const QList<QImage> pages = print(q, compose);
+            const QList<QImage> pages = print_label(q, l);
             ASSERT_FALSE(pages.isEmpty()) << name.toStdString();
             const QString png = QDir(test_output_dir()).filePath(name + ".png");
             ASSERT_TRUE(pages[0].save(png));
@@ -207,7 +216,7 @@ TEST_F(PrintedDots, EveryFormatOnEveryHeadScansOnWholeDots) {
                 << name.toStdString() << ", zbarimg exit " << exit_code;
             const int painted = q.dpi_x == 203 ? 2 : 3;
             EXPECT_TRUE(symbol_on_whole_dots(pages[0], l.code, turned, painted)) << name.toStdString();
-            const QList<QImage> bars = print(q, compose, true);
+            const QList<QImage> bars = print_label(q, l, true);
             ASSERT_FALSE(bars.isEmpty()) << name.toStdString();
             EXPECT_EQ(dots_touching_bars(pages[0], bars[0]), 0) << name.toStdString();
         }
@@ -289,26 +298,11 @@ DigitsAgainstBars digits_against_bars(QImage whole, QImage bars, int dpi) {
 // format: none joined to a bar or under a guard, none past the symbol's ends,
 // and every code reads back; the label driver's 203 dpi by the same measure.
 TEST_F(PrintedDots, DigitsStandUnderThePrintedSymbolOnEveryHead) {
-    const struct {
-        QString format;
-        QString code;
-    } labels[] = {{render::kFormatPortrait, "4901234567894"},
-                  {render::kFormatLandscape, "4569951116179"},
-                  {render::kFormatPortrait, "49123456"},
-                  {render::kFormatLandscape, "45678905"}};
     for (const Queue& q : {kOtherHeads[0], kOtherHeads[1], kQueues[3]}) {
-        for (const auto& l : labels) {
-            fill_product(job, l.format);
-            job.label_fields[slot::barcode] = l.code;
-            job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
-            job.portrait_origin_x = 120;
-            job.portrait_origin_y = 110;
-            job.landscape_origin_x = 100;
-            job.landscape_origin_y = 20 - 2870;
+        for (const BarcodeLabel& l : kBarcodeLabels) {
             const std::string name = QStringLiteral("digits-%1-%2").arg(q.name, l.code).toStdString();
-            const auto compose = [](render::LabelRun& run) { compose::run_label_job(run); };
-            const QList<QImage> pages = print(q, compose);
-            const QList<QImage> bars = print(q, compose, true);
+            const QList<QImage> pages = print_label(q, l);
+            const QList<QImage> bars = print_label(q, l, true);
             ASSERT_FALSE(pages.isEmpty() || bars.isEmpty()) << name;
             const QString png = QDir(test_output_dir()).filePath(QString::fromStdString(name) + ".png");
             ASSERT_TRUE(pages[0].save(png));
