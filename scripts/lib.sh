@@ -66,35 +66,120 @@ ensure_runtime_dir() {
 # that user may enter and serves no one else (cups/cupsd.conf.in).
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
+PRIVATE_CUPS_LABELS=""
 
 # The scheduler's tools live in /usr/sbin, which a user's PATH lacks.
 CUPS_SBIN=/usr/sbin
 
+# The first folder from the open folder FOLDER up to / whose names another
+# account could change, with why, as "FOLDER: why"; nothing when there is
+# none. Each step up goes through the open folder's "..", never through a name,
+# and only root asks: a folder of root's own lies where its owner put it.
+others_may_change() {
+  local at="$1" paths lines i here owner mode
+  while :; do
+    # One look at sixteen steps up at a time: past / each step is / again.
+    paths=(/)
+    for ((i = 0; i < 16; i++)); do
+      paths+=("$at/")
+      at="$at/.."
+    done
+    mapfile -t lines < <(stat -L -c '%d:%i %u %a' -- "${paths[@]}" 2>/dev/null)
+    if [ "${#lines[@]}" -ne 17 ]; then
+      echo "${paths[1]}: it cannot be looked at"
+      return 0
+    fi
+    for ((i = 1; i <= 16; i++)); do
+      read -r here owner mode <<<"${lines[i]}"
+      mode=$((8#$mode))
+      if [ "$owner" -ne 0 ]; then
+        echo "$(cd -P -- "${paths[i]}" 2>/dev/null && pwd -P): another account owns it"
+        return 0
+      fi
+      if ((mode & 8#022)) && ! ((mode & 8#1000)); then
+        echo "$(cd -P -- "${paths[i]}" 2>/dev/null && pwd -P): other accounts may write in it"
+        return 0
+      fi
+      [ "$here" = "${lines[0]%% *}" ] && return 0
+    done
+  done
+}
+
+# Root's session refuses a folder another account could move from under it:
+# its private queue and every label would follow the new name.
+refuse_folder_others_may_change() {
+  [ "$EUID" -eq 0 ] || return 0
+  local why
+  why="$(others_may_change "$1")" || return 1
+  [ -z "$why" ] && return 0
+  echo "Root's session does not start in $2: another account could change the path to it." >&2
+  echo "$why" >&2
+  return 1
+}
+
 # Says why on the terminal, in the tools' own words, and leaves no scheduler
 # running when there is no queue to show for it.
 start_private_cups() {
-  local out="$1" queue="${2:-PDF_Label}"
+  local out="$1" queue="${2:-PDF_Label}" parent pair up name
+  case "$out" in
+    */*) up="${out%/*}" name="${out##*/}" ;;
+    *) up=. name="$out" ;;
+  esac
+  up="${up:-/}"
+  # The folder is looked at once, through what was opened: its path and its
+  # device and inode go into the scheduler's configuration, and the backend
+  # takes only the folder that is still that pair.
+  exec {parent}<"$up" || return 1
+  refuse_folder_others_may_change "/dev/fd/$parent" "$up" || {
+    exec {parent}<&-
+    return 1
+  }
+  local base="/dev/fd/$parent/$name"
   # A link another account planted would send every label where it points.
-  if [ -L "$out" ] && [ "$(stat -c %u -- "$out")" != "$(id -u)" ]; then
+  if [ -L "$base" ] && [ "$(stat -c %u -- "$base")" != "$EUID" ]; then
     echo "$out is a link of another account's; the labels go into no folder through it." >&2
+    exec {parent}<&-
     return 1
   fi
-  mkdir -p -- "$out" || return 1
-  # The backend takes this very folder and no other; no link may move it later.
-  local real
-  real="$(cd -P -- "$out" && pwd -P)" || return 1
-  if [ "$(stat -L -c %d:%i -- "$out" 2>/dev/null)" != "$(stat -c %d:%i -- "$real")" ] ||
-    { [ -L "$out" ] && [ "$(stat -c %u -- "$out")" != "$(id -u)" ]; }; then
-    echo "$out changed while it was looked at; the labels go into no folder through it." >&2
+  [ -d "$base" ] || mkdir -- "$base" || {
+    exec {parent}<&-
     return 1
-  fi
-  out="$real"
+  }
+  local seen opened
+  seen="$(stat -c '%F|%u|%d:%i' -- "$base" 2>/dev/null)"
+  exec {opened}<"$base" || {
+    exec {parent}<&-
+    return 1
+  }
+  exec {parent}<&-
+  pair="$(stat -L -c %d:%i -- "/dev/fd/$opened/")"
+  # What was opened is what was looked at, or what a link of one's own names.
+  case "$seen" in
+    "symbolic link|$EUID|"* | "directory|"*"|$pair") ;;
+    *)
+      echo "$out changed while it was looked at; the labels go into no folder through it." >&2
+      exec {opened}<&-
+      return 1
+      ;;
+  esac
+  refuse_folder_others_may_change "/dev/fd/$opened" "$out" || {
+    exec {opened}<&-
+    return 1
+  }
+  out="$(readlink -- "/dev/fd/$opened")"
   # The folder goes into the scheduler's configuration, a line of its own.
   case "$out" in *$'\n'*)
     echo "The labels' folder has a line break in its name: $out" >&2
+    exec {opened}<&-
     return 1
     ;;
   esac
+  # Job numbers go on from the last label in the folder, so that a new
+  # session neither overwrites nor sorts before the labels of the last one.
+  local next
+  next=$(($(last_job_number "/dev/fd/$opened") + 1))
+  exec {opened}<&-
+  PRIVATE_CUPS_LABELS="$out"
   PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)" || return 1
   local dir="$PRIVATE_CUPS_DIR"
   private_cups_folders "$dir"
@@ -104,10 +189,9 @@ start_private_cups() {
   {
     echo "ServerBin $dir/bin"
     echo "SetEnv PARUMOKA_LABELS_FOLDER $out"
+    echo "SetEnv PARUMOKA_LABELS_ID $pair"
   } >>"$dir/conf/cups-files.conf"
-  # Job numbers go on from the last label in the folder, so that a new
-  # session neither overwrites nor sorts before the labels of the last one.
-  echo "NextJobId $(($(last_job_number "$out") + 1))" >"$dir/cache/job.cache"
+  echo "NextJobId $next" >"$dir/cache/job.cache"
   "$CUPS_SBIN/cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="$dir/socket/cups.sock"
@@ -153,8 +237,7 @@ private_cups_folders() {
 
 # The scheduler's programs with one backend more. The scheduler runs a backend
 # that only its owner may run as root, and as its own unprivileged user
-# otherwise; ours writes into the user's folder, so it is the owner's alone (and
-# it writes there as the folder's owner).
+# otherwise; ours writes into the user's folder, so it is the owner's alone.
 private_server_bin() {
   local bin="$1" entry
   mkdir -p -m 755 "$bin/backend"

@@ -166,8 +166,12 @@ grep -q "is not this session's folder" "$PRIVATE_CUPS_DIR/log/error_log" || fail
 # A job cancelled while its label is written (the scheduler sends its backend
 # SIGTERM) leaves no temporary behind.
 mkfifo "$out/slow"
-DEVICE_URI="parumoka-files:$labels" PARUMOKA_LABELS_FOLDER="$labels" \
-  "$PRIVATE_CUPS_DIR/bin/backend/parumoka-files" 99 "$(id -un)" 0003 1 "" <"$out/slow" 2>/dev/null &
+# The backend as the scheduler runs it, by its own process (a signal reaches it).
+backend_here() {
+  exec env DEVICE_URI="parumoka-files:$labels" PARUMOKA_LABELS_FOLDER="$labels" \
+    PARUMOKA_LABELS_ID="${labels_id:-$(stat -c %d:%i "$labels")}" "$ROOT/cups/parumoka-files" "$@"
+}
+backend_here 99 "$(id -un)" 0003 1 "" <"$out/slow" 2>/dev/null &
 backend=$!
 exec 7>"$out/slow"
 printf '%%PDF-1.4\n' >&7
@@ -230,18 +234,45 @@ wait_idle
   fail "after a number out of range: $(names)"
 stop_private_cups
 
-# A folder root does not own gets its labels from its owner, never from root.
-if [ "$(id -u)" -eq 0 ]; then
-  chmod 711 "$out"
-  mkdir "$out/theirs"
-  chown nobody:nogroup "$out/theirs"
-  start_private_cups "$out/theirs" PDF_Label || fail "no scheduler"
-  print -t 0003 "$out/label.pdf"
-  wait_idle
-  [ "$(stat -c %U "$out/theirs/0001-0003.pdf" 2>&1)" = nobody ] ||
-    fail "the label in another user's folder: $(ls -lA "$out/theirs")"
-  stop_private_cups
-fi
+# A title becomes a plain name of the folder: no blanks, no hidden label, and
+# a name for a job with none. A name taken by a dangling link is passed over.
+ln -s "$out/nowhere" "$labels/0104-x.pdf"
+while IFS='|' read -r job title name; do
+  (backend_here "$job" "$(id -un)" "$(printf "$title")" 1 "" "$out/label.pdf" 2>"$out/said") ||
+    fail "job $job titled '$title' failed: $(cat "$out/said")"
+  [ -f "$labels/$name" ] || fail "job $job titled '$title' did not land as $name: $(names | grep "^0$job")"
+done <<'TITLES'
+100|a\tb\nc|0100-a_b_c.pdf
+101||0101-job.pdf
+102|.hidden|0102-hidden.pdf
+103|..\r.x|0103-_.x.pdf
+104|x|0104-x-2.pdf
+TITLES
+# Labels are for everyone to read and only the scheduler's owner to change.
+[ -z "$(find "$labels" -name '*.pdf' -type f -perm /022)" ] ||
+  fail "labels others may change: $(find "$labels" -name '*.pdf' -type f -perm /022)"
+
+# The backend enters only the folder the session opened: another folder at
+# its name, as a link or moved there, fails the job.
+mv "$labels" "$out/moved"
+mkdir "$labels"
+(labels_id="$(stat -c %d:%i "$out/moved")" backend_here 105 "$(id -un)" x 1 "" "$out/label.pdf" 2>"$out/said") &&
+  fail "the backend wrote into a folder the session did not open: $(names)"
+grep -q "is not the folder it was" "$out/said" || fail "another folder was not refused: $(cat "$out/said")"
+[ -z "$(names)" ] || fail "the other folder got: $(names)"
+rmdir "$labels"
+mv "$out/moved" "$labels"
+stop_private_cups
+
+# A link of one's own is followed once, at the start: the scheduler is told
+# the folder it named, so that the link moved later takes no label with it.
+ln -s "$labels" "$out/via"
+start_private_cups "$out/via" PDF_Label || fail "no scheduler"
+grep -qxF "SetEnv PARUMOKA_LABELS_FOLDER $labels" "$PRIVATE_CUPS_DIR/conf/cups-files.conf" ||
+  fail "the scheduler was told: $(grep LABELS "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
+stop_private_cups
+rm "$out/via"
+
 # A shop's own account, with the PATH and the HOME a login gives it, starts
 # the queue as scripts/run does and gets its label as its own file. It runs
 # lib.sh and cups/ from a folder of its own: it may not enter the checkout.
@@ -273,35 +304,58 @@ if [ "$(id -u)" -eq 0 ]; then
   pdfinfo "$account/shop/labels-out/0001-0001.pdf" >/dev/null 2>&1 || fail "a user account's label does not open"
 fi
 
-# In a shop folder another account owns, that account can neither plant a
-# link as labels-out nor swap a real one for a link while jobs print: no
-# label and no temporary lands anywhere else, and none is left behind.
+# Root's session takes no folder whose path another account could change:
+# one it owns or may write, at any depth, unless sticky. It says which and
+# why, and makes nothing, neither the folder nor a scheduler.
 if [ "$(id -u)" -eq 0 ]; then
+  chmod 711 "$out"
+  while IFS='|' read -r owned mode labels_at why; do
+    mkdir -p "$out/root/a" "$(dirname "$out/root/$labels_at")"
+    chmod -R 755 "$out/root"
+    chown "$owned" "$out/root/a"
+    chmod "$mode" "$out/root/a"
+    before="$(find "$out/root")"
+    start_private_cups "$out/root/$labels_at" PDF_Label 2>"$out/said" && fail "$labels_at in a $owned $mode folder was taken"
+    grep -qF "$out/root/a: $why" "$out/said" || fail "$labels_at in a $owned $mode folder: $(cat "$out/said")"
+    [ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs for a refused folder"
+    [ "$(find "$out/root")" = "$before" ] || fail "something was made for a refused folder: $(find "$out/root")"
+    rm -rf "$out/root"
+  done <<'FOLDERS'
+nobody:nogroup|755|a/labels-out|another account owns it
+nobody:nogroup|755|a/b/c/labels-out|another account owns it
+root:nogroup|775|a/labels-out|other accounts may write in it
+root:root|757|a/labels-out|other accounts may write in it
+nobody:nogroup|755|a|another account owns it
+FOLDERS
+  # A sticky folder keeps other accounts' hands off root's own names.
+  mkdir -m 1777 "$out/sticky"
+  start_private_cups "$out/sticky/labels-out" PDF_Label || fail "a sticky folder was refused"
+  stop_private_cups
+  # The run script refuses before it installs, builds or makes anything.
+  mkdir -m 755 "$out/shop"
+  chown nobody:nogroup "$out/shop"
+  said="$(cd "$out/shop" && bash "$ROOT/scripts/run" 2>&1)" && fail "scripts/run started in another account's folder"
+  [[ "$said" == *"$out/shop: another account owns it"* ]] || fail "scripts/run said: $said"
+  [ -z "$(ls -A "$out/shop")" ] || fail "scripts/run made: $(ls -A "$out/shop")"
+
+  # Another account that swaps labels-out with a link to a folder only root
+  # may enter, over and over while root starts sessions, never gets that
+  # folder (or any other) into a scheduler's configuration.
   shop="$out/shop"
   private="$out/private"
-  mkdir -m 755 "$shop"
   mkdir -m 700 "$private"
-  chown nobody:nogroup "$shop"
-  "${as_other[@]}" ln -s "$private" "$shop/labels-out"
-  start_private_cups "$shop/labels-out" PDF_Label 2>"$out/said" && fail "a planted link was taken"
-  grep -q "another account" "$out/said" || fail "a planted link was refused without a word: $(cat "$out/said")"
-  [ -z "$PRIVATE_CUPS_PID" ] || fail "a scheduler runs for a refused folder"
-  [ -z "$(ls -A "$private")" ] || fail "something went through the planted link: $(ls -A "$private")"
-
-  "${as_other[@]}" mv -T "$shop/labels-out" "$shop/decoy"
-  mkdir -m 755 "$shop/labels-out"
-  start_private_cups "$shop/labels-out" PDF_Label || fail "no scheduler"
-  "${as_other[@]}" "$pub/swap_names" "$shop" labels-out decoy 120 >"$out/swaps" 2>&1 &
+  "${as_other[@]}" mkdir "$shop/labels-out"
+  "${as_other[@]}" ln -s "$private" "$shop/decoy"
+  "${as_other[@]}" "$pub/swap_names" "$shop" labels-out decoy 150 >"$out/swaps" 2>&1 &
   swapper=$!
-  for job in $(seq 1 60); do print -t 0003 "$out/label.pdf"; done
-  wait_idle
+  for start in $(seq 1 200); do
+    if start_private_cups "$shop/labels-out" PDF_Label 2>/dev/null; then
+      fail "start $start took a folder another account may move: $(grep LABELS "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
+    fi
+  done
   kill -TERM "$swapper"
   wait "$swapper" || fail "the swapper: $(cat "$out/swaps")"
   [ "$(cat "$out/swaps")" -gt 0 ] || fail "the names were never swapped"
-  echo "swapped $(cat "$out/swaps") times: $(ls "$shop/labels-out" | wc -l) of 60 labels landed"
-  [ -d "$shop/labels-out" ] && [ ! -L "$shop/labels-out" ] || fail "labels-out did not end where it began"
-  [ -z "$(ls -A "$private")" ] || fail "a swap moved labels into another folder: $(ls -A "$private")"
-  [ -z "$(ls -A "$shop/labels-out" | grep '^\.')" ] || fail "a temporary was left: $(ls -A "$shop/labels-out")"
-  stop_private_cups
+  [ -z "$(ls -A "$private")" ] || fail "a start made something in the folder behind the link: $(ls -A "$private")"
 fi
 echo "session queue: $(names | tr '\n' ' ')"

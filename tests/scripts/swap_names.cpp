@@ -1,11 +1,14 @@
 // Swaps two names of one folder atomically, over and over, as another account
 // could while a job prints: swap_names FOLDER A B SECONDS. Stops on SIGTERM or
 // by itself after that long, always after an even number of swaps, so that
-// each name ends where it began, and prints how many it made.
+// each name ends where it began, and prints how many it made. Between swaps
+// it lets the folder be looked up, as a real attacker's loop would have to
+// for the other side to get anything done at all.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>  // renameat2
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         ++swaps;
+        ::usleep(1000);
     }
     std::printf("%ld\n", swaps);
     return 0;
