@@ -2,15 +2,20 @@
 
 #include <cups/ppd.h>
 #include <cups/pwg.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
+#include "platform/unique_fd.h"
 #include "print/cups_owned.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
@@ -60,7 +65,8 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 // media keyword: the scheduler calls it "unknown").
 struct PpdFacts {
     bool read = false;
-    QString unreadable;  // why a queue that has a PPD cannot have it read
+    QString unreadable;   // why a queue's PPD does not load
+    QString unavailable;  // why a queue's PPD could not be had from the scheduler
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
     CustomSizeLimits custom;
@@ -84,35 +90,71 @@ CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
     return limits;
 }
 
-// The copy of a queue's PPD that the scheduler hands over, removed when read.
-class DownloadedPpd {
-  public:
-    explicit DownloadedPpd(const char* file) : file_(file ? file : "") {}
-    ~DownloadedPpd() {
-        if (!file_.isEmpty()) ::unlink(file_.constData());
-    }
-    DownloadedPpd(const DownloadedPpd&) = delete;
-    DownloadedPpd& operator=(const DownloadedPpd&) = delete;
-    explicit operator bool() const { return !file_.isEmpty(); }
-    const char* path() const { return file_.constData(); }
+QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-  private:
-    QByteArray file_;
+// The queue's PPD as the scheduler hands it over, in a file with no name:
+// nothing of it is left behind however the program ends, and it takes no room
+// in the temporary folder. No descriptor and no reason: the queue has none.
+struct FetchedPpd {
+    platform::UniqueFd fd;
+    QString unavailable;
 };
+
+FetchedPpd fetch_ppd(const QString& name) {
+    FetchedPpd out;
+    platform::UniqueFd file(::memfd_create("parumoka-ppd", MFD_CLOEXEC));
+    int ends[2];
+    if (!file || ::pipe2(ends, O_CLOEXEC) != 0) {
+        out.unavailable = system_words(errno);
+        return out;
+    }
+    platform::UniqueFd read_end(ends[0]);
+    platform::UniqueFd write_end(ends[1]);
+    // libcups writes what it gets without looking at the answer: the bytes go
+    // through a pipe, and every write into the file is checked here.
+    int write_error = 0;
+    std::thread copier([&] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t done = 0; done < n && write_error == 0;) {
+                const ssize_t w = ::write(file.get(), buffer + done, size_t(n - done));
+                if (w < 0 && errno != EINTR) write_error = errno;
+                if (w > 0) done += w;
+            }
+        }
+    });
+    const QByteArray resource = "/printers/" + name.toUtf8() + ".ppd";
+    const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.constData(), write_end.get());
+    write_end.reset();
+    copier.join();
+    if (status == HTTP_STATUS_NOT_FOUND) return out;
+    if (status != HTTP_STATUS_OK)
+        out.unavailable = QString::fromUtf8(cupsLastErrorString());
+    else if (write_error != 0)
+        out.unavailable = system_words(write_error);
+    else if (::lseek(file.get(), 0, SEEK_SET) != 0)
+        out.unavailable = system_words(errno);
+    else
+        out.fd = std::move(file);
+    return out;
+}
 
 PpdFacts ppd_facts(const QString& name) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     PpdFacts facts;
-    const DownloadedPpd file(cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData()));
+    FetchedPpd file = fetch_ppd(name);
     // Only a queue with no PPD at all is driverless; one whose PPD the scheduler
     // could not hand over, or that does not load, is no queue of known limits.
-    if (!file) {
-        if (cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-            facts.unreadable = QString::fromUtf8(cupsLastErrorString());
+    if (!file.fd) {
+        facts.unavailable = file.unavailable;
         return facts;
     }
-    const OwnedPpd owned(ppdOpenFile(file.path()));
+    // The PPD reader closes the descriptor it is given.
+    OwnedPpd owned(ppdOpenFd(file.fd.release()));
     ppd_file_t* ppd = owned.get();
     if (!ppd) {
         int line = 0;
@@ -139,7 +181,7 @@ PpdFacts ppd_facts(const QString& name) {
             facts.page_sizes.append(
                 {QString::fromUtf8(size.name), QSizeF(size.width * kMmPerPoint, size.length * kMmPerPoint)});
     }
-    facts.raster = RasterDriver::open(QString::fromLocal8Bit(file.path()));
+    facts.raster = RasterDriver::adopt(std::move(owned));
     return facts;
 #pragma GCC diagnostic pop
 }
@@ -298,6 +340,7 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     q->own_default_ = queue_own_default_media(*q->dest_, ppd);
     q->raster_ = std::move(ppd.raster);
     q->unreadable_driver_ = ppd.unreadable;
+    q->unavailable_driver_ = ppd.unavailable;
     q->driver_sizes_ = std::move(ppd.page_sizes);
     return q;
 }
@@ -390,6 +433,11 @@ Refusal CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) 
 }
 
 std::optional<Refusal> CupsQueue::page_refusal(const JobPaper& paper) const {
+    if (!unavailable_driver_.isEmpty()) {
+        Refusal r = refusal(Refusal::Why::UnavailableDriver, {}, false);
+        r.detail = unavailable_driver_;
+        return r;
+    }
     if (!unreadable_driver_.isEmpty()) {
         Refusal r = refusal(Refusal::Why::UnreadableDriver, {}, false);
         r.detail = unreadable_driver_;

@@ -109,7 +109,8 @@ class CupsQueue {
     QString own_default_;                // the queue's default paper, "" when it has none
     std::unique_ptr<RasterDriver> raster_;
     QList<std::pair<QString, QSizeF>> driver_sizes_;  // the PPD's names for its sizes
-    QString unreadable_driver_;  // why its driver file could not be read; empty when it was
+    QString unreadable_driver_;   // why its driver file could not be read; empty when it was
+    QString unavailable_driver_;  // why its driver file could not be had; empty when it was
 };
 
 }  // namespace print

@@ -26,6 +26,7 @@ struct Refusal {
         PaperNotTaken,       // the driver does not feed it
         DriverNotForLabels,  // a resolution, colour or page no label head has
         UnreadableDriver,    // the driver file did not load
+        UnavailableDriver,   // the driver file could not be had (the scheduler, the system)
         NotSent,             // the scheduler or the system did not take the job
     };
     Why why = Why::NotSent;

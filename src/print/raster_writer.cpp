@@ -111,7 +111,10 @@ bool takes_raster(ppd_file_t* ppd) {
 }  // namespace
 
 std::unique_ptr<RasterDriver> RasterDriver::open(const QString& ppd_file) {
-    OwnedPpd ppd(ppdOpenFile(QFile::encodeName(ppd_file).constData()));
+    return adopt(OwnedPpd(ppdOpenFile(QFile::encodeName(ppd_file).constData())));
+}
+
+std::unique_ptr<RasterDriver> RasterDriver::adopt(OwnedPpd ppd) {
     if (!ppd || !takes_raster(ppd.get())) return nullptr;
     return std::unique_ptr<RasterDriver>(new RasterDriver(std::move(ppd)));
 }

@@ -23,6 +23,8 @@ class RasterDriver {
     // Nothing when the PPD does not open or its driver does not take raster
     // (no *cupsFilter or *cupsFilter2 from application/vnd.cups-raster).
     static std::unique_ptr<RasterDriver> open(const QString& ppd_file);
+    // The same of a PPD already read, which it keeps.
+    static std::unique_ptr<RasterDriver> adopt(OwnedPpd ppd);
     RasterDriver(const RasterDriver&) = delete;
     RasterDriver& operator=(const RasterDriver&) = delete;
     // The page header the driver expects for a job with these options: page

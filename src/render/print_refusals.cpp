@@ -46,6 +46,13 @@ QString unreadable_driver_message(const QString& queue, const QString& why) {
            platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
+QString unavailable_driver_message(const QString& queue, const QString& why) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーのファイルを受け取れなかったため、印刷しませんでした（%2）")
+               .arg(queue, why) +
+           platform::CR + QStringLiteral("パソコンの空き容量とプリンターの状態をご確認下さい");
+}
+
 QString job_not_sent_message(const QString& queue, const QString& why) {
     return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
            platform::CR + QStringLiteral("プリンターの状態をご確認下さい");
@@ -72,6 +79,8 @@ QString refusal_message(const print::Refusal& r) {
             return driver_not_for_labels_message(r.queue);
         case Why::UnreadableDriver:
             return unreadable_driver_message(r.queue, r.detail);
+        case Why::UnavailableDriver:
+            return unavailable_driver_message(r.queue, r.detail);
         case Why::NotSent:
             break;
     }

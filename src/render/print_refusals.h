@@ -15,6 +15,7 @@ QString paper_not_taken_message(const QString& queue, const QString& paper, bool
 QString driver_not_for_labels_message(const QString& queue);
 // `why` is the reader's, the scheduler's or the system's own words.
 QString unreadable_driver_message(const QString& queue, const QString& why);
+QString unavailable_driver_message(const QString& queue, const QString& why);
 QString job_not_sent_message(const QString& queue, const QString& why);
 
 // The printer layer's reason in the words the run shows.

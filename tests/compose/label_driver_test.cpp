@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -24,6 +25,7 @@
 #include "sample_label.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
+#include "support/file_limit.h"
 #include "support/label_scan.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -136,8 +138,9 @@ class LabelDriver : public ::testing::Test {
 
     // One label of `format` at those offsets on the queue's default stock, read
     // back from what the EPL2 driver sends (another driver's job is only waited for).
+    // With `file_limit`, the queue is chosen while no file may grow past it.
     Printed print(const QString& queue, const QString& format, int x, int y, const QString& name,
-                  bool epl2 = true) {
+                  bool epl2 = true, rlim_t file_limit = 0) {
         Printed out;
         fill_product(job, format);
         job.label_fields[slot::barcode] = format == render::kFormat28x38 ? QString() : kCode;
@@ -146,7 +149,11 @@ class LabelDriver : public ::testing::Test {
         job.portrait_origin_y = job.landscape_origin_y = y;
         job.print_mode = 1;
         auto session = print::make_cups_printer_session();
-        EXPECT_TRUE(session->select_printer(queue));
+        const auto select = [&] { EXPECT_TRUE(session->select_printer(queue)); };
+        if (file_limit == 0)
+            select();
+        else
+            EXPECT_TRUE(with_file_limit(file_limit, select));
         // The medium as it feeds, upright: what the driver's rows run along.
         const double medium_height_twips =
             std::max(session->page_width_twips(), session->page_height_twips());
@@ -385,6 +392,31 @@ TEST_F(LabelDriver, AQueueWhoseDriverFileDoesNotLoadIsRefused) {
             .arg(queue)))
         << p.refusal.toStdString();
     EXPECT_EQ(jobs_of(queue), p.jobs_before);
+}
+
+// A driver file the system gives no room for is no broken driver: the shop
+// reads the system's own words, nothing goes, and no copy of it is left in
+// the temporary folder.
+TEST_F(LabelDriver, ADriverFileWithNoRoomIsRefusedWithTheSystemsWords) {
+    const QString tmp = folder.path("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QByteArray old_tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const Printed p = print(kEpl2, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
+                            "epl2-no-room", true, 4096);
+    qputenv("TMPDIR", old_tmp);
+    EXPECT_FALSE(p.sent);
+    EXPECT_EQ(p.refusal.toStdString(),
+              render::unavailable_driver_message(kEpl2, QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
+    EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
+    EXPECT_TRUE(QDir(tmp).isEmpty()) << QDir(tmp)
+                                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                                            .join(' ')
+                                            .toStdString();
+    // With room again the same queue prints.
+    EXPECT_TRUE(
+        print(kEpl2, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(), "epl2-room").sent);
 }
 
 // A label that would come out blank, or whose barcode leaves the page, is not

@@ -2,9 +2,16 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <optional>
 
 #include "print/printer.h"
+
+// Runs `what` while no file may grow past `bytes`, as on a disk that fills
+// up; SIGXFSZ is ignored meanwhile so the oversized write fails instead of
+// killing the test. Both are restored before returning. False if the limit
+// could not be read or set (and `what` did not run).
+bool with_file_limit(rlim_t bytes, const std::function<void()>& what);
 
 // Ends the session's document while no file may grow past `bytes`, as on a
 // disk that fills up mid-spool. SIGXFSZ is ignored meanwhile so the oversized
