@@ -3,6 +3,7 @@
 #include <cups/ppd.h>
 #include <cups/pwg.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "platform/unique_fd.h"
 #include "print/cups_owned.h"
@@ -100,6 +100,28 @@ struct FetchedPpd {
     QString unavailable;
 };
 
+// What libcups writes into a pipe, copied into the file with every write checked.
+struct Copy {
+    int from;
+    int to;
+    int error = 0;
+    static void* run(void* self) {
+        Copy& c = *static_cast<Copy*>(self);
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(c.from, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            for (ssize_t done = 0; done < n && c.error == 0;) {
+                const ssize_t w = ::write(c.to, buffer + done, size_t(n - done));
+                if (w < 0 && errno != EINTR) c.error = errno;
+                if (w > 0) done += w;
+            }
+        }
+        return nullptr;
+    }
+};
+
 FetchedPpd fetch_ppd(const QString& name) {
     FetchedPpd out;
     platform::UniqueFd file(::memfd_create("parumoka-ppd", MFD_CLOEXEC));
@@ -112,24 +134,24 @@ FetchedPpd fetch_ppd(const QString& name) {
     platform::UniqueFd write_end(ends[1]);
     // libcups writes what it gets without looking at the answer: the bytes go
     // through a pipe, and every write into the file is checked here.
-    int write_error = 0;
-    std::thread copier([&] {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            for (ssize_t done = 0; done < n && write_error == 0;) {
-                const ssize_t w = ::write(file.get(), buffer + done, size_t(n - done));
-                if (w < 0 && errno != EINTR) write_error = errno;
-                if (w > 0) done += w;
-            }
-        }
-    });
+    Copy copy{read_end.get(), file.get()};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    // The copy needs its buffer and little else: a small stack keeps the
+    // thread's mark on the address space small.
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t copier;
+    const int started = pthread_create(&copier, &attr, &Copy::run, &copy);
+    pthread_attr_destroy(&attr);
+    if (started != 0) {
+        out.unavailable = system_words(started);
+        return out;
+    }
     const QByteArray resource = "/printers/" + name.toUtf8() + ".ppd";
     const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.constData(), write_end.get());
     write_end.reset();
-    copier.join();
+    pthread_join(copier, nullptr);
+    const int write_error = copy.error;
     if (status == HTTP_STATUS_NOT_FOUND) return out;
     if (status != HTTP_STATUS_OK)
         out.unavailable = QString::fromUtf8(cupsLastErrorString());

@@ -9,7 +9,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 
@@ -901,6 +903,43 @@ TEST_F(LabelDriver, APageLostToMemoryFailsTheRun) {
         EXPECT_EQ(jobs_of(kEpl2), before);
     }
     ASSERT_TRUE(set_user_media(kEpl2, {}));
+}
+
+// A program killed while it learns the queue or prints, by either signal a
+// shop's desktop sends, leaves nothing in the temporary folder: neither the
+// driver's copy nor the job's spool has a name there.
+TEST_F(LabelDriver, AProgramKilledWhilePrintingLeavesNothingInTheTemporaryFolder) {
+    // A queue of its own: a killed run's job may still come out after the test.
+    const QString queue = QStringLiteral("epl2_killed");
+    add_queue(queue, kEpl2Model);
+    const QString tmp = folder.path("killed-tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    // Qt's own runtime folder would otherwise be made in the temporary folder.
+    const QString runtime = folder.path("killed-runtime");
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        for (const int after_ms : {5, 20, 60, 150, 400}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << after_ms << " ms");
+            QProcess child;
+            child.setProcessEnvironment(env);
+            child.start(QStringLiteral(PARUMOKA_LOW_MEMORY_PRINT),
+                        {queue, QStringLiteral("40"), QStringLiteral("0")});
+            ASSERT_TRUE(child.waitForStarted());
+            ::usleep(useconds_t(after_ms) * 1000);
+            ::kill(pid_t(child.processId()), signal);
+            ASSERT_TRUE(child.waitForFinished(60000));
+            EXPECT_TRUE(QDir(tmp).isEmpty())
+                << QDir(tmp)
+                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                       .join(' ')
+                       .toStdString();
+        }
+    }
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), CUPS_JOBID_ALL, 1);
 }
 
 // A job whose spool cannot even be made is a failed run, never a success of nothing sent.
