@@ -1,7 +1,9 @@
 #include "platform/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,56 @@ TEST_F(LockFolder, OnlyAFolderNoOneElseCanEnterHoldsTheLock) {
     const QString made = dir.path() + "/made";
     EXPECT_EQ(SingleInstance::private_folder(made), made);
     EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+}
+
+// A live holder keeps its lock however long it has run: a shop leaves the
+// program open all day.
+TEST_F(LockFolder, ALiveHoldersOldLockIsNeverTakenOver) {
+    const QString lock = folder("run", 0700) + "/parumoka.lock";
+    QFile held(lock);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write(QByteArray::number(::getpid()) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n' +
+               QSysInfo::machineHostName().toUtf8() + '\n');
+    held.close();
+    const struct timeval a_day_ago[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(lock).constData(), a_day_ago), 0);
+    EXPECT_EQ(SingleInstance(lock).state(), InstanceLock::InUse);
+}
+
+// A folder of another account's is no private place for this user's lock,
+// however closed it is to everyone else.
+TEST_F(LockFolder, AnotherAccountsClosedFolderIsNoPrivateFolder) {
+    QString theirs;
+    if (::geteuid() == 0) {
+        theirs = folder("nobodys", 0700);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    } else {
+        struct stat st;
+        if (::stat("/root", &st) != 0 || st.st_uid == ::getuid() || (st.st_mode & 077) != 0)
+            GTEST_SKIP() << "no closed folder of another account's here";
+        theirs = QStringLiteral("/root");
+    }
+    EXPECT_EQ(SingleInstance::private_folder(theirs), QString());
+    qputenv("XDG_RUNTIME_DIR", theirs.toUtf8());
+    EXPECT_FALSE(SingleInstance::default_lock_path().startsWith(theirs));
+}
+
+// The folder's lock stays with this program: a child it starts (lp, a
+// browser for the help) must not hold the folder after the program ends.
+TEST_F(LockFolder, TheFoldersLockIsNotHandedToChildren) {
+    const QString shared = folder("shared", 0777);
+    SingleInstance instance(folder("run", 0700) + "/parumoka.lock", shared);
+    ASSERT_EQ(instance.state(), InstanceLock::Held);
+    int found = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd :
+         fds.entryInfoList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() != QFileInfo(shared).canonicalFilePath()) continue;
+        ++found;
+        const int flags = ::fcntl(fd.fileName().toInt(), F_GETFD);
+        EXPECT_NE(flags & FD_CLOEXEC, 0) << fd.fileName().toStdString();
+    }
+    EXPECT_GE(found, 1);
 }
 
 namespace {
