@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "frame/user_settings.h"
 #include "issue/expiry_display.h"
@@ -355,13 +356,20 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
     watch.stop();
     // The queue and the user's options are asked for once, by the first product's run.
     EXPECT_EQ(printers->log.filter("select_printer ").size() - selected_before, 1);
-    EXPECT_EQ(printers->log.count("reselect_printer"), 2);
+    QStringList documents;  // each ended document's settings, as the queue got them
+    QString document;
+    for (const QString& step : printers->log.mid(selected_before)) {
+        if (step.startsWith("select_printer") || step == "reselect_printer") continue;
+        document += (document.isEmpty() ? "" : " ") + step;
+        if (step == "end_document") documents << std::exchange(document, QString());
+    }
+    // One upright label of one copy for each product, in number order (the
+    // progress lines), however often the session was asked for the printer.
+    EXPECT_EQ(documents, QStringList(3, "portrait copies 1 begin end_document"));
     EXPECT_EQ(progress, (QStringList{"ダンプ印刷中 1 / 3 件目 (登録番号 0001)",
                                      "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
                                      "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));
     EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
-    EXPECT_EQ(printers->log.count("begin"), 3);
-    EXPECT_EQ(printers->log.count("end_document"), 3);
     EXPECT_EQ(printers->pages.size(), 3);
     EXPECT_EQ(window->Text1->text(), "0300");
     EXPECT_EQ(window->Text2->text(), "品名:c");
