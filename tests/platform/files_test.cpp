@@ -1,15 +1,23 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <utility>
 
+#include "platform/unique_fd.h"
 #include "support/huge_file.h"
 #include "support/planted_fifos.h"
 #include "support/pulled_stick.h"
@@ -328,4 +336,60 @@ TEST(ReadFile, TheBoundHoldsBeforeAndDuringTheRead) {
     ASSERT_TRUE(whole);
     ASSERT_GT(whole->size(), 64);
     EXPECT_FALSE(read_file(grown, 64).has_value());
+}
+
+// A close the system refuses (a write it held back and then lost) is no file
+// closed: a descriptor that is not open is the one such close that a test
+// can make for certain.
+TEST(UniqueFd, ACloseTheSystemRefusesIsReported) {
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    // No descriptor is ever numbered at the limit.
+    const int never_open = int(std::min<rlim_t>(files.rlim_cur, 1 << 20));
+    EXPECT_FALSE(UniqueFd(never_open).close());
+    EXPECT_FALSE(FileOps().close(never_open));
+    EXPECT_FALSE(UniqueFd().close());
+    WorkingFolder wf;
+    EXPECT_TRUE(UniqueFd(::open(name_of(wf, ".").constData(), O_RDONLY | O_DIRECTORY)).close());
+}
+
+namespace {
+
+// Whether thread `tid` of this process waits inside an open().
+bool waits_in_open(pid_t tid) {
+    QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    return call.open(QIODevice::ReadOnly) && call.readAll().startsWith(QByteArray::number(SYS_openat) + ' ');
+}
+
+}  // namespace
+
+// Another program's writer waiting on a pipe planted at a file's name (a
+// logger's, a fetcher's) is never let through by the program looking at the
+// name: looking at a file that is none opens nothing.
+TEST(ReadFile, AWriterWaitingOnAPlantedPipeIsNeverLetThrough) {
+    WorkingFolder wf;
+    const QByteArray pipe = name_of(wf, "pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    std::atomic<pid_t> writer_tid{0};
+    std::atomic<bool> let_through{false};
+    std::thread writer([&] {
+        writer_tid = pid_t(::syscall(SYS_gettid));
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        let_through = true;
+        if (fd >= 0) ::close(fd);
+    });
+    const bool waiting = QTest::qWaitFor([&] { return writer_tid != 0 && waits_in_open(writer_tid); }, 10000);
+    if (waiting) {
+        EXPECT_EQ(read_file("pipe.bmp", 1000), std::nullopt);
+        EXPECT_TRUE(read_picture("pipe.bmp").isNull());
+        EXPECT_FALSE(file_opens("pipe.bmp"));
+        // A writer the pipe was opened for would be on its way at once.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(let_through);
+    }
+    // The test lets it through itself.
+    const UniqueFd reader(::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    writer.join();
+    EXPECT_TRUE(waiting) << "the writer was never seen waiting in its open";
+    EXPECT_TRUE(let_through);
 }
