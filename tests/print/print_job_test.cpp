@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +9,9 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "print/cups_owned.h"
 #include "print/pdf_job.h"
@@ -53,6 +57,41 @@ TEST(PrintJob, APageOnAnotherPaperIsRefusedByEitherWayOut) {
         EXPECT_FALSE(job->new_page(other));
     }
     EXPECT_EQ(sent, 0);
+}
+
+// A spool the system will not make is refused in the system's words, on
+// either way out: the shop is told why no label came. No descriptor can be
+// opened past the lowest free one while the limit is lowered to it.
+TEST(PrintJob, ASpoolThatCannotBeMadeSaysWhy) {
+    const std::optional<cups_page_header2_t> header = [] {
+        CupsOptions options;
+        options.add("media", "45x65mm");
+        const std::unique_ptr<RasterDriver> driver =
+            RasterDriver::open(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
+        return driver ? driver->page_header(options.count(), options.get()) : std::nullopt;
+    }();
+    ASSERT_TRUE(header.has_value());
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    QString pdf_why, raster_why;
+    std::unique_ptr<PrintJob> pdf, raster;
+    rlimit none = old;
+    none.rlim_cur = rlim_t(lowest_free);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    {
+        int sent = 0;
+        pdf = PdfJob::spool(kLabel, counting(&sent), &pdf_why);
+        raster = RasterJob::begin(*header, kLabel, counting(&sent), &raster_why);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(pdf, nullptr);
+    EXPECT_EQ(raster, nullptr);
+    const QString words = QString::fromLocal8Bit(std::strerror(EMFILE));
+    EXPECT_EQ(pdf_why.toStdString(), words.toStdString());
+    EXPECT_EQ(raster_why.toStdString(), words.toStdString());
 }
 
 // The file descriptors of a process that lead into `folder`.

@@ -548,3 +548,37 @@ TEST(RasterWriter, APageOfLostDotsIsNoPrintedPage) {
     EXPECT_FALSE(writer.write_packed(page));  // every later page too
     EXPECT_FALSE(writer.close());
 }
+
+namespace {
+
+// The writes this thread has asked the system for so far.
+qint64 writes_made_here() {
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// A page goes to the spool in a few writes, not one a row: a label of a
+// thousand rows and its copies would be thousands of system calls each.
+TEST(RasterWriter, APageGoesOutInAFewWrites) {
+    QTemporaryDir dir;
+    for (const char* ppd : {"parumoka-raster-203.ppd", "parumoka-raster-300x600.ppd"}) {
+        SCOPED_TRACE(ppd);
+        const cups_page_header2_t h = header_for(project_ppd(ppd), "45x65mm");
+        ASSERT_GT(h.cupsHeight, 500u);
+        const platform::UniqueFd fd = new_stream_file(dir, ppd);
+        ASSERT_TRUE(fd);
+        RasterWriter writer(fd.get(), h, int(h.HWResolution[0]));
+        ASSERT_TRUE(writer.ok());
+        const QByteArray page = writer.pack_page(writer.blank_page());
+        const qint64 before = writes_made_here();
+        ASSERT_GE(before, 0);
+        ASSERT_TRUE(writer.write_packed(page));
+        EXPECT_LE(writes_made_here() - before, 4);
+        EXPECT_TRUE(writer.close());
+    }
+}
