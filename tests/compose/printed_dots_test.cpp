@@ -431,34 +431,39 @@ extern "C" ssize_t write(int fd, const void* buf, size_t count) {
 
 namespace {
 
-// A raster spool cut short is never sent as a printed label: by a disk that
-// refuses the rest, or by one that loses it while saying it wrote it.
-TEST_F(PrintedDots, ARasterSpoolCutShortIsReportedAndNotSent) {
-    const Queue& q = kQueues[0];
-    for (const bool silently : {false, true}) {
-        SCOPED_TRACE(silently ? "lost silently" : "refused");
-        auto session = print::make_cups_printer_session();
-        ASSERT_TRUE(session->select_printer(q.name));
-        render::WindowTargets targets(*session);
-        targets.printer_page().fill_box(0, 0, 100, 100);
-        std::optional<print::JobOutcome> sent;
-        if (silently) {
-            lost_past = 4096;
-            sent = session->end_document();
-            lost_past = -1;
-        } else {
-            sent = end_document_with_file_limit(*session, 4096);
+// A spool cut short is never sent as a printed label, raster or PDF: by a
+// disk that refuses the rest, or by one that loses it while saying it wrote it.
+TEST_F(PrintedDots, ASpoolCutShortIsReportedAndNotSent) {
+    // A label's PDF is a couple of kilobytes: cut inside it.
+    const struct {
+        QString queue;
+        rlim_t kept;
+    } spools[] = {{kQueues[0].name, 4096}, {QStringLiteral("parumoka_label_203"), 512}};
+    for (const auto& spool : spools)
+        for (const bool silently : {false, true}) {
+            SCOPED_TRACE((spool.queue + (silently ? " lost silently" : " refused")).toStdString());
+            auto session = print::make_cups_printer_session();
+            ASSERT_TRUE(session->select_printer(spool.queue));
+            render::WindowTargets targets(*session);
+            targets.printer_page().fill_box(0, 0, 100, 100);
+            std::optional<print::JobOutcome> sent;
+            if (silently) {
+                lost_past = static_cast<long long>(spool.kept);
+                sent = session->end_document();
+                lost_past = -1;
+            } else {
+                sent = end_document_with_file_limit(*session, spool.kept);
+            }
+            ASSERT_TRUE(sent.has_value());
+            EXPECT_FALSE(*sent);
+            ASSERT_TRUE(sent->refusal.has_value());
+            if (silently)
+                EXPECT_FALSE(render::refusal_message(*sent->refusal).isEmpty());
+            else
+                EXPECT_EQ(render::refusal_message(*sent->refusal),
+                          render::job_not_sent_message(spool.queue, QString::fromLocal8Bit(strerror(EFBIG))));
+            EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(spool.queue, 1500).has_value());
         }
-        ASSERT_TRUE(sent.has_value());
-        EXPECT_FALSE(*sent);
-        ASSERT_TRUE(sent->refusal.has_value());
-        if (silently)
-            EXPECT_FALSE(render::refusal_message(*sent->refusal).isEmpty());
-        else
-            EXPECT_EQ(render::refusal_message(*sent->refusal),
-                      render::job_not_sent_message(q.name, QString::fromLocal8Bit(strerror(EFBIG))));
-        EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(q.name, 1500).has_value());
-    }
 }
 
 // A picture's greys reach the head as a spread of black and white dots, as a
