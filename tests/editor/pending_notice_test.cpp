@@ -93,5 +93,44 @@ TEST(PendingNotice, AButtonClicksOnlyWhenReleasedOverIt) {
     }
 }
 
+// Once the notice is answered, the window is as it was without one: the
+// next click on a button is the button's own (pressed once, not again by a
+// click made for it), and an answer that took the button away clicks nothing.
+TEST(PendingNotice, AfterTheNoticeTheWindowIsAsWithoutOne) {
+    QWidget window;
+    auto* save = new QPushButton(QStringLiteral("登録"), &window);
+    save->resize(100, 30);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList events;
+    bool answer_disables = false;
+    PendingNotice pending(
+        [&](const frame::ConfirmRequest&) {
+            events << "notice";
+            if (answer_disables) save->setEnabled(false);
+        },
+        &window);
+    int presses = 0;
+    QObject::connect(save, &QPushButton::pressed, [&] { ++presses; });
+    QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
+
+    pending.hold(frame::ConfirmRequest{});
+    QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_EQ(events.join(u',').toStdString(), "notice,saved");
+    events.clear();
+    presses = 0;
+    QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_EQ(events.join(u',').toStdString(), "saved");
+    EXPECT_EQ(presses, 1);
+
+    events.clear();
+    answer_disables = true;
+    pending.hold(frame::ConfirmRequest{});
+    QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(50, 15));
+    EXPECT_EQ(events.join(u',').toStdString(), "notice");
+    EXPECT_FALSE(save->isDown());
+}
+
 }  // namespace
 }  // namespace editor
