@@ -78,7 +78,7 @@ bool IssueRunner::fill_job(const IssueInputs& in, const store::ProductRecord& re
     // The picture is the loaded product's: a number box that reads 0 keeps the
     // product loaded but must not lend the label another number's picture.
     texts.Text1 = record.registration_number;
-    render::fill_from_issue(job_.label_fields, texts, record.fields());
+    render::fill_from_issue(job_.label_fields, texts, record);
     const auto when = build_base_datetime(in.base);
     if (!when) {
         platform::show_ok(parent_, kImpossibleDateMessage, kImpossibleDateTitle);

@@ -1,5 +1,7 @@
 #include "render/label_job.h"
 
+#include "store/product_file.h"
+
 namespace render {
 
 std::optional<LabelFormat> label_format_from_name(const QString& name) {
@@ -201,34 +203,33 @@ void fill_from_editor(LabelFields& f, const EditorLabelTexts& w) {
     f[slot::ruled_lines] = ruled_line_flags::from_switches(w.ruled_switches);
 }
 
-void fill_from_issue(LabelFields& f, const IssueLabelTexts& w, const QStringList& record) {
-    auto r = [&record](int k) { return k < record.size() ? record[k] : QString(); };
+void fill_from_issue(LabelFields& f, const IssueLabelTexts& w, const store::ProductRecord& record) {
     f[slot::registration_number] = w.Text1;
     f[slot::product_name] = w.Text2;
     f[slot::generic_name] = w.Text3;
-    f[slot::ingredients] = r(3);
+    f[slot::ingredients] = record.ingredients;
     // The issuing window shows the net contents joined with their unit.
     f[slot::net_contents] = w.Text5;
     f[slot::contents_unit].clear();
-    f[slot::expiry_title] = r(6);
-    f[slot::expiry_format] = r(7);
+    f[slot::expiry_title] = record.expiry_title;
+    f[slot::expiry_format] = record.expiry_format;
     f[slot::expiry_days] = w.Text13;
-    f[slot::expiry_note] = r(9);
-    f[slot::storage_method] = r(10);
-    f[slot::spare1] = r(11);
+    f[slot::expiry_note] = record.expiry_note;
+    f[slot::storage_method] = record.storage_method;
+    f[slot::spare1] = record.spare1;
     f[slot::unused12].clear();
-    f[slot::responsible_party] = r(13);
-    f[slot::spare3] = r(14);
+    f[slot::responsible_party] = record.responsible_party;
+    f[slot::spare3] = record.spare3;
     f[slot::unused15].clear();
-    f[slot::remarks_price] = r(15);
-    f[slot::barcode] = r(16);
-    f[slot::recycle_mark] = r(17);
-    f[slot::recycle_caption1] = r(18);
-    f[slot::recycle_caption2] = r(19);
+    f[slot::remarks_price] = record.remarks_price;
+    f[slot::barcode] = record.barcode;
+    f[slot::recycle_mark] = record.recycle_mark;
+    f[slot::recycle_caption1] = record.recycle_caption1;
+    f[slot::recycle_caption2] = record.recycle_caption2;
     f[slot::date_display_mode] = w.Combo5;
-    f[slot::label_format] = r(20);
-    f[slot::spare2] = r(12);
-    f[slot::ruled_lines] = r(21);
+    f[slot::label_format] = record.label_format;
+    f[slot::spare2] = record.spare2;
+    f[slot::ruled_lines] = record.ruled_lines;
 }
 
 }  // namespace render

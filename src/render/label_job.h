@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace store {
+struct ProductRecord;
+}
+
 namespace render {
 
 // The three label stocks; the name is what products store and the format combo shows.
@@ -194,8 +198,7 @@ void fill_from_editor(LabelFields& fields, const EditorLabelTexts& window);
 struct IssueLabelTexts {
     QString Text1, Text2, Text3, Text5, Text13, Combo5;
 };
-inline constexpr int kProductFieldCount = 22;
-// issue_labels' and preview_issue's fill; record holds the 22 unescaped product fields R0..R21.
-void fill_from_issue(LabelFields& fields, const IssueLabelTexts& window, const QStringList& record);
+// issue_labels' and preview_issue's fill, from the loaded (unescaped) product.
+void fill_from_issue(LabelFields& fields, const IssueLabelTexts& window, const store::ProductRecord& record);
 
 }  // namespace render

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "store/product_file.h"
+
 using namespace render;
 
 namespace {
@@ -50,8 +52,9 @@ TEST(LabelFields, RegistrationWindowKeepsTheFormatSlotForAnUnknownName) {
 }
 
 TEST(LabelFields, IssuingWindowTakesTheRecordAndItsOwnFields) {
-    QStringList record;
-    for (int k = 0; k < kProductFieldCount; ++k) record << QStringLiteral("R%1").arg(k);
+    store::ProductRecord record;
+    for (int k = 0; k < store::ProductRecord::kFieldCount; ++k)
+        record.field(k) = QStringLiteral("R%1").arg(k);
     LabelFields f = stale_fields();
     fill_from_issue(f, {"Text1", "Text2", "Text3", "Text5", "Text13", "Combo5"}, record);
     const std::vector<std::pair<int, QString>> expected = {
