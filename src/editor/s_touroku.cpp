@@ -20,6 +20,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "print/printer.h"
+#include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
 
@@ -268,7 +269,7 @@ void S_Touroku::on_load() {
     const frame::SettingsRead settings = frame::read_settings();
     printer_ = print::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
-        platform::show_ok(this, store::driver_missing_message());
+        platform::show_ok(this, render::driver_missing_message());
         platform::end_program();
         return;
     }

@@ -19,6 +19,7 @@
 #include "platform/removable_drive.h"
 #include "platform/text.h"
 #include "print/printer.h"
+#include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
 
@@ -267,7 +268,7 @@ void insatsu::on_load() {
     const frame::UserSettings settings = frame::read_settings().values;
     runner_->take_settings(settings);
     if (!printer_->select_printer(settings.printer_name)) {
-        platform::show_ok(this, store::driver_missing_message());
+        platform::show_ok(this, render::driver_missing_message());
         platform::end_program(0);
         return;
     }

@@ -9,30 +9,13 @@
 #include "platform/program.h"
 #include "print/printer.h"
 #include "render/check_digits.h"
+#include "render/print_refusals.h"
 
 namespace issue {
 
 QString no_product_to_preview_message() {
     return QStringLiteral("商品情報が選択されていません") + platform::CR +
            QStringLiteral("商品情報を選択して下さい");
-}
-
-QString print_driver_missing_message() {
-    return QString(11, QChar(0x3000)) +
-           QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■") + platform::CR +
-           platform::CR +
-           QStringLiteral(
-               "プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
-               "いない可能性があります。") +
-           platform::CR +
-           QStringLiteral(
-               "詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
-               "終了します。");
-}
-
-QString print_failed_message() {
-    return QStringLiteral("印刷データをプリンターへ送れませんでした") + platform::CR +
-           QStringLiteral("プリンターの状態をご確認下さい");
 }
 
 std::optional<QString> barcode_refusal(const store::ProductRecord& record) {
@@ -100,7 +83,7 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     const frame::UserSettings settings = frame::read_settings(settings_path_).values;
     take_settings(settings);
     if (!choose_printer(settings.printer_name)) {
-        tell(print_driver_missing_message());
+        tell(render::print_driver_missing_message());
         platform::end_program(0);
         return RunOutcome::Ended;
     }
@@ -147,7 +130,7 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     const render::DocumentEnd ended = targets_.printer_page().end_document();
     if (!paged || !ended) {
         // A job refused for its label's or its queue's sake says why.
-        tell(ended.why.isEmpty() ? print_failed_message() : ended.why);
+        tell(ended.why.isEmpty() ? render::print_failed_message() : ended.why);
         return RunOutcome::PrintFailed;
     }
     return RunOutcome::Done;

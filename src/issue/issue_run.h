@@ -25,10 +25,6 @@ inline const QString kNoProductToPrintMessage =
     QStringLiteral("登録番号に対する商品情報が見当りませんでした為、印刷を行いませんでした");
 inline const QString kDumpDoneMessage = QStringLiteral("ダンプ印刷を完了しました");
 QString no_product_to_preview_message();
-// The print run's own wording of the missing-driver notice; the program ends after it.
-QString print_driver_missing_message();
-// The scheduler did not take the document: nothing may count as printed.
-QString print_failed_message();
 // Why the product's stored JAN is not printed: bars no scanner would read.
 // Nothing when its code may print.
 std::optional<QString> barcode_refusal(const store::ProductRecord& record);

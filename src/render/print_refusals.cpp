@@ -88,4 +88,34 @@ QString refusal_message(const print::Refusal& r) {
         r.queue, r.detail.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : r.detail);
 }
 
+QString driver_missing_message() {
+    return QStringList{
+        QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■"),
+        QString(),
+        QStringLiteral("プリンタードライバーがインストールされていないか、「各種設定」で使用プリンターを指定"
+                       "していない可能性があります。"),
+        QStringLiteral("詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
+                       "終了します。"),
+    }
+        .join(platform::CR);
+}
+
+QString print_driver_missing_message() {
+    return QString(11, QChar(0x3000)) +
+           QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■") + platform::CR +
+           platform::CR +
+           QStringLiteral(
+               "プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
+               "いない可能性があります。") +
+           platform::CR +
+           QStringLiteral(
+               "詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
+               "終了します。");
+}
+
+QString print_failed_message() {
+    return QStringLiteral("印刷データをプリンターへ送れませんでした") + platform::CR +
+           QStringLiteral("プリンターの状態をご確認下さい");
+}
+
 }  // namespace render

@@ -21,4 +21,12 @@ QString job_not_sent_message(const QString& queue, const QString& why);
 // The printer layer's reason in the words the run shows.
 QString refusal_message(const print::Refusal& refusal);
 
+// The message box of a window whose printer is not installed (the registration
+// and issuing windows); the program ends after it.
+QString driver_missing_message();
+// The print run's own wording of the missing-driver notice; the program ends after it.
+QString print_driver_missing_message();
+// The scheduler did not take the document: nothing may count as printed.
+QString print_failed_message();
+
 }  // namespace render

@@ -295,16 +295,4 @@ QString no_removable_drive_message() {
            QStringLiteral("ＵＳＢメモリを差し込んでから、もう一度この画面を開いて下さい");
 }
 
-QString driver_missing_message() {
-    return QStringList{
-        QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■"),
-        QString(),
-        QStringLiteral("プリンタードライバーがインストールされていないか、「各種設定」で使用プリンターを指定"
-                       "していない可能性があります。"),
-        QStringLiteral("詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
-                       "終了します。"),
-    }
-        .join(platform::CR);
-}
-
 }  // namespace store

@@ -80,8 +80,4 @@ QString file_failure_message(FileResult result);
 // The storage place is the USB stick and none is mounted.
 QString no_removable_drive_message();
 
-// The message box of a window whose printer is not installed (the registration
-// and issuing windows); the program ends after it.
-QString driver_missing_message();
-
 }  // namespace store

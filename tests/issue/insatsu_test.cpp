@@ -14,6 +14,7 @@
 #include "issue_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "render/print_refusals.h"
 #include "store/product_store.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
@@ -124,7 +125,7 @@ TEST_F(InsatsuTest, LoadFillsTheBoxesAndTheList) {
 TEST_F(InsatsuTest, MissingPrinterEndsTheProgramAtLoad) {
     settings.printer_name = "LABEL";
     open();
-    EXPECT_EQ(boxes.shown, QStringList{store::driver_missing_message()});
+    EXPECT_EQ(boxes.shown, QStringList{render::driver_missing_message()});
     EXPECT_TRUE(ender.ended);
 }
 

@@ -9,6 +9,7 @@
 #include "issue_fixture.h"
 #include "label_log.h"
 #include "recording_targets.h"
+#include "render/print_refusals.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
@@ -199,7 +200,7 @@ TEST_F(IssueRunTest, MissingPrinterEndsTheProgram) {
     EXPECT_EQ(print(), RunOutcome::Ended);
     EXPECT_TRUE(ender.ended);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0], issue::print_driver_missing_message());
+    EXPECT_EQ(boxes.shown[0], render::print_driver_missing_message());
     EXPECT_TRUE(boxes.shown[0].startsWith(QString(11, QChar(0x3000)) + "■■■"));
     EXPECT_TRUE(targets.ops.empty());
 }
@@ -208,7 +209,7 @@ TEST_F(IssueRunTest, RefusedDocumentIsToldNotCountedAsPrinted) {
     RefusingTargets refusing;
     in.copies = "1";
     EXPECT_EQ(print(refusing), RunOutcome::PrintFailed);
-    EXPECT_EQ(boxes.shown, QStringList{issue::print_failed_message()});
+    EXPECT_EQ(boxes.shown, QStringList{render::print_failed_message()});
 }
 
 // A stored JAN the scanner would not read is not printed, and the shop is told

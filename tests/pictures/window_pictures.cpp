@@ -35,6 +35,7 @@
 #include "platform/translations.h"
 #include "render/label_job.h"
 #include "render/preview_windows.h"
+#include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "store/backup_window.h"
 #include "store/product_file.h"
@@ -220,8 +221,8 @@ void notice(const QString& text, const QString& name) {
 }
 
 void notices() {
-    notice(store::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
-    notice(issue::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
+    notice(render::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
+    notice(render::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
     const QString wrong = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます");
     notice(issue::dump_done_message({{QStringLiteral("0005"), wrong}, {QStringLiteral("0120"), wrong}}),
            QStringLiteral("notice-dump-left-out"));
