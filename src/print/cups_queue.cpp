@@ -225,7 +225,8 @@ CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
     return limits;
 }
 
-// Qt's print engine says 1200 for every CUPS queue; the dots on the label are what count.
+// The head's own dots are what a label is painted on: a queue may leave
+// printer-resolution out, and then its driver says it.
 std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
     if (d.info) {
         ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "printer-resolution");
@@ -283,8 +284,7 @@ bool program_decides(const char* option) {
 // every space by one, so JAN codes read as other valid codes. It goes at the
 // bottom-left corner, where the raster's rows are counted from (see
 // page_within_medium); at the top-left a label moves up by the fraction of a
-// point that the medium's height has beyond whole points. The rest is what
-// Qt's own CUPS engine sent.
+// point that the medium's height has beyond whole points.
 //
 // The user's own queue options (`lpoptions -p QUEUE -o Darkness=20`) go with
 // them, as lp sends them, but for what the program decides: the page it

@@ -64,7 +64,7 @@ class PrinterSession {
     // nothing but to take their jobs. false when no printer is current.
     virtual bool reselect_printer() = 0;
 
-    // The real resolution (not Qt's 1200), kFallbackDpi when the queue says
+    // The head's own resolution, kFallbackDpi when the queue says
     // nothing; the page is painted at it. A queue whose axes differ gives its
     // coarser one on both.
     virtual int dpi_x() const = 0;

@@ -224,9 +224,8 @@ class CupsPrinterSession : public PrinterSession {
 
 std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_s* raster_header,
                                          SendDocument send, QString* why) {
-    // Spooled as PDF here and handed to the scheduler with our own options;
-    // Qt's CUPS engine would add its own and ask the scheduler about the queue
-    // again for every job.
+    // Spooled here and handed to the scheduler with the program's own options,
+    // so that no job asks the scheduler about the queue again.
     if (!raster_header) return PdfJob::spool(page, std::move(send), why);
     return RasterJob::begin(*raster_header, page, std::move(send), why);
 }
