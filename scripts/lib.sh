@@ -26,17 +26,15 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# The configure arguments of build/, which serves ./scripts/run and
-# ./scripts/test alike, so that neither rebuilds what the other built.
-MAIN_BUILD_ARGS=(-DPARUMOKA_WERROR=ON)
-
 # Extra arguments go to cmake's configure step (the sanitizer and fuzz builds'
 # flags). Configured once per set of arguments: afterwards the build step
 # reconfigures by itself whenever a CMake file changes.
 build_project() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  local args=(-S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" "$@")
+  # CI sets PARUMOKA_WERROR=ON: there a warning is a fault to mend, while a
+  # user's newer compiler may warn where Debian 12's does not and must build.
+  local args=(-S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" -DPARUMOKA_WERROR="${PARUMOKA_WERROR:-OFF}" "$@")
   local stamp="$BUILD/parumoka-configure-args"
   if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${args[*]}" ]; then
     rm -f "$stamp"

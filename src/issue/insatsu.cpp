@@ -147,7 +147,7 @@ insatsu::insatsu() {
     Combo5 = platform::make_combo(this, platform::gothic(14.25), date_display_modes(), true);
     place(Combo5, 7500, 2880, 6285, 450);
 
-    auto field_row = [this, left](QLabel*& label, const QString& caption, QLineEdit*& box, int top) {
+    auto field_row = [this](QLabel*& label, const QString& caption, QLineEdit*& box, int top) {
         label = make_label(this, caption);
         place(label, left, top + 30, 1155, 360);
         box = make_box(this, 14.25);
