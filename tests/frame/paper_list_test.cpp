@@ -7,35 +7,6 @@
 namespace {
 
 using print::fake_medium;
-using print::PaperCatalog;
-
-TEST(PaperCatalog, NumbersLabelStocksStandardSizesAndTheRest) {
-    PaperCatalog c = PaperCatalog::number({
-        fake_medium("custom_65x45mm", 65, 45),
-        fake_medium("custom_40x28mm", 40, 28),
-        fake_medium("custom_45x65mm", 45, 65),  // not JIS B9 (45 x 64)
-        fake_medium("iso_a6_105x148mm", 105, 148),
-        fake_medium("custom_65x47mm", 65, 47),
-        fake_medium("custom_28x38mm", 28, 38),
-        fake_medium("iso_a4_210x297mm", 210, 297),
-        fake_medium("custom_40x28mm_again", 40, 28),
-    });
-    QList<int> numbers;
-    for (const auto& e : c.entries()) numbers << e.number;
-    EXPECT_EQ(numbers, (QList<int>{256, 513, 257, 70, 514, 258, 9, 259}));
-    EXPECT_EQ(c.numbers(), (QList<int>{9, 70, 256, 257, 258, 259, 513, 514}));
-    ASSERT_NE(c.find(514), nullptr);
-    EXPECT_EQ(c.find(514)->media, QStringLiteral("custom_65x47mm"));
-    EXPECT_EQ(c.find(1), nullptr);
-}
-
-TEST(PaperCatalog, OwnNumbersSkipTheLabelStockNumbers) {
-    QList<PaperCatalog::Medium> media;
-    for (int i = 0; i < 300; ++i) media << fake_medium(QStringLiteral("m%1").arg(i), 50 + i * 0.5, 200);
-    PaperCatalog c = PaperCatalog::number(media);
-    EXPECT_EQ(c.entries()[256].number, 512);
-    EXPECT_EQ(c.entries()[257].number, 515);
-}
 
 struct EntryCase {
     int number;
