@@ -245,15 +245,6 @@ std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
     return {kFallbackDpi, kFallbackDpi};
 }
 
-// The page is painted at one resolution on both axes. A queue whose axes differ
-// (300 x 600) gets its coarser one: every dot of it is a whole number of the
-// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
-// its shape. The finer axis alone would squeeze or stretch everything.
-int painted_dpi(const DestInfo& d, const PpdFacts& ppd) {
-    const auto [x, y] = queue_resolution(d, ppd);
-    return std::min(x, y);
-}
-
 // The page, the copies, and where the page goes and at what size: a user's
 // fit-to-page or number-up would scale a label off the head's dots.
 bool program_decides(const char* option) {
@@ -353,22 +344,29 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     std::unique_ptr<CupsQueue> q(new CupsQueue);
     q->dest_ = std::make_unique<DestInfo>(name);
     if (!q->dest_->dest) return nullptr;
-    q->name_ = name;
     PpdFacts ppd = ppd_facts(name);
-    q->dpi_ = painted_dpi(*q->dest_, ppd);
-    q->resolution_ = queue_resolution(*q->dest_, ppd);
-    q->custom_ = custom_limits(*q->dest_, ppd);
-    q->media_ = queue_media(*q->dest_);
-    q->own_default_ = queue_own_default_media(*q->dest_, ppd);
+    QueueFacts& f = q->facts_;
+    f.name = name;
+    f.resolution = queue_resolution(*q->dest_, ppd);
+    f.custom = custom_limits(*q->dest_, ppd);
+    f.media = queue_media(*q->dest_);
+    f.own_default = queue_own_default_media(*q->dest_, ppd);
+    f.driver_sizes = std::move(ppd.page_sizes);
+    f.takes_raster = ppd.raster != nullptr;
+    f.unreadable_driver = ppd.unreadable;
+    f.unavailable_driver = ppd.unavailable;
     q->raster_ = std::move(ppd.raster);
-    q->unreadable_driver_ = ppd.unreadable;
-    q->unavailable_driver_ = ppd.unavailable;
-    q->driver_sizes_ = std::move(ppd.page_sizes);
     return q;
 }
 
+// The page is painted at one resolution on both axes. A queue whose axes differ
+// (300 x 600) gets its coarser one: every dot of it is a whole number of the
+// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
+// its shape. The finer axis alone would squeeze or stretch everything.
+int CupsQueue::dpi() const { return std::min(facts_.resolution.first, facts_.resolution.second); }
+
 std::optional<UserDefaults> CupsQueue::user_defaults() const {
-    const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name_.toUtf8().constData(), nullptr));
+    const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, facts_.name.toUtf8().constData(), nullptr));
     if (!now) return std::nullopt;
     return UserDefaults{user_default_media(now.get()), user_queue_options(now.get())};
 }
@@ -376,15 +374,15 @@ std::optional<UserDefaults> CupsQueue::user_defaults() const {
 // A custom stock the queue's driver feeds and one label's page can be.
 bool CupsQueue::custom_stock_fits(const QString& keyword) const {
     const std::optional<QSizeF> mm = custom_size_mm(keyword);
-    return mm && judge_custom_stock(keyword, custom_) == StockVerdict::Fine &&
-           label_page_fits(*mm, resolution_.first, resolution_.second);
+    return mm && judge_custom_stock(keyword, facts_.custom) == StockVerdict::Fine &&
+           label_page_fits(*mm, facts_.resolution.first, facts_.resolution.second);
 }
 
 // The custom stocks come last so that the listed papers keep their numbers
 // whatever the defaults are.
 PaperCatalog CupsQueue::catalog(const QString& user_default) const {
-    QList<PaperCatalog::Medium> media = media_;
-    for (const QString& keyword : {own_default_, user_default}) {
+    QList<PaperCatalog::Medium> media = facts_.media;
+    for (const QString& keyword : {facts_.own_default, user_default}) {
         const std::optional<QSizeF> mm = custom_size_mm(keyword);
         // A stock the driver would not feed, or no label could be, is no paper.
         if (!mm || !custom_stock_fits(keyword)) continue;
@@ -397,7 +395,7 @@ PaperCatalog CupsQueue::catalog(const QString& user_default) const {
 }
 
 JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& user_default) const {
-    const QString media = user_default.isEmpty() ? own_default_ : user_default;
+    const QString media = user_default.isEmpty() ? facts_.own_default : user_default;
     const bool users_own = !user_default.isEmpty();
     const auto listed = [users_own](const PaperEntry& e) {
         return JobPaper{e.number, e.media, e.size_mm, {}, {}, users_own};
@@ -419,7 +417,7 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
     }
     // The driver's own name for a size it lists is that paper, as the queue's
     // default of the same size is.
-    for (const auto& [name, mm] : driver_sizes_) {
+    for (const auto& [name, mm] : facts_.driver_sizes) {
         if (name != media) continue;
         for (const PaperEntry& e : catalog.entries())
             if (same_size(e.size_mm, mm)) return listed(e);
@@ -436,12 +434,12 @@ JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& us
 }
 
 Refusal CupsQueue::refusal(Refusal::Why why, const QString& paper, bool users_own) const {
-    return Refusal{why, name_, paper, users_own, {}};
+    return Refusal{why, facts_.name, paper, users_own, {}};
 }
 
 // Why a custom default stock is no paper of this queue's.
 Refusal CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) const {
-    switch (judge_custom_stock(keyword, custom_)) {
+    switch (judge_custom_stock(keyword, facts_.custom)) {
         case StockVerdict::Unreadable:
             return refusal(Refusal::Why::UnreadablePaper, keyword, users_own);
         case StockVerdict::NotTaken:
@@ -455,21 +453,21 @@ Refusal CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) 
 }
 
 std::optional<Refusal> CupsQueue::page_refusal(const JobPaper& paper) const {
-    if (!unavailable_driver_.isEmpty()) {
+    if (!facts_.unavailable_driver.isEmpty()) {
         Refusal r = refusal(Refusal::Why::UnavailableDriver, {}, false);
-        r.detail = unavailable_driver_;
+        r.detail = facts_.unavailable_driver;
         return r;
     }
-    if (!unreadable_driver_.isEmpty()) {
+    if (!facts_.unreadable_driver.isEmpty()) {
         Refusal r = refusal(Refusal::Why::UnreadableDriver, {}, false);
-        r.detail = unreadable_driver_;
+        r.detail = facts_.unreadable_driver;
         return r;
     }
     if (paper.mm.isEmpty())
         return paper.refusal ? *paper.refusal
                              : refusal(Refusal::Why::UnreadablePaper, paper.unread, paper.users_own);
-    const auto [x, y] = resolution_;
-    if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi_))
+    const auto [x, y] = facts_.resolution;
+    if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi()))
         return refusal(Refusal::Why::DriverNotForLabels, {}, false);
     if (!label_page_fits(paper.mm, x, y))
         return refusal(Refusal::Why::PaperOutOfBounds, paper.media, paper.users_own);
@@ -489,7 +487,7 @@ std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& orde
 // label placed on a page it misses, judged on a page that is not printed.
 std::optional<Refusal> CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
                                                         const JobPaper& paper) const {
-    if (!header || !header_fits_label(*header, dpi_))
+    if (!header || !header_fits_label(*header, dpi()))
         return refusal(Refusal::Why::DriverNotForLabels, {}, false);
     constexpr double kPointsPerMm = 72.0 / 25.4;
     // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
@@ -537,7 +535,7 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
 }
 
 bool CupsQueue::set_user_default_media(const QString& paper) const {
-    const QByteArray name = name_.toUtf8();
+    const QByteArray name = facts_.name.toUtf8();
     const QByteArray media = paper.toUtf8();
     {
         const CupsDests dests;

@@ -16,6 +16,7 @@
 #include "print/cups_owned.h"
 #include "print/paper_catalog.h"
 #include "print/printer.h"
+#include "print/queue_facts.h"
 
 namespace print {
 
@@ -62,9 +63,10 @@ class CupsQueue {
     CupsQueue(const CupsQueue&) = delete;
     CupsQueue& operator=(const CupsQueue&) = delete;
 
-    const QString& name() const { return name_; }
+    const QueueFacts& facts() const { return facts_; }
+    const QString& name() const { return facts_.name; }
     // The resolution the page is painted at.
-    int dpi() const { return dpi_; }
+    int dpi() const;
     // Read afresh: another window may have set them. Nothing when the queue is gone.
     std::optional<UserDefaults> user_defaults() const;
 
@@ -79,7 +81,7 @@ class CupsQueue {
     std::optional<Refusal> page_refusal(const JobPaper& paper) const;
 
     // The driver takes CUPS raster: its jobs can go as the dots the program paints.
-    bool takes_raster() const { return raster_ != nullptr; }
+    bool takes_raster() const { return facts_.takes_raster; }
     // The driver's page header for a job; nothing when its PPD gives none.
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
     // Why that header is not the page the program paints and judges; nothing when it is.
@@ -100,17 +102,9 @@ class CupsQueue {
     Refusal custom_stock_refusal(const QString& keyword, bool users_own) const;
     bool custom_stock_fits(const QString& keyword) const;
 
-    QString name_;
+    QueueFacts facts_;
     std::unique_ptr<DestInfo> dest_;
-    int dpi_ = 0;
-    std::pair<int, int> resolution_{0, 0};  // the head's, each axis
-    CustomSizeLimits custom_;
-    QList<PaperCatalog::Medium> media_;  // as the queue lists them
-    QString own_default_;                // the queue's default paper, "" when it has none
-    std::unique_ptr<RasterDriver> raster_;
-    QList<std::pair<QString, QSizeF>> driver_sizes_;  // the PPD's names for its sizes
-    QString unreadable_driver_;   // why its driver file could not be read; empty when it was
-    QString unavailable_driver_;  // why its driver file could not be had; empty when it was
+    std::unique_ptr<RasterDriver> raster_;  // makes the headers of a queue that takes raster
 };
 
 }  // namespace print

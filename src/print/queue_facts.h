@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <utility>
+
+#include "print/paper_catalog.h"
+
+namespace print {
+
+// What a queue is, learned once from the scheduler and its driver file: no
+// print run asks any of it again, and every verdict on a stock, a page or a
+// driver's header is judged from these values alone.
+struct QueueFacts {
+    QString name;
+    std::pair<int, int> resolution{0, 0};  // the head's, each axis
+    CustomSizeLimits custom;
+    QList<PaperCatalog::Medium> media;  // as the queue lists them
+    QString own_default;                // the queue's default paper, "" when it has none
+    // The driver's own names for its sizes ("w288h360"), which a user's
+    // `lpoptions -o PageSize=` or `media=` gives and the scheduler lists by
+    // their IPP names only.
+    QList<std::pair<QString, QSizeF>> driver_sizes;
+    bool takes_raster = false;   // its filters start from CUPS raster
+    QString unreadable_driver;   // why its driver file could not be read; empty when it was
+    QString unavailable_driver;  // why its driver file could not be had; empty when it was
+};
+
+}  // namespace print
