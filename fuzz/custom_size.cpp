@@ -4,6 +4,7 @@
 
 #include "fuzz_input.h"
 #include "print/paper_catalog.h"
+#include "print/stock_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = fuzz_text(data, size);

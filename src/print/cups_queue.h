@@ -17,6 +17,7 @@
 #include "print/paper_catalog.h"
 #include "print/printer.h"
 #include "print/queue_facts.h"
+#include "print/stock_rules.h"
 
 namespace print {
 

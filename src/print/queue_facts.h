@@ -9,6 +9,14 @@
 
 namespace print {
 
+// What a driver says of its custom sizes (a PPD's CustomPageSize with
+// MaxMediaWidth/MaxMediaHeight, or the scheduler's custom_min_/custom_max_ media).
+struct CustomSizeLimits {
+    bool taken = true;  // false: the driver feeds only the sizes it lists
+    QSizeF min_mm;      // empty when the driver gives none
+    QSizeF max_mm;      // empty when the driver gives none: kLargestCustomStockMm then
+};
+
 // What a queue is, learned once from the scheduler and its driver file: no
 // print run asks any of it again, and every verdict on a stock, a page or a
 // driver's header is judged from these values alone.

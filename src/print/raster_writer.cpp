@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "print/paper_catalog.h"
+#include "print/stock_rules.h"
 
 // The PPD interface is deprecated in favour of IPP Everywhere, but a label
 // driver's page header is only ever described by its PPD.
