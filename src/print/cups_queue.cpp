@@ -36,12 +36,6 @@ struct DestInfo {
 
 namespace {
 
-const pwg_media_t* media_size(const char* keyword) {
-    if (const pwg_media_t* m = pwgMediaForPWG(keyword)) return m;
-    if (const pwg_media_t* m = pwgMediaForPPD(keyword)) return m;
-    return pwgMediaForLegacy(keyword);
-}
-
 QSizeF size_mm(const pwg_media_t* m) { return QSizeF(m->width / 100.0, m->length / 100.0); }
 
 QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
@@ -51,10 +45,9 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     for (int i = 0; supported && i < ippGetCount(supported); ++i) {
         const char* keyword = ippGetString(supported, i, nullptr);
         if (!keyword || is_custom_size_limit(QString::fromUtf8(keyword))) continue;
-        const pwg_media_t* m = media_size(keyword);
-        if (!m || m->width <= 0 || m->length <= 0) continue;
-        QSizeF mm = size_mm(m);
-        media.append({QString::fromUtf8(keyword), mm, PaperCatalog::windows_id_of(mm)});
+        const std::optional<QSizeF> mm = media_size_mm(keyword);
+        if (!mm || mm->isEmpty()) continue;
+        media.append({QString::fromUtf8(keyword), *mm, PaperCatalog::windows_id_of(*mm)});
     }
     return media;
 }
@@ -330,11 +323,6 @@ QString queue_own_default_media(const DestInfo& d, const PpdFacts& ppd) {
     return ppd.default_page_size;
 }
 
-bool same_size(const QSizeF& a, const QSizeF& b) {
-    // The scheduler's sizes are hundredths of a millimetre.
-    return std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
-}
-
 }  // namespace
 
 CupsQueue::CupsQueue() = default;
@@ -359,119 +347,12 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     return q;
 }
 
-// The page is painted at one resolution on both axes. A queue whose axes differ
-// (300 x 600) gets its coarser one: every dot of it is a whole number of the
-// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
-// its shape. The finer axis alone would squeeze or stretch everything.
-int CupsQueue::dpi() const { return std::min(facts_.resolution.first, facts_.resolution.second); }
+int CupsQueue::dpi() const { return painted_dpi(facts_); }
 
 std::optional<UserDefaults> CupsQueue::user_defaults() const {
     const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, facts_.name.toUtf8().constData(), nullptr));
     if (!now) return std::nullopt;
     return UserDefaults{user_default_media(now.get()), user_queue_options(now.get())};
-}
-
-// A custom stock the queue's driver feeds and one label's page can be.
-bool CupsQueue::custom_stock_fits(const QString& keyword) const {
-    const std::optional<QSizeF> mm = custom_size_mm(keyword);
-    return mm && judge_custom_stock(keyword, facts_.custom) == StockVerdict::Fine &&
-           label_page_fits(*mm, facts_.resolution.first, facts_.resolution.second);
-}
-
-// The custom stocks come last so that the listed papers keep their numbers
-// whatever the defaults are.
-PaperCatalog CupsQueue::catalog(const QString& user_default) const {
-    QList<PaperCatalog::Medium> media = facts_.media;
-    for (const QString& keyword : {facts_.own_default, user_default}) {
-        const std::optional<QSizeF> mm = custom_size_mm(keyword);
-        // A stock the driver would not feed, or no label could be, is no paper.
-        if (!mm || !custom_stock_fits(keyword)) continue;
-        const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
-            return m.media == keyword || same_size(m.size_mm, *mm);
-        });
-        if (!listed) media.append({keyword, *mm, PaperCatalog::windows_id_of(*mm)});
-    }
-    return PaperCatalog::number(media);
-}
-
-JobPaper CupsQueue::default_paper(const PaperCatalog& catalog, const QString& user_default) const {
-    const QString media = user_default.isEmpty() ? facts_.own_default : user_default;
-    const bool users_own = !user_default.isEmpty();
-    const auto listed = [users_own](const PaperEntry& e) {
-        return JobPaper{e.number, e.media, e.size_mm, {}, {}, users_own};
-    };
-    JobPaper paper;
-    paper.unread = media;
-    paper.users_own = users_own;
-    if (const PaperEntry* e = catalog.find_media(media)) return listed(*e);
-    if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
-        // Listed under the queue's own name for that size (catalog()).
-        for (const PaperEntry& e : catalog.entries())
-            if (same_size(e.size_mm, *custom)) return listed(e);
-    }
-    // A custom size is read only our own strict way: libcups takes
-    // "Custom.45x65mmjunk" for 45 x 65 points, or a size no label has.
-    if (media.startsWith(QStringLiteral("Custom."))) {
-        paper.refusal = custom_stock_refusal(media, users_own);
-        return paper;
-    }
-    // The driver's own name for a size it lists is that paper, as the queue's
-    // default of the same size is.
-    for (const auto& [name, mm] : facts_.driver_sizes) {
-        if (name != media) continue;
-        for (const PaperEntry& e : catalog.entries())
-            if (same_size(e.size_mm, mm)) return listed(e);
-    }
-    // The default may be named the PPD's way while the queue lists PWG names.
-    const QByteArray keyword = media.toUtf8();
-    const pwg_media_t* m = media.isEmpty() ? nullptr : media_size(keyword.constData());
-    if (!m) return paper;
-    for (const PaperEntry& e : catalog.entries())
-        if (e.size_mm == size_mm(m)) return listed(e);
-    paper.media = media;
-    paper.mm = size_mm(m);
-    return paper;
-}
-
-Refusal CupsQueue::refusal(Refusal::Why why, const QString& paper, bool users_own) const {
-    return Refusal{why, facts_.name, paper, users_own, {}};
-}
-
-// Why a custom default stock is no paper of this queue's.
-Refusal CupsQueue::custom_stock_refusal(const QString& keyword, bool users_own) const {
-    switch (judge_custom_stock(keyword, facts_.custom)) {
-        case StockVerdict::Unreadable:
-            return refusal(Refusal::Why::UnreadablePaper, keyword, users_own);
-        case StockVerdict::NotTaken:
-            return refusal(Refusal::Why::PaperNotTaken, keyword, users_own);
-        case StockVerdict::OutOfBounds:
-        case StockVerdict::Fine:
-            break;
-    }
-    // Fine is within the driver's limits, but more dots than one label's page.
-    return refusal(Refusal::Why::PaperOutOfBounds, keyword, users_own);
-}
-
-std::optional<Refusal> CupsQueue::page_refusal(const JobPaper& paper) const {
-    if (!facts_.unavailable_driver.isEmpty()) {
-        Refusal r = refusal(Refusal::Why::UnavailableDriver, {}, false);
-        r.detail = facts_.unavailable_driver;
-        return r;
-    }
-    if (!facts_.unreadable_driver.isEmpty()) {
-        Refusal r = refusal(Refusal::Why::UnreadableDriver, {}, false);
-        r.detail = facts_.unreadable_driver;
-        return r;
-    }
-    if (paper.mm.isEmpty())
-        return paper.refusal ? *paper.refusal
-                             : refusal(Refusal::Why::UnreadablePaper, paper.unread, paper.users_own);
-    const auto [x, y] = facts_.resolution;
-    if (!label_resolution(x) || !label_resolution(y) || !label_resolution(dpi()))
-        return refusal(Refusal::Why::DriverNotForLabels, {}, false);
-    if (!label_page_fits(paper.mm, x, y))
-        return refusal(Refusal::Why::PaperOutOfBounds, paper.media, paper.users_own);
-    return std::nullopt;
 }
 
 std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& order, int copies) const {
@@ -488,13 +369,13 @@ std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& orde
 std::optional<Refusal> CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
                                                         const JobPaper& paper) const {
     if (!header || !header_fits_label(*header, dpi()))
-        return refusal(Refusal::Why::DriverNotForLabels, {}, false);
+        return Refusal{Refusal::Why::DriverNotForLabels, facts_.name, {}, false, {}};
     constexpr double kPointsPerMm = 72.0 / 25.4;
     // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
     constexpr double kGive = 0.5;
     if (std::abs(header->cupsPageSize[0] - paper.mm.width() * kPointsPerMm) > kGive ||
         std::abs(header->cupsPageSize[1] - paper.mm.height() * kPointsPerMm) > kGive)
-        return refusal(Refusal::Why::PaperNotTaken, paper.media, paper.users_own);
+        return Refusal{Refusal::Why::PaperNotTaken, facts_.name, paper.media, paper.users_own, {}};
     return std::nullopt;
 }
 

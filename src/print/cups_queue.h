@@ -26,16 +26,6 @@ struct DestInfo;
 
 using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 
-// The paper a job on a queue is painted on.
-struct JobPaper {
-    int number = 0;                  // 0 when the queue's catalog has no number for it
-    QString media;                   // the queue's name for it
-    QSizeF mm;                       // empty: no paper the program can print on
-    QString unread;                  // the default as the queue named it, when it is no paper
-    std::optional<Refusal> refusal;  // why that default is no paper, when it is a custom size refused
-    bool users_own = false;          // the user's own default (lpoptions), not the queue's
-};
-
 // What a label job goes to the scheduler with, besides its document.
 struct JobOrder {
     QueueOptions user_options;  // the user's own queue options (lpoptions)
@@ -71,16 +61,6 @@ class CupsQueue {
     // Read afresh: another window may have set them. Nothing when the queue is gone.
     std::optional<UserDefaults> user_defaults() const;
 
-    // The queue's papers: what it lists, then the custom stocks its own default and
-    // the user's name, each a paper of its own unless the queue lists that size.
-    PaperCatalog catalog(const QString& user_default) const;
-    // The paper a job starts on: the user's default, else the queue's own.
-    JobPaper default_paper(const PaperCatalog& catalog, const QString& user_default) const;
-    // Why a page on that paper is not sent, judged before a dot of it is
-    // painted: a paper the program cannot read or no label could be, or a
-    // head no label printer has. Nothing when it may go.
-    std::optional<Refusal> page_refusal(const JobPaper& paper) const;
-
     // The driver takes CUPS raster: its jobs can go as the dots the program paints.
     bool takes_raster() const { return facts_.takes_raster; }
     // The driver's page header for a job; nothing when its PPD gives none.
@@ -99,9 +79,6 @@ class CupsQueue {
 
   private:
     CupsQueue();
-    Refusal refusal(Refusal::Why why, const QString& paper, bool users_own) const;
-    Refusal custom_stock_refusal(const QString& keyword, bool users_own) const;
-    bool custom_stock_fits(const QString& keyword) const;
 
     QueueFacts facts_;
     std::unique_ptr<DestInfo> dest_;

@@ -1,5 +1,8 @@
 #include "print/paper_catalog.h"
 
+#include <cups/cups.h>
+#include <cups/pwg.h>
+
 #include <QPageSize>
 #include <QSet>
 #include <QStringList>
@@ -104,6 +107,15 @@ std::optional<QSizeF> custom_size_mm(const QString& keyword) {
     h = parts[1].toDouble(&ok_h);
     if (!ok_w || !ok_h || !(w > 0) || !(h > 0)) return std::nullopt;
     return QSizeF(w * per_unit, h * per_unit);
+}
+
+std::optional<QSizeF> media_size_mm(const QByteArray& keyword) {
+    const char* k = keyword.constData();
+    const pwg_media_t* m = pwgMediaForPWG(k);
+    if (!m) m = pwgMediaForPPD(k);
+    if (!m) m = pwgMediaForLegacy(k);
+    if (!m) return std::nullopt;
+    return QSizeF(m->width / 100.0, m->length / 100.0);
 }
 
 bool is_custom_size_limit(const QString& media) {

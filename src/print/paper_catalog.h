@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -52,6 +53,10 @@ class PaperCatalog {
 // after the height and points when there is none, as CUPS reads a custom page
 // size; nothing when the text names no such size.
 std::optional<QSizeF> custom_size_mm(const QString& keyword);
+
+// The size CUPS knows a media name by: a PWG name ("om_label_45x65mm"), a
+// PPD's ("w288h360") or an old one ("A4"); nothing when it knows none.
+std::optional<QSizeF> media_size_mm(const QByteArray& keyword);
 
 // The limits of a driver's custom sizes ("custom_min_0.5x0.5in", "custom_max_4x50in")
 // are listed among its media but are no stock.

@@ -9,6 +9,7 @@
 #include "print/printer.h"
 #include "print/raster_job.h"
 #include "print/raster_writer.h"
+#include "print/stock_rules.h"
 
 namespace print {
 namespace {
@@ -56,8 +57,8 @@ class CupsPrinterSession : public PrinterSession {
         if (!queue_) return false;
         state_ = Idle{};
         order_ = JobOrder{user_.options, {}, order_.title};
-        catalog_ = queue_->catalog(user_.media);
-        paper_ = queue_->default_paper(catalog_, user_.media);
+        catalog_ = queue_catalog(queue_->facts(), user_.media);
+        paper_ = default_paper(queue_->facts(), catalog_, user_.media);
         landscape_ = false;
         copies_ = 1;
         return true;
@@ -168,7 +169,7 @@ class CupsPrinterSession : public PrinterSession {
     // A job that could not begin, or whose first page is lost, is no label printed.
     void begin_job() {
         if (!queue_) return;
-        if (std::optional<Refusal> why = queue_->page_refusal(paper_)) {
+        if (std::optional<Refusal> why = page_refusal(queue_->facts(), paper_)) {
             state_.emplace<Refused>(std::move(*why));
             return;
         }

@@ -1,9 +1,16 @@
 #include "print/stock_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace print {
+
+// The page is painted at one resolution on both axes. A queue whose axes differ
+// (300 x 600) gets its coarser one: every dot of it is a whole number of the
+// finer axis's dots, so bars and boxes still land on whole dots, and text keeps
+// its shape. The finer axis alone would squeeze or stretch everything.
+int painted_dpi(const QueueFacts& facts) { return std::min(facts.resolution.first, facts.resolution.second); }
 
 StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& limits) {
     const std::optional<QSizeF> mm = custom_size_mm(keyword);
@@ -31,6 +38,117 @@ bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y) {
     // points on each side: whole points of it fit an int.
     const double dots = std::ceil(w * dpi_x / 25.4) * std::ceil(h * dpi_y / 25.4);
     return dots <= double(kMostLabelPageDots);
+}
+
+namespace {
+
+bool same_size(const QSizeF& a, const QSizeF& b) {
+    // The scheduler's sizes are hundredths of a millimetre.
+    return std::abs(a.width() - b.width()) < 0.005 && std::abs(a.height() - b.height()) < 0.005;
+}
+
+// A custom stock the queue's driver feeds and one label's page can be.
+bool custom_stock_fits(const QueueFacts& facts, const QString& keyword) {
+    const std::optional<QSizeF> mm = custom_size_mm(keyword);
+    return mm && judge_custom_stock(keyword, facts.custom) == StockVerdict::Fine &&
+           label_page_fits(*mm, facts.resolution.first, facts.resolution.second);
+}
+
+Refusal refusal(const QueueFacts& facts, Refusal::Why why, const QString& paper, bool users_own) {
+    return Refusal{why, facts.name, paper, users_own, {}};
+}
+
+// Why a custom default stock is no paper of this queue's.
+Refusal custom_stock_refusal(const QueueFacts& facts, const QString& keyword, bool users_own) {
+    switch (judge_custom_stock(keyword, facts.custom)) {
+        case StockVerdict::Unreadable:
+            return refusal(facts, Refusal::Why::UnreadablePaper, keyword, users_own);
+        case StockVerdict::NotTaken:
+            return refusal(facts, Refusal::Why::PaperNotTaken, keyword, users_own);
+        case StockVerdict::OutOfBounds:
+        case StockVerdict::Fine:
+            break;
+    }
+    // Fine is within the driver's limits, but more dots than one label's page.
+    return refusal(facts, Refusal::Why::PaperOutOfBounds, keyword, users_own);
+}
+
+}  // namespace
+
+// The custom stocks come last so that the listed papers keep their numbers
+// whatever the defaults are.
+PaperCatalog queue_catalog(const QueueFacts& facts, const QString& user_default) {
+    QList<PaperCatalog::Medium> media = facts.media;
+    for (const QString& keyword : {facts.own_default, user_default}) {
+        const std::optional<QSizeF> mm = custom_size_mm(keyword);
+        // A stock the driver would not feed, or no label could be, is no paper.
+        if (!mm || !custom_stock_fits(facts, keyword)) continue;
+        const bool listed = std::any_of(media.begin(), media.end(), [&](const PaperCatalog::Medium& m) {
+            return m.media == keyword || same_size(m.size_mm, *mm);
+        });
+        if (!listed) media.append({keyword, *mm, PaperCatalog::windows_id_of(*mm)});
+    }
+    return PaperCatalog::number(media);
+}
+
+JobPaper default_paper(const QueueFacts& facts, const PaperCatalog& catalog, const QString& user_default) {
+    const QString media = user_default.isEmpty() ? facts.own_default : user_default;
+    const bool users_own = !user_default.isEmpty();
+    const auto listed = [users_own](const PaperEntry& e) {
+        return JobPaper{e.number, e.media, e.size_mm, {}, {}, users_own};
+    };
+    JobPaper paper;
+    paper.unread = media;
+    paper.users_own = users_own;
+    if (const PaperEntry* e = catalog.find_media(media)) return listed(*e);
+    if (const std::optional<QSizeF> custom = custom_size_mm(media)) {
+        // Listed under the queue's own name for that size (queue_catalog()).
+        for (const PaperEntry& e : catalog.entries())
+            if (same_size(e.size_mm, *custom)) return listed(e);
+    }
+    // A custom size is read only our own strict way: libcups takes
+    // "Custom.45x65mmjunk" for 45 x 65 points, or a size no label has.
+    if (media.startsWith(QStringLiteral("Custom."))) {
+        paper.refusal = custom_stock_refusal(facts, media, users_own);
+        return paper;
+    }
+    // The driver's own name for a size it lists is that paper, as the queue's
+    // default of the same size is.
+    for (const auto& [name, mm] : facts.driver_sizes) {
+        if (name != media) continue;
+        for (const PaperEntry& e : catalog.entries())
+            if (same_size(e.size_mm, mm)) return listed(e);
+    }
+    // The default may be named the PPD's way while the queue lists PWG names.
+    const std::optional<QSizeF> named = media.isEmpty() ? std::nullopt : media_size_mm(media.toUtf8());
+    if (!named) return paper;
+    for (const PaperEntry& e : catalog.entries())
+        if (e.size_mm == *named) return listed(e);
+    paper.media = media;
+    paper.mm = *named;
+    return paper;
+}
+
+std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& paper) {
+    if (!facts.unavailable_driver.isEmpty()) {
+        Refusal r = refusal(facts, Refusal::Why::UnavailableDriver, {}, false);
+        r.detail = facts.unavailable_driver;
+        return r;
+    }
+    if (!facts.unreadable_driver.isEmpty()) {
+        Refusal r = refusal(facts, Refusal::Why::UnreadableDriver, {}, false);
+        r.detail = facts.unreadable_driver;
+        return r;
+    }
+    if (paper.mm.isEmpty())
+        return paper.refusal ? *paper.refusal
+                             : refusal(facts, Refusal::Why::UnreadablePaper, paper.unread, paper.users_own);
+    const auto [x, y] = facts.resolution;
+    if (!label_resolution(x) || !label_resolution(y) || !label_resolution(painted_dpi(facts)))
+        return refusal(facts, Refusal::Why::DriverNotForLabels, {}, false);
+    if (!label_page_fits(paper.mm, x, y))
+        return refusal(facts, Refusal::Why::PaperOutOfBounds, paper.media, paper.users_own);
+    return std::nullopt;
 }
 
 }  // namespace print

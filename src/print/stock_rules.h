@@ -3,7 +3,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
+#include "print/paper_catalog.h"
+#include "print/printer.h"
 #include "print/queue_facts.h"
 
 namespace print {
@@ -35,5 +38,27 @@ StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& 
 // and within the whole points the painter's page sizes are counted in.
 bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y);
 bool label_resolution(int dpi);
+
+// The paper a job on a queue is painted on.
+struct JobPaper {
+    int number = 0;                  // 0 when the queue's catalog has no number for it
+    QString media;                   // the queue's name for it
+    QSizeF mm;                       // empty: no paper the program can print on
+    QString unread;                  // the default as the queue named it, when it is no paper
+    std::optional<Refusal> refusal;  // why that default is no paper, when it is a custom size refused
+    bool users_own = false;          // the user's own default (lpoptions), not the queue's
+};
+
+// The page is painted at one resolution on both axes: the head's coarser one.
+int painted_dpi(const QueueFacts& facts);
+// The queue's papers: what it lists, then the custom stocks its own default and
+// the user's name, each a paper of its own unless the queue lists that size.
+PaperCatalog queue_catalog(const QueueFacts& facts, const QString& user_default);
+// The paper a job starts on: the user's default, else the queue's own.
+JobPaper default_paper(const QueueFacts& facts, const PaperCatalog& catalog, const QString& user_default);
+// Why a page on that paper is not sent, judged before a dot of it is
+// painted: a paper the program cannot read or no label could be, or a
+// head no label printer has. Nothing when it may go.
+std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& paper);
 
 }  // namespace print
