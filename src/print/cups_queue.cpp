@@ -362,23 +362,6 @@ std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& orde
     return raster_->page_header(options.count(), options.get());
 }
 
-// A header no label printer's would have the program paint gigabytes or send
-// a page printed as nothing; a header of another page than the stock (a
-// driver asked for a size it has not keeps its default page) would get the
-// label placed on a page it misses, judged on a page that is not printed.
-std::optional<Refusal> CupsQueue::raster_header_refusal(const std::optional<cups_page_header2_t>& header,
-                                                        const JobPaper& paper) const {
-    if (!header || !header_fits_label(*header, dpi()))
-        return Refusal{Refusal::Why::DriverNotForLabels, facts_.name, {}, false, {}};
-    constexpr double kPointsPerMm = 72.0 / 25.4;
-    // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
-    constexpr double kGive = 0.5;
-    if (std::abs(header->cupsPageSize[0] - paper.mm.width() * kPointsPerMm) > kGive ||
-        std::abs(header->cupsPageSize[1] - paper.mm.height() * kPointsPerMm) > kGive)
-        return Refusal{Refusal::Why::PaperNotTaken, facts_.name, paper.media, paper.users_own, {}};
-    return std::nullopt;
-}
-
 bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order,
                        QString* why) const {
     if (!document.isOpen()) return false;

@@ -65,9 +65,6 @@ class CupsQueue {
     bool takes_raster() const { return facts_.takes_raster; }
     // The driver's page header for a job; nothing when its PPD gives none.
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
-    // Why that header is not the page the program paints and judges; nothing when it is.
-    std::optional<Refusal> raster_header_refusal(const std::optional<cups_page_header2_t>& header,
-                                                 const JobPaper& paper) const;
 
     // One job of one document: two requests. `why` gets the scheduler's words
     // for a job it did not take.

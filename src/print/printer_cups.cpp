@@ -184,7 +184,9 @@ class CupsPrinterSession : public PrinterSession {
         std::optional<cups_page_header2_t> header;
         if (queue_->takes_raster()) {
             header = queue_->raster_header(order_, copies_);
-            if (std::optional<Refusal> why = queue_->raster_header_refusal(header, paper_)) {
+            std::optional<HeaderFacts> says;
+            if (header) says = header_facts(*header);
+            if (std::optional<Refusal> why = raster_header_refusal(queue_->facts(), says, paper_)) {
                 state_.emplace<Refused>(std::move(*why));
                 return;
             }

@@ -129,32 +129,17 @@ std::optional<cups_page_header2_t> RasterDriver::page_header(int num_options, cu
     return header;
 }
 
-bool header_fits_label(const cups_page_header2_t& h, int painted_dpi) {
-    if (!label_resolution(painted_dpi)) return false;
-    for (const unsigned res : h.HWResolution)
-        if (res > unsigned(kHighestLabelDpi) || !label_resolution(int(res)) ||
-            res % unsigned(painted_dpi) != 0)
-            return false;
-    const unsigned bits = h.cupsBitsPerColor;
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
-    const double w = h.cupsPageSize[0], ht = h.cupsPageSize[1];
-    const double pt = painted_dpi / 72.0;
-    // Written this way round, a NaN fails too.
-    if (!(w > 0 && ht > 0 && std::ceil(w * pt) * std::ceil(ht * pt) <= double(kMostLabelPageDots)))
-        return false;
-    const float* box = h.cupsImagingBBox;
-    // Half a point of give: a PPD's area and page are each rounded to hundredths.
-    if (!(box[0] >= 0 && box[1] >= 0 && box[0] < box[2] && box[1] < box[3] && box[2] <= w + 0.5 &&
-          box[3] <= ht + 0.5))
-        return false;
-    if (h.cupsWidth == 0 || h.cupsHeight == 0 || h.cupsBitsPerPixel == 0 || h.cupsBitsPerPixel > 32)
-        return false;
-    // The raster's dots lie within its page.
-    const double most_x = std::ceil(w * h.HWResolution[0] / 72.0) + 1;
-    const double most_y = std::ceil(ht * h.HWResolution[1] / 72.0) + 1;
-    if (h.cupsWidth > most_x || h.cupsHeight > most_y) return false;
-    const quint64 line = (quint64(h.cupsWidth) * h.cupsBitsPerPixel + 7) / 8;
-    return h.cupsBytesPerLine == line;
+HeaderFacts header_facts(const cups_page_header2_t& h) {
+    HeaderFacts f;
+    std::copy(std::begin(h.HWResolution), std::end(h.HWResolution), f.resolution);
+    f.bits_per_color = h.cupsBitsPerColor;
+    f.bits_per_pixel = h.cupsBitsPerPixel;
+    std::copy(std::begin(h.cupsPageSize), std::end(h.cupsPageSize), f.page_size);
+    std::copy(std::begin(h.cupsImagingBBox), std::end(h.cupsImagingBBox), f.imaging_box);
+    f.width = h.cupsWidth;
+    f.height = h.cupsHeight;
+    f.bytes_per_line = h.cupsBytesPerLine;
+    return f;
 }
 
 bool writer_fills(const cups_page_header2_t& h) { return inks_of(h).has_value(); }
@@ -177,7 +162,7 @@ RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
 }
 
 RasterWriter::RasterWriter(int fd, const cups_page_header2_t& header, int painted_dpi) : header_(header) {
-    if (!header_fits_label(header_, painted_dpi) || !inks_of(header_)) return;
+    if (!header_fits_label(header_facts(header_), painted_dpi) || !inks_of(header_)) return;
     geometry_ = raster_geometry(header_, painted_dpi);
     if (fd >= 0 && geometry_.painted_width > 0) raster_.reset(cupsRasterOpen(fd, CUPS_RASTER_WRITE));
     if (raster_) bytes_ = 4;  // the stream's sync word

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "print/cups_owned.h"
+#include "print/stock_rules.h"
 
 namespace print {
 
@@ -42,13 +43,8 @@ class RasterDriver {
 // *cupsFilter2 and *cupsFilter lines) say so.
 bool filters_take_raster(const QList<QByteArray>& filter2, const QList<QByteArray>& filter);
 
-// The header is a label printer's, checked before a dot is painted: a head of
-// label resolutions that are whole multiples of the painted one, 1, 2, 4 or 8
-// bits a colour, a page and an imageable area of one label's dots
-// (kMostLabelPageDots painted) and rows of the bytes their dots take. A driver
-// file beyond these would have the program paint gigabytes, or a page the
-// driver then prints as nothing.
-bool header_fits_label(const cups_page_header2_t& header, int painted_dpi);
+// The figures of a header its verdict is judged by (header_fits_label).
+HeaderFacts header_facts(const cups_page_header2_t& header);
 // The writer can fill the header's layout: one colour, or chunky 8-bit colour
 // (not more colours in planes or bands, which go as a PDF).
 bool writer_fills(const cups_page_header2_t& header);

@@ -151,4 +151,49 @@ std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& pap
     return std::nullopt;
 }
 
+bool header_fits_label(const HeaderFacts& h, int painted_dpi) {
+    if (!label_resolution(painted_dpi)) return false;
+    for (const unsigned res : h.resolution)
+        if (res > unsigned(kHighestLabelDpi) || !label_resolution(int(res)) ||
+            res % unsigned(painted_dpi) != 0)
+            return false;
+    const unsigned bits = h.bits_per_color;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
+    const double w = h.page_size[0], ht = h.page_size[1];
+    const double pt = painted_dpi / 72.0;
+    // Written this way round, a NaN fails too.
+    if (!(w > 0 && ht > 0 && std::ceil(w * pt) * std::ceil(ht * pt) <= double(kMostLabelPageDots)))
+        return false;
+    const float* box = h.imaging_box;
+    // Half a point of give: a PPD's area and page are each rounded to hundredths.
+    if (!(box[0] >= 0 && box[1] >= 0 && box[0] < box[2] && box[1] < box[3] && box[2] <= w + 0.5 &&
+          box[3] <= ht + 0.5))
+        return false;
+    if (h.width == 0 || h.height == 0 || h.bits_per_pixel == 0 || h.bits_per_pixel > 32) return false;
+    // The raster's dots lie within its page.
+    const double most_x = std::ceil(w * h.resolution[0] / 72.0) + 1;
+    const double most_y = std::ceil(ht * h.resolution[1] / 72.0) + 1;
+    if (h.width > most_x || h.height > most_y) return false;
+    const quint64 line = (quint64(h.width) * h.bits_per_pixel + 7) / 8;
+    return h.bytes_per_line == line;
+}
+
+// A header no label printer's would have the program paint gigabytes or send
+// a page printed as nothing; a header of another page than the stock (a
+// driver asked for a size it has not keeps its default page) would get the
+// label placed on a page it misses, judged on a page that is not printed.
+std::optional<Refusal> raster_header_refusal(const QueueFacts& facts,
+                                             const std::optional<HeaderFacts>& header,
+                                             const JobPaper& paper) {
+    if (!header || !header_fits_label(*header, painted_dpi(facts)))
+        return Refusal{Refusal::Why::DriverNotForLabels, facts.name, {}, false, {}};
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
+    constexpr double kGive = 0.5;
+    if (std::abs(header->page_size[0] - paper.mm.width() * kPointsPerMm) > kGive ||
+        std::abs(header->page_size[1] - paper.mm.height() * kPointsPerMm) > kGive)
+        return Refusal{Refusal::Why::PaperNotTaken, facts.name, paper.media, paper.users_own, {}};
+    return std::nullopt;
+}
+
 }  // namespace print

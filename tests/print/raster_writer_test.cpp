@@ -415,7 +415,7 @@ TEST(RasterWriter, APaintedLabelComesOutDotForDotInEveryLayout) {
                 std::string(head.what) + " " + std::to_string(l.space) + "/" + std::to_string(l.pixel_bits);
             const int painted_dpi =
                 int(h.HWResolution[1] < h.HWResolution[0] ? h.HWResolution[1] : h.HWResolution[0]);
-            ASSERT_TRUE(header_fits_label(h, painted_dpi) && writer_fills(h)) << what;
+            ASSERT_TRUE(header_fits_label(header_facts(h), painted_dpi) && writer_fills(h)) << what;
             const RasterWriter writer(-1, h, painted_dpi);
             QImage page = writer.blank_page();
             {
@@ -462,10 +462,10 @@ TEST(RasterWriter, APaintedLabelComesOutDotForDotInEveryLayout) {
 // the driver prints as nothing.
 TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
     const cups_page_header2_t good = header_for(project_ppd("parumoka-raster-203.ppd"), "45x65mm");
-    ASSERT_TRUE(header_fits_label(good, 203));
+    ASSERT_TRUE(header_fits_label(header_facts(good), 203));
     const cups_page_header2_t fine_300x600 =
         header_for(project_ppd("parumoka-raster-300x600.ppd"), "45x65mm");
-    EXPECT_TRUE(header_fits_label(fine_300x600, 300));
+    EXPECT_TRUE(header_fits_label(header_facts(fine_300x600), 300));
     const struct {
         const char* what;
         std::function<void(cups_page_header2_t&)> spoil;
@@ -499,7 +499,7 @@ TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
     for (const auto& c : cases) {
         cups_page_header2_t h = good;
         c.spoil(h);
-        EXPECT_FALSE(header_fits_label(h, c.painted_dpi)) << c.what;
+        EXPECT_FALSE(header_fits_label(header_facts(h), c.painted_dpi)) << c.what;
         EXPECT_FALSE(RasterWriter(-1, h, c.painted_dpi).ok()) << c.what;
     }
 }
