@@ -302,16 +302,6 @@ QueueOptions user_queue_options(const cups_dest_t* dest) {
     return options;
 }
 
-// The user's own default paper (lpoptions, in `dest`), "" when there is none.
-QString user_default_media(const cups_dest_t* dest) {
-    if (!dest) return {};
-    if (const char* media = cupsGetOption(CUPS_MEDIA, dest->num_options, dest->options))
-        return QString::fromUtf8(media);
-    if (const char* page = cupsGetOption("PageSize", dest->num_options, dest->options))
-        return QString::fromUtf8(page);
-    return {};
-}
-
 // The queue's own default paper: its IPP default, or its PPD's when the
 // scheduler has no keyword for it.
 QString queue_own_default_media(const DestInfo& d, const PpdFacts& ppd) {
@@ -352,7 +342,9 @@ int CupsQueue::dpi() const { return painted_dpi(facts_); }
 std::optional<UserDefaults> CupsQueue::user_defaults() const {
     const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, facts_.name.toUtf8().constData(), nullptr));
     if (!now) return std::nullopt;
-    return UserDefaults{user_default_media(now.get()), user_queue_options(now.get())};
+    QueueOptions options = user_queue_options(now.get());
+    QString media = user_default_media(options);
+    return UserDefaults{std::move(media), std::move(options)};
 }
 
 std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& order, int copies) const {
@@ -411,7 +403,7 @@ bool CupsQueue::set_user_default_media(const QString& paper) const {
         if (!dests.save()) return false;
     }
     const OwnedDest check(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
-    return check && user_default_media(check.get()) == paper;
+    return check && user_default_media(user_queue_options(check.get())) == paper;
 }
 
 }  // namespace print

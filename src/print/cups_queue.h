@@ -24,8 +24,6 @@ namespace print {
 class RasterDriver;
 struct DestInfo;
 
-using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
-
 // What a label job goes to the scheduler with, besides its document.
 struct JobOrder {
     QueueOptions user_options;  // the user's own queue options (lpoptions)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QSizeF>
 #include <QString>
 #include <utility>
+#include <vector>
 
 #include "print/paper_catalog.h"
 
 namespace print {
+
+// A queue's options, name and value, in the order lpoptions keeps them.
+using QueueOptions = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // What a driver says of its custom sizes (a PPD's CustomPageSize with
 // MaxMediaWidth/MaxMediaHeight, or the scheduler's custom_min_/custom_max_ media).

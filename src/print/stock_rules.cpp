@@ -129,6 +129,13 @@ JobPaper default_paper(const QueueFacts& facts, const PaperCatalog& catalog, con
     return paper;
 }
 
+QString user_default_media(const QueueOptions& options) {
+    for (const char* name : {"media", "PageSize"})
+        for (const auto& [option, value] : options)
+            if (option.compare(name, Qt::CaseInsensitive) == 0) return QString::fromUtf8(value);
+    return {};
+}
+
 std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& paper) {
     if (!facts.unavailable_driver.isEmpty()) {
         Refusal r = refusal(facts, Refusal::Why::UnavailableDriver, {}, false);

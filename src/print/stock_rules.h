@@ -56,6 +56,9 @@ int painted_dpi(const QueueFacts& facts);
 PaperCatalog queue_catalog(const QueueFacts& facts, const QString& user_default);
 // The paper a job starts on: the user's default, else the queue's own.
 JobPaper default_paper(const QueueFacts& facts, const PaperCatalog& catalog, const QString& user_default);
+// The user's own default paper among their queue options: their media, else
+// their PageSize, as lp reads them (in any case); "" when there is none.
+QString user_default_media(const QueueOptions& options);
 // Why a page on that paper is not sent, judged before a dot of it is
 // painted: a paper the program cannot read or no label could be, or a
 // head no label printer has. Nothing when it may go.
