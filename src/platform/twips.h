@@ -7,6 +7,14 @@ inline constexpr double kTwipsPerInch = 1440.0;
 inline constexpr double kMmPerInch = 25.4;
 inline constexpr double kTwipsPerMm = kTwipsPerInch / kMmPerInch;
 
+// Drivers and PDF pages count in points, 72 an inch; the scheduler and the
+// shop count in millimetres.
+inline constexpr double kPointsPerInch = 72.0;
+constexpr double mm_from_points(double points) { return points * (kMmPerInch / kPointsPerInch); }
+// Multiplied before it is divided, as a page's whole points have always been
+// counted: the other order can move the last bit, and a page by a point.
+constexpr double points_from_mm(double mm) { return mm * kPointsPerInch / kMmPerInch; }
+
 // A page is named in whole millimetres at 56.7 twips a millimetre, not the
 // exact 56.69...: the shop's offsets in user.dat and the paper numbers it chose
 // from the paper list were made with this figure, and a page near a half

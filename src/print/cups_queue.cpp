@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/twips.h"
 #include "platform/unique_fd.h"
 #include "print/cups_owned.h"
 #include "print/printer.h"
@@ -75,11 +76,11 @@ struct PpdFacts {
 CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
     CustomSizeLimits limits;
     limits.taken = ppd->variable_sizes != 0;
-    constexpr double kMmPerPoint = 25.4 / 72.0;
+    using platform::mm_from_points;
     if (ppd->custom_max[0] > 0 && ppd->custom_max[1] > 0)
-        limits.max_mm = QSizeF(ppd->custom_max[0] * kMmPerPoint, ppd->custom_max[1] * kMmPerPoint);
+        limits.max_mm = QSizeF(mm_from_points(ppd->custom_max[0]), mm_from_points(ppd->custom_max[1]));
     if (ppd->custom_min[0] > 0 && ppd->custom_min[1] > 0)
-        limits.min_mm = QSizeF(ppd->custom_min[0] * kMmPerPoint, ppd->custom_min[1] * kMmPerPoint);
+        limits.min_mm = QSizeF(mm_from_points(ppd->custom_min[0]), mm_from_points(ppd->custom_min[1]));
     return limits;
 }
 
@@ -189,12 +190,12 @@ PpdFacts ppd_facts(const QString& name) {
         facts.default_page_size = QString::fromUtf8(attr->value);
     facts.read = true;
     facts.custom = ppd_custom_limits(ppd);
-    constexpr double kMmPerPoint = 25.4 / 72.0;
+    using platform::mm_from_points;
     for (int i = 0; i < ppd->num_sizes; ++i) {
         const ppd_size_t& size = ppd->sizes[i];
         if (size.width > 0 && size.length > 0 && std::strcmp(size.name, "Custom") != 0)
-            facts.page_sizes.append(
-                {QString::fromUtf8(size.name), QSizeF(size.width * kMmPerPoint, size.length * kMmPerPoint)});
+            facts.page_sizes.append({QString::fromUtf8(size.name),
+                                     QSizeF(mm_from_points(size.width), mm_from_points(size.length))});
     }
     facts.raster = RasterDriver::adopt(std::move(owned));
     return facts;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/twips.h"
+
 namespace print {
 namespace {
 
@@ -75,11 +77,12 @@ std::optional<QSizeF> custom_size_mm(const QString& keyword) {
     static const QString kPrefix = QStringLiteral("Custom.");
     if (!keyword.startsWith(kPrefix)) return std::nullopt;
     QString size = keyword.mid(kPrefix.size());
-    double per_unit = 25.4 / 72.0;  // no unit: points, as PostScript counts
+    double per_unit = platform::mm_from_points(1);  // no unit: points, as PostScript counts
     const struct {
         const char* unit;
         double mm;
-    } units[] = {{"mm", 1.0}, {"cm", 10.0}, {"in", 25.4}, {"pt", 25.4 / 72.0}};
+    } units[] = {
+        {"mm", 1.0}, {"cm", 10.0}, {"in", platform::kMmPerInch}, {"pt", platform::mm_from_points(1)}};
     for (const auto& u : units) {
         if (size.endsWith(QLatin1String(u.unit))) {
             size.chop(2);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/twips.h"
+
 namespace print {
 
 struct PagelessJob::Sink {
@@ -20,13 +22,13 @@ QPainter* PagelessJob::painter() { return sink_->painter.isActive() ? &sink_->pa
 bool same_paper(const JobPage& a, const JobPage& b) { return a.paper_mm == b.paper_mm && a.media == b.media; }
 
 QPageSize page_within_medium(const QSizeF& mm, const QString& name) {
-    const double w = mm.width() * 72.0 / 25.4, h = mm.height() * 72.0 / 25.4;
+    const double w = platform::points_from_mm(mm.width()), h = platform::points_from_mm(mm.height());
     return QPageSize(QSize(static_cast<int>(std::floor(w + 1e-6)), static_cast<int>(std::lround(h))), name,
                      QPageSize::ExactMatch);
 }
 
 int page_height_dots(const QPageSize& page, int dpi) {
-    return static_cast<int>(std::floor(page.sizePoints().height() * dpi / 72.0 + 1e-6));
+    return static_cast<int>(std::floor(page.sizePoints().height() * dpi / platform::kPointsPerInch + 1e-6));
 }
 
 void turn_page(QPainter& painter, bool landscape, int page_height_dots) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/twips.h"
 #include "print/stock_rules.h"
 
 // The PPD interface is deprecated in favour of IPP Everywhere, but a label
@@ -150,7 +151,7 @@ RasterGeometry raster_geometry(const cups_page_header2_t& h, int painted_dpi) {
     g.dots_x = std::max(1, static_cast<int>(std::lround(double(h.HWResolution[0]) / painted_dpi)));
     g.dots_y = std::max(1, static_cast<int>(std::lround(double(h.HWResolution[1]) / painted_dpi)));
     // The raster holds the imageable area; its first dot is the area's top-left corner.
-    const double pt = painted_dpi / 72.0;
+    const double pt = painted_dpi / platform::kPointsPerInch;
     g.margin_left = std::max(0, static_cast<int>(std::lround(h.cupsImagingBBox[0] * pt)));
     const double top = h.cupsPageSize[1] - h.cupsImagingBBox[3];
     g.margin_top = std::max(0, static_cast<int>(std::lround(top * pt)));

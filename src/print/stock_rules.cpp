@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/twips.h"
+
 namespace print {
 
 // The page is painted at one resolution on both axes. A queue whose axes differ
@@ -36,7 +38,8 @@ bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y) {
     if (!(w > 0 && h > 0)) return false;
     // At 72 dots an inch or more, a page within the dots is within as many
     // points on each side: whole points of it fit an int.
-    const double dots = std::ceil(w * dpi_x / 25.4) * std::ceil(h * dpi_y / 25.4);
+    const double dots =
+        std::ceil(w * dpi_x / platform::kMmPerInch) * std::ceil(h * dpi_y / platform::kMmPerInch);
     return dots <= double(kMostLabelPageDots);
 }
 
@@ -167,7 +170,7 @@ bool header_fits_label(const HeaderFacts& h, int painted_dpi) {
     const unsigned bits = h.bits_per_color;
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8) return false;
     const double w = h.page_size[0], ht = h.page_size[1];
-    const double pt = painted_dpi / 72.0;
+    const double pt = painted_dpi / platform::kPointsPerInch;
     // Written this way round, a NaN fails too.
     if (!(w > 0 && ht > 0 && std::ceil(w * pt) * std::ceil(ht * pt) <= double(kMostLabelPageDots)))
         return false;
@@ -178,8 +181,8 @@ bool header_fits_label(const HeaderFacts& h, int painted_dpi) {
         return false;
     if (h.width == 0 || h.height == 0 || h.bits_per_pixel == 0 || h.bits_per_pixel > 32) return false;
     // The raster's dots lie within its page.
-    const double most_x = std::ceil(w * h.resolution[0] / 72.0) + 1;
-    const double most_y = std::ceil(ht * h.resolution[1] / 72.0) + 1;
+    const double most_x = std::ceil(w * h.resolution[0] / platform::kPointsPerInch) + 1;
+    const double most_y = std::ceil(ht * h.resolution[1] / platform::kPointsPerInch) + 1;
     if (h.width > most_x || h.height > most_y) return false;
     const quint64 line = (quint64(h.width) * h.bits_per_pixel + 7) / 8;
     return h.bytes_per_line == line;
@@ -194,11 +197,10 @@ std::optional<Refusal> raster_header_refusal(const QueueFacts& facts,
                                              const JobPaper& paper) {
     if (!header || !header_fits_label(*header, painted_dpi(facts)))
         return Refusal{Refusal::Why::DriverNotForLabels, facts.name, {}, false, {}};
-    constexpr double kPointsPerMm = 72.0 / 25.4;
     // The PPD gives its pages in hundredths of a point, the scheduler its media in hundredths of a mm.
     constexpr double kGive = 0.5;
-    if (std::abs(header->page_size[0] - paper.mm.width() * kPointsPerMm) > kGive ||
-        std::abs(header->page_size[1] - paper.mm.height() * kPointsPerMm) > kGive)
+    if (std::abs(header->page_size[0] - platform::points_from_mm(paper.mm.width())) > kGive ||
+        std::abs(header->page_size[1] - platform::points_from_mm(paper.mm.height())) > kGive)
         return Refusal{Refusal::Why::PaperNotTaken, facts.name, paper.media, paper.users_own, {}};
     return std::nullopt;
 }
