@@ -7,10 +7,8 @@
 #include <optional>
 
 #include "print/paper_catalog.h"
-#include "print/print_job.h"
 
 class QPainter;
-struct cups_page_header2_s;
 
 namespace print {
 
@@ -108,16 +106,8 @@ class PrinterSession {
     virtual bool set_default_paper(int number) = 0;
 };
 
-// What a label job is painted into: the driver's own dots when the queue's
-// driver takes raster (`raster_header`, one the raster writer fills), else a
-// PDF. `why` gets the system's words when the job cannot begin.
-using JobMaker = std::function<std::unique_ptr<PrintJob>(
-    const JobPage& page, const cups_page_header2_s* raster_header, SendDocument send, QString* why)>;
-std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_s* raster_header,
-                                         SendDocument send, QString* why);
-
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
-std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job = make_label_job);
+std::unique_ptr<PrinterSession> make_cups_printer_session();
 
 // Every window that needs a printer session asks here, so tests can hand out
 // doubles; an empty factory restores the CUPS sessions.

@@ -5,9 +5,8 @@
 #include "platform/twips.h"
 #include "print/cups_owned.h"
 #include "print/cups_queue.h"
-#include "print/pdf_job.h"
+#include "print/job_factory.h"
 #include "print/printer.h"
-#include "print/raster_job.h"
 #include "print/raster_writer.h"
 #include "print/stock_rules.h"
 
@@ -225,16 +224,12 @@ class CupsPrinterSession : public PrinterSession {
 
 }  // namespace
 
-std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_s* raster_header,
-                                         SendDocument send, QString* why) {
-    // Spooled here and handed to the scheduler with the program's own options,
-    // so that no job asks the scheduler about the queue again.
-    if (!raster_header) return PdfJob::spool(page, std::move(send), why);
-    return RasterJob::begin(*raster_header, page, std::move(send), why);
-}
-
 std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job) {
     return std::make_unique<CupsPrinterSession>(std::move(make_job));
+}
+
+std::unique_ptr<PrinterSession> make_cups_printer_session() {
+    return make_cups_printer_session(make_label_job);
 }
 
 }  // namespace print

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "print/cups_owned.h"
+#include "print/job_factory.h"
 #include "print/printer.h"
 #include "render/print_refusals.h"
 #include "support/cups_scheduler.h"

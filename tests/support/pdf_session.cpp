@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "print/job_factory.h"
+
 QPainter* PdfSession::painter() {
     if (!job_) {
         const QString file = file_;
@@ -22,7 +24,7 @@ print::JobOutcome PdfSession::end_document() {
 }
 
 std::unique_ptr<print::PrinterSession> pdf_only_cups_session() {
-    return print::make_cups_printer_session([](const print::JobPage& page, const cups_page_header2_s*,
+    return print::make_cups_printer_session([](const print::JobPage& page, const cups_page_header2_t*,
                                                print::SendDocument send,
                                                QString* why) -> std::unique_ptr<print::PrintJob> {
         return print::PdfJob::spool(page, std::move(send), why);
