@@ -59,7 +59,8 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
 // media keyword: the scheduler calls it "unknown").
 struct PpdFacts {
     bool read = false;
-    QString unreadable;   // why a queue's PPD does not load
+    QString unreadable;  // why a queue's PPD does not load
+    int unreadable_line = 0;
     QString unavailable;  // why a queue's PPD could not be had from the scheduler
     std::pair<int, int> dpi{0, 0};
     QString default_page_size;
@@ -173,10 +174,8 @@ PpdFacts ppd_facts(const QString& name) {
     OwnedPpd owned(ppdOpenFd(file.fd.release()));
     ppd_file_t* ppd = owned.get();
     if (!ppd) {
-        int line = 0;
-        const ppd_status_t status = ppdLastError(&line);
-        facts.unreadable =
-            QStringLiteral("%1行目: %2").arg(line).arg(QString::fromUtf8(ppdErrorString(status)));
+        const ppd_status_t status = ppdLastError(&facts.unreadable_line);
+        facts.unreadable = QString::fromUtf8(ppdErrorString(status));
         return facts;
     }
     if (ppd_attr_t* attr = ppdFindAttr(ppd, "DefaultResolution", nullptr); attr && attr->value) {
@@ -333,6 +332,7 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     f.driver_sizes = std::move(ppd.page_sizes);
     f.takes_raster = ppd.raster != nullptr;
     f.unreadable_driver = ppd.unreadable;
+    f.unreadable_driver_line = ppd.unreadable_line;
     f.unavailable_driver = ppd.unavailable;
     q->raster_ = std::move(ppd.raster);
     return q;

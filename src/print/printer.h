@@ -32,6 +32,7 @@ struct Refusal {
     QString paper;           // the queue's or the user's name for the paper, "" when it names none
     bool users_own = false;  // the paper is the user's own default (lpoptions), not the driver's
     QString detail;          // the reader's, the scheduler's or the system's own words, "" when none
+    int line = 0;            // the driver file's line its reader stopped at, 0 when none
 };
 
 // What became of a document: sent (or nothing to send), or not, with the

@@ -35,9 +35,10 @@ struct QueueFacts {
     // `lpoptions -o PageSize=` or `media=` gives and the scheduler lists by
     // their IPP names only.
     QList<std::pair<QString, QSizeF>> driver_sizes;
-    bool takes_raster = false;   // its filters start from CUPS raster
-    QString unreadable_driver;   // why its driver file could not be read; empty when it was
-    QString unavailable_driver;  // why its driver file could not be had; empty when it was
+    bool takes_raster = false;       // its filters start from CUPS raster
+    QString unreadable_driver;       // why its driver file could not be read; empty when it was
+    int unreadable_driver_line = 0;  // the line its reader stopped at
+    QString unavailable_driver;      // why its driver file could not be had; empty when it was
 };
 
 }  // namespace print

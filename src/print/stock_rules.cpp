@@ -148,6 +148,7 @@ std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& pap
     if (!facts.unreadable_driver.isEmpty()) {
         Refusal r = refusal(facts, Refusal::Why::UnreadableDriver, {}, false);
         r.detail = facts.unreadable_driver;
+        r.line = facts.unreadable_driver_line;
         return r;
     }
     if (paper.mm.isEmpty())

@@ -40,9 +40,12 @@ QString paper_not_taken_message(const QString& queue, const QString& paper, bool
         paper, users_own);
 }
 
-QString unreadable_driver_message(const QString& queue, const QString& why) {
-    return QStringLiteral("プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2）")
-               .arg(queue, why) +
+QString unreadable_driver_message(const QString& queue, int line, const QString& why) {
+    return QStringLiteral(
+               "プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2行目: %3）")
+               .arg(queue)
+               .arg(line)
+               .arg(why) +
            platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
@@ -78,7 +81,7 @@ QString refusal_message(const print::Refusal& r) {
         case Why::DriverNotForLabels:
             return driver_not_for_labels_message(r.queue);
         case Why::UnreadableDriver:
-            return unreadable_driver_message(r.queue, r.detail);
+            return unreadable_driver_message(r.queue, r.line, r.detail);
         case Why::UnavailableDriver:
             return unavailable_driver_message(r.queue, r.detail);
         case Why::NotSent:

@@ -14,7 +14,8 @@ QString paper_out_of_bounds_message(const QString& queue, const QString& paper, 
 QString paper_not_taken_message(const QString& queue, const QString& paper, bool users_own = false);
 QString driver_not_for_labels_message(const QString& queue);
 // `why` is the reader's, the scheduler's or the system's own words.
-QString unreadable_driver_message(const QString& queue, const QString& why);
+// `line` is the driver file's line its reader stopped at.
+QString unreadable_driver_message(const QString& queue, int line, const QString& why);
 QString unavailable_driver_message(const QString& queue, const QString& why);
 QString job_not_sent_message(const QString& queue, const QString& why);
 

@@ -117,10 +117,16 @@ TEST_F(PrinterSessionTest, ADriverFileThatDoesNotLoadIsRefusedWithItsLineAndReas
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const QString reason = QString::fromUtf8(ppdErrorString(PPD_MISSING_ASTERISK));
 #pragma GCC diagnostic pop
-    EXPECT_EQ(render::refusal_message(*outcome.refusal).toStdString(),
-              render::unreadable_driver_message(kBrokenDriver,
-                                                QStringLiteral("%1行目: %2").arg(kBrokenLine).arg(reason))
+    // Spelt out: the shop reads the line and libcups' reason in the message.
+    EXPECT_EQ(render::refusal_message(*outcome.refusal).section(QChar(u'\r'), 0, 0).toStdString(),
+              QStringLiteral(
+                  "プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2行目: %3）")
+                  .arg(kBrokenDriver)
+                  .arg(kBrokenLine)
+                  .arg(reason)
                   .toStdString());
+    EXPECT_EQ(render::refusal_message(*outcome.refusal).toStdString(),
+              render::unreadable_driver_message(kBrokenDriver, kBrokenLine, reason).toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(kBrokenDriver, 1000).has_value());
 }
 

@@ -32,11 +32,14 @@ JobPaper paper_of(const QSizeF& mm, const QString& media = QStringLiteral("om_la
 std::string why(const std::optional<Refusal>& r) {
     if (!r) return "sent";
     return std::to_string(int(r->why)) + " " + r->queue.toStdString() + " [" + r->paper.toStdString() + "] " +
-           (r->users_own ? "user's " : "driver's ") + r->detail.toStdString();
+           (r->users_own ? "user's " : "driver's ") + r->detail.toStdString() + " line " +
+           std::to_string(r->line);
 }
 
-Refusal refused(Refusal::Why why, const char* paper = "", bool users_own = false, const char* detail = "") {
-    return Refusal{why, QStringLiteral("q"), QString::fromUtf8(paper), users_own, QString::fromUtf8(detail)};
+Refusal refused(Refusal::Why why, const char* paper = "", bool users_own = false, const char* detail = "",
+                int line = 0) {
+    return Refusal{why,       QStringLiteral("q"),       QString::fromUtf8(paper),
+                   users_own, QString::fromUtf8(detail), line};
 }
 
 // A side of exactly `dots` whole dots at `dpi`: half a dot short of it, so
@@ -170,9 +173,10 @@ TEST(StockRules, TheCatalogAddsOnlyTheCustomStocksALabelFits) {
 TEST(StockRules, APageIsRefusedForItsDriverHeadOrDots) {
     QueueFacts unavailable = epl2_queue();
     unavailable.unavailable_driver = QStringLiteral("No space left on device");
-    unavailable.unreadable_driver = QStringLiteral("37行目");
+    unavailable.unreadable_driver = QStringLiteral("Missing PPD-Adobe-4.x header");
     QueueFacts unreadable = epl2_queue();
-    unreadable.unreadable_driver = QStringLiteral("37行目");
+    unreadable.unreadable_driver = QStringLiteral("Missing PPD-Adobe-4.x header");
+    unreadable.unreadable_driver_line = 37;
     QueueFacts coarse = epl2_queue();
     coarse.resolution = {71, 203};
     QueueFacts fine = epl2_queue();
@@ -190,7 +194,8 @@ TEST(StockRules, APageIsRefusedForItsDriverHeadOrDots) {
         {"a label", epl2_queue(), label, {}},
         {"no driver file to be had", unavailable, label,
          refused(W::UnavailableDriver, "", false, "No space left on device")},
-        {"an unreadable driver file", unreadable, label, refused(W::UnreadableDriver, "", false, "37行目")},
+        {"an unreadable driver file", unreadable, label,
+         refused(W::UnreadableDriver, "", false, "Missing PPD-Adobe-4.x header", 37)},
         {"71 dpi", coarse, label, refused(W::DriverNotForLabels)},
         {"1201 dpi", fine, label, refused(W::DriverNotForLabels)},
         {"exactly 16 Mi dots", epl2_queue(), {side_mm(4096, 203), side_mm(4096, 203)}, {}},
