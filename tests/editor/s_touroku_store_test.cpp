@@ -195,6 +195,42 @@ TEST_F(RegistrationTest, ABarcodeLongerThanThirteenIsCutWhenLoaded) {
     EXPECT_EQ(w.Label30->text(), "(13/13) ");
 }
 
+// Every typed field stores a comma as "<kanma>"; the editor shows it as the
+// comma the shop typed, up to the second recycle caption, and a save writes it
+// back once, never "<kanma>" escaped again.
+TEST_F(RegistrationTest, AStoredCommaInEveryTypedFieldLoadsAsACommaAndIsSavedBackOnce) {
+    const struct {
+        const char* control;
+        int field;
+        QString stored;
+    } cases[] = {
+        {"Text2", 1, "品名:あ<kanma>い"},     {"Text3", 2, "名称:か<kanma>き"},
+        {"Text4", 3, "原材料名:さ<kanma>し"}, {"Text7", 10, "保存方法:た<kanma>ち"},
+        {"Text15", 11, "な<kanma>に"},        {"Text16", 12, "は<kanma>ひ"},
+        {"Text8", 13, "製造者:ま<kanma>み"},  {"Text9", 14, "や<kanma>ゆ"},
+        {"Text11", 15, "価格:ら<kanma>り"},   {"Text13", 18, "わ<kanma>を"},
+        {"Text14", 19, "ん<kanma>ア"},
+    };
+    QStringList fields(store::ProductRecord::kFieldCount);
+    fields[0] = "0005";
+    fields[17] = "プラ";
+    fields[20] = "65×45(タテ)";
+    fields[21] = "xxxxxxxxxxx";
+    for (const auto& c : cases) fields[c.field] = c.stored;
+    const QString line = fields.join('\t') + '\t';
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)), line});
+    const QByteArray stored = folder.read(QStringLiteral("商品情報.tsv"));
+
+    S_Touroku& w = open();
+    w.load_product_into_editor("0005");
+    for (const auto& c : cases)
+        EXPECT_EQ(w.field_text(QString::fromLatin1(c.control)), QString(c.stored).replace("<kanma>", ","))
+            << c.control;
+    w.Command1->click();
+    EXPECT_EQ(confirms.requests.back().middle_line, "上書き保存しました");
+    EXPECT_EQ(folder.read(QStringLiteral("商品情報.tsv")), stored);
+}
+
 TEST_F(RegistrationTest, ListWithNothingSelectedLoadsAndDeletesNothing) {
     write_products({platform::from_cp932(sj(store::ProductFileHeader)), "0003\t品名:あ\t"});
     S_Touroku& w = open();
