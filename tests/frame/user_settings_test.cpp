@@ -109,6 +109,29 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     EXPECT_EQ(s.landscape_y(), 2);
 }
 
+// A hand-edited offset past 32 bits moves the label as far as an offset may go,
+// on the side its sign says, never wrapped round to the other.
+TEST(UserSettings, AnOffsetPast32BitsKeepsItsSide) {
+    const struct {
+        const char* item;
+        int32_t offset;
+    } cases[] = {
+        {"2147483647", UserSettings::kOffsetLimit},   {"2147483648", UserSettings::kOffsetLimit},
+        {"1e10", UserSettings::kOffsetLimit},         {"9E99", UserSettings::kOffsetLimit},
+        {"-2147483648", -UserSettings::kOffsetLimit}, {"-2147483649", -UserSettings::kOffsetLimit},
+        {"-1e10", -UserSettings::kOffsetLimit},       {"999999", 999999},
+    };
+    for (const auto& c : cases) {
+        WorkingFolder wf;
+        QStringList items = kDefaults;
+        items[1] = QString::fromLatin1(c.item);
+        wf.write("user.dat", lines(items));
+        const SettingsRead r = read_settings();
+        ASSERT_TRUE(r.ok()) << c.item;
+        EXPECT_EQ(r.values.portrait_x(), c.offset) << c.item;
+    }
+}
+
 // A user.dat far larger than nine items is no settings file: start-up reads
 // none of it and never puts the defaults in its place.
 TEST(EnsureSettingsFile, AHugeFileIsRefusedUnreadAndKept) {
