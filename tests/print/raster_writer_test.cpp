@@ -493,14 +493,55 @@ TEST(RasterDriver, AHeaderNoLabelHeadHasIsRefused) {
         {"no rows", [](cups_page_header2_t& h) { h.cupsHeight = 0; }, 203},
         {"no bits a dot", [](cups_page_header2_t& h) { h.cupsBitsPerPixel = 0; }, 203},
         {"more dots than the page", [](cups_page_header2_t& h) { h.cupsHeight = 1u << 30; }, 203},
+        {"rows wider than the page",
+         [](cups_page_header2_t& h) {
+             h.cupsWidth = 1u << 30;
+             h.cupsBytesPerLine = h.cupsWidth / 8;
+         },
+         203},
+        // Every other part of this header agrees with its page: only the page's
+        // own size gives it away.
+        {"a page of 1 Gi dots",
+         [](cups_page_header2_t& h) {
+             h.cupsWidth = h.cupsHeight = 1u << 15;
+             h.cupsBytesPerLine = h.cupsWidth / 8;
+             h.cupsPageSize[0] = h.cupsPageSize[1] = float(h.cupsWidth) * 72 / 203;
+             h.cupsImagingBBox[0] = h.cupsImagingBBox[1] = 0;
+             h.cupsImagingBBox[2] = h.cupsImagingBBox[3] = h.cupsPageSize[0];
+         },
+         203},
+        {"a page of no size",
+         [](cups_page_header2_t& h) {
+             h.cupsPageSize[0] = h.cupsPageSize[1] = 0;
+             h.cupsImagingBBox[0] = h.cupsImagingBBox[1] = 0;
+             h.cupsImagingBBox[2] = h.cupsImagingBBox[3] = 0.25f;
+             h.cupsWidth = h.cupsHeight = h.cupsBytesPerLine = 1;
+         },
+         203},
+        {"a page of negative size",
+         [](cups_page_header2_t& h) {
+             h.cupsPageSize[0] = -h.cupsPageSize[0];
+             h.cupsPageSize[1] = -h.cupsPageSize[1];
+         },
+         203},
+        {"an area of no width", [](cups_page_header2_t& h) { h.cupsImagingBBox[2] = h.cupsImagingBBox[0]; },
+         203},
+        {"an area of no height", [](cups_page_header2_t& h) { h.cupsImagingBBox[3] = h.cupsImagingBBox[1]; },
+         203},
+        {"an area wider than the page", [](cups_page_header2_t& h) { h.cupsImagingBBox[2] += 10; }, 203},
         {"rows shorter than their dots", [](cups_page_header2_t& h) { h.cupsBytesPerLine = 1; }, 203},
         {"rows padded past their dots", [](cups_page_header2_t& h) { h.cupsBytesPerLine += 1; }, 203},
     };
+    // A file the writer could start its stream on: only the header may refuse it.
+    QTemporaryDir dir;
+    const platform::UniqueFd fd = new_stream_file(dir, "refused.ras");
+    ASSERT_TRUE(fd);
+    EXPECT_TRUE(RasterWriter(fd.get(), good, 203).ok());
     for (const auto& c : cases) {
         cups_page_header2_t h = good;
         c.spoil(h);
         EXPECT_FALSE(header_fits_label(header_facts(h), c.painted_dpi)) << c.what;
-        EXPECT_FALSE(RasterWriter(-1, h, c.painted_dpi).ok()) << c.what;
+        EXPECT_FALSE(RasterWriter(fd.get(), h, c.painted_dpi).ok()) << c.what;
     }
 }
 
