@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace editor {
 namespace {
@@ -130,6 +131,72 @@ TEST(PendingNotice, AfterTheNoticeTheWindowIsAsWithoutOne) {
     QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(50, 15));
     EXPECT_EQ(events.join(u',').toStdString(), "notice");
     EXPECT_FALSE(save->isDown());
+}
+
+// Notes each mouse release that reaches a control, so that a notice can be
+// placed among them.
+class Releases : public QObject {
+  public:
+    Releases(QWidget* control, QStringList& events) : events_(events) { control->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) events_ << "release";
+        return false;
+    }
+
+  private:
+    QStringList& events_;
+};
+
+// Through the window system, which makes the second press a double click;
+// QTest's widget double click is a lone double-click event.
+void double_click(QWidget* control) {
+    QWindow* window = control->window()->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {},
+                       window->mapFromGlobal(control->mapToGlobal(control->rect().center())));
+}
+
+// A double click is one gesture: on a control with no action for it the
+// notice comes once it is over, never before its second release (a modal
+// wait there would swallow that release). On a button, the notice comes
+// before the first click acts and the double click then clicks as it would
+// without a notice: twice, or not at all when the answer took the button away.
+TEST(PendingNotice, ADoubleClickIsOverBeforeTheNoticeAndClicksAsWithoutOne) {
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* save = new QPushButton(QStringLiteral("登録"), &window);
+    save->setGeometry(0, 40, 100, 30);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList events;
+    bool answer_disables = false;
+    PendingNotice pending(
+        [&](const frame::ConfirmRequest&) {
+            events << "notice";
+            if (answer_disables) save->setEnabled(false);
+        },
+        &window);
+    QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
+
+    Releases released(field, events);
+    pending.hold(frame::ConfirmRequest{});
+    double_click(field);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.contains("notice"); }, 5000));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(events.join(u',').toStdString(), "release,release,notice");
+
+    events.clear();
+    double_click(save);
+    const QString without_notice = events.join(u',');
+    EXPECT_EQ(without_notice.count("saved"), 2);
+    for (const bool disables : {false, true}) {
+        events.clear();
+        answer_disables = disables;
+        pending.hold(frame::ConfirmRequest{});
+        double_click(save);
+        EXPECT_EQ(events.join(u','), disables ? "notice" : "notice," + without_notice) << disables;
+        EXPECT_FALSE(save->isDown()) << disables;
+    }
 }
 
 }  // namespace
