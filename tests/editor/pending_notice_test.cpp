@@ -94,27 +94,36 @@ TEST(PendingNotice, AButtonClicksOnlyWhenReleasedOverIt) {
     }
 }
 
+// A window with a field and a save button; each notice is noted, and its
+// answer takes the button away when the test says so.
+class PendingNoticeWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        save->setGeometry(0, 40, 100, 30);
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QObject::connect(save, &QPushButton::clicked, [this] { events << "saved"; });
+    }
+
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    QPushButton* save = new QPushButton(QStringLiteral("登録"), &window);
+    QStringList events;
+    bool answer_disables = false;
+    PendingNotice pending{[this](const frame::ConfirmRequest&) {
+                              events << "notice";
+                              if (answer_disables) save->setEnabled(false);
+                          },
+                          &window};
+};
+
 // Once the notice is answered, the window is as it was without one: the
 // next click on a button is the button's own (pressed once, not again by a
 // click made for it), and an answer that took the button away clicks nothing.
-TEST(PendingNotice, AfterTheNoticeTheWindowIsAsWithoutOne) {
-    QWidget window;
-    auto* save = new QPushButton(QStringLiteral("登録"), &window);
-    save->resize(100, 30);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QStringList events;
-    bool answer_disables = false;
-    PendingNotice pending(
-        [&](const frame::ConfirmRequest&) {
-            events << "notice";
-            if (answer_disables) save->setEnabled(false);
-        },
-        &window);
+TEST_F(PendingNoticeWindow, AfterTheNoticeTheWindowIsAsWithoutOne) {
     int presses = 0;
     QObject::connect(save, &QPushButton::pressed, [&] { ++presses; });
-    QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
 
     pending.hold(frame::ConfirmRequest{});
     QTest::mouseClick(save, Qt::LeftButton, {}, QPoint(50, 15));
@@ -160,24 +169,7 @@ void double_click(QWidget* control) {
 // wait there would swallow that release). On a button, the notice comes
 // before the first click acts and the double click then clicks as it would
 // without a notice: twice, or not at all when the answer took the button away.
-TEST(PendingNotice, ADoubleClickIsOverBeforeTheNoticeAndClicksAsWithoutOne) {
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    auto* save = new QPushButton(QStringLiteral("登録"), &window);
-    save->setGeometry(0, 40, 100, 30);
-    window.resize(300, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QStringList events;
-    bool answer_disables = false;
-    PendingNotice pending(
-        [&](const frame::ConfirmRequest&) {
-            events << "notice";
-            if (answer_disables) save->setEnabled(false);
-        },
-        &window);
-    QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
-
+TEST_F(PendingNoticeWindow, ADoubleClickIsOverBeforeTheNoticeAndClicksAsWithoutOne) {
     Releases released(field, events);
     pending.hold(frame::ConfirmRequest{});
     double_click(field);
