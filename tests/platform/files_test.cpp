@@ -22,6 +22,7 @@
 #include "support/planted_fifos.h"
 #include "support/pulled_stick.h"
 #include "support/temp_dir.h"
+#include "support/thread_io.h"
 
 using namespace platform;
 
@@ -305,19 +306,6 @@ TEST(ReplaceFile, AStickPulledBeforeTheRenameIsReportedAndKeepsNoTemporary) {
     }
 }
 
-namespace {
-
-// What this thread has read from files so far, in bytes (holes included).
-qint64 bytes_read_here() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-}  // namespace
-
 // A file beyond its bound is refused before a byte of it is read, at once
 // however large it is; and a file that holds more than its size said when it
 // was opened (as one that grows while it is read: a /proc file says it is
@@ -325,10 +313,10 @@ qint64 bytes_read_here() {
 TEST(ReadFile, TheBoundHoldsBeforeAndDuringTheRead) {
     WorkingFolder wf;
     ASSERT_TRUE(plant_huge_file(wf.path("huge.tsv"), "0000\t", 256LL * 1024 * 1024));
-    const qint64 before = bytes_read_here();
+    const qint64 before = thread_io_count("rchar");
     ASSERT_GE(before, 0);
     EXPECT_EQ(read_file(wf.path("huge.tsv"), 1024 * 1024), std::nullopt);
-    EXPECT_LT(bytes_read_here() - before, 4096);
+    EXPECT_LT(thread_io_count("rchar") - before, 4096);
 
     const QString grown = QStringLiteral("/proc/self/maps");
     ASSERT_EQ(QFileInfo(grown).size(), 0);

@@ -12,6 +12,7 @@
 
 #include "platform/unique_fd.h"
 #include "support/label_scan.h"
+#include "support/thread_io.h"
 
 using namespace print;
 
@@ -590,19 +591,6 @@ TEST(RasterWriter, APageOfLostDotsIsNoPrintedPage) {
     EXPECT_FALSE(writer.close());
 }
 
-namespace {
-
-// The writes this thread has asked the system for so far.
-qint64 writes_made_here() {
-    QFile io(QStringLiteral("/proc/thread-self/io"));
-    if (!io.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-}  // namespace
-
 // A page goes to the spool in a few writes, not one a row: a label of a
 // thousand rows and its copies would be thousands of system calls each.
 TEST(RasterWriter, APageGoesOutInAFewWrites) {
@@ -616,10 +604,10 @@ TEST(RasterWriter, APageGoesOutInAFewWrites) {
         RasterWriter writer(fd.get(), h, int(h.HWResolution[0]));
         ASSERT_TRUE(writer.ok());
         const QByteArray page = writer.pack_page(writer.blank_page());
-        const qint64 before = writes_made_here();
+        const qint64 before = thread_io_count("syscw");
         ASSERT_GE(before, 0);
         ASSERT_TRUE(writer.write_packed(page));
-        EXPECT_LE(writes_made_here() - before, 4);
+        EXPECT_LE(thread_io_count("syscw") - before, 4);
         EXPECT_TRUE(writer.close());
     }
 }
