@@ -37,8 +37,6 @@ struct DestInfo {
 
 namespace {
 
-QSizeF size_mm(const pwg_media_t* m) { return QSizeF(m->width / 100.0, m->length / 100.0); }
-
 QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     QList<PaperCatalog::Medium> media;
     if (!d.info) return media;
@@ -205,17 +203,12 @@ PpdFacts ppd_facts(const QString& name) {
 // (custom_min_WxH, custom_max_WxH), as the scheduler also lists a PPD's.
 CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
     if (ppd.read) return ppd.custom;
-    CustomSizeLimits limits;
-    if (!d.info) return limits;
+    QList<QByteArray> media;
+    if (!d.info) return listed_custom_limits(media);
     ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
-    for (int i = 0; supported && i < ippGetCount(supported); ++i) {
-        const char* keyword = ippGetString(supported, i, nullptr);
-        const pwg_media_t* m = keyword ? pwgMediaForPWG(keyword) : nullptr;
-        if (!m || m->width <= 0 || m->length <= 0) continue;
-        if (std::strncmp(keyword, "custom_max_", 11) == 0) limits.max_mm = size_mm(m);
-        if (std::strncmp(keyword, "custom_min_", 11) == 0) limits.min_mm = size_mm(m);
-    }
-    return limits;
+    for (int i = 0; supported && i < ippGetCount(supported); ++i)
+        if (const char* keyword = ippGetString(supported, i, nullptr)) media.append(keyword);
+    return listed_custom_limits(media);
 }
 
 // The head's own dots are what a label is painted on: a queue may leave

@@ -14,6 +14,17 @@ namespace print {
 // its shape. The finer axis alone would squeeze or stretch everything.
 int painted_dpi(const QueueFacts& facts) { return std::min(facts.resolution.first, facts.resolution.second); }
 
+CustomSizeLimits listed_custom_limits(const QList<QByteArray>& media) {
+    CustomSizeLimits limits;
+    for (const QByteArray& keyword : media) {
+        const std::optional<QSizeF> mm = media_size_mm(keyword);
+        if (!mm || mm->width() <= 0 || mm->height() <= 0) continue;
+        if (keyword.startsWith("custom_max_")) limits.max_mm = *mm;
+        if (keyword.startsWith("custom_min_")) limits.min_mm = *mm;
+    }
+    return limits;
+}
+
 StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& limits) {
     const std::optional<QSizeF> mm = custom_size_mm(keyword);
     if (!mm) return StockVerdict::Unreadable;

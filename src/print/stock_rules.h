@@ -34,6 +34,10 @@ enum class StockVerdict {
     NotTaken,     // the driver feeds no custom sizes
 };
 StockVerdict judge_custom_stock(const QString& keyword, const CustomSizeLimits& limits);
+
+// The custom-size limits a queue with no driver file lists among its media
+// ("custom_min_0.5x0.5in", "custom_max_4x50in"); empty ones where it lists none.
+CustomSizeLimits listed_custom_limits(const QList<QByteArray>& media);
 // A page of that size painted at dpi_x x dpi_y stays within one label's dots
 // and within the whole points the painter's page sizes are counted in.
 bool label_page_fits(const QSizeF& mm, int dpi_x, int dpi_y);

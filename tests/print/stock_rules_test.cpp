@@ -388,6 +388,30 @@ TEST(CustomSize, AStockIsJudgedByTheDriversLimitsOrTheLargestLabel) {
         EXPECT_EQ(print::judge_custom_stock(QString::fromUtf8(c.keyword), c.limits), c.verdict) << c.keyword;
 }
 
+// A queue with no driver file names its custom limits among its media, and
+// they hold as a driver file's would: its largest side, and its smallest.
+TEST(CustomSize, AQueueWithNoDriverFileIsHeldToTheLimitsItLists) {
+    const print::CustomSizeLimits listed = print::listed_custom_limits(
+        {"na_letter_8.5x11in", "custom_min_1x1in", "custom_max_4x6in", "om_label_45x65mm", "custom_max_"});
+    EXPECT_TRUE(listed.taken);
+    EXPECT_EQ(listed.min_mm, QSizeF(25.4, 25.4));
+    EXPECT_EQ(listed.max_mm, QSizeF(101.6, 152.4));
+    const struct {
+        const char* keyword;
+        print::StockVerdict verdict;
+    } cases[] = {
+        {"Custom.4x6in", print::StockVerdict::Fine},
+        {"Custom.45x65mm", print::StockVerdict::Fine},
+        {"Custom.4x6.1in", print::StockVerdict::OutOfBounds},  // half a metre would have taken it
+        {"Custom.0.9x2in", print::StockVerdict::OutOfBounds},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(print::judge_custom_stock(QString::fromUtf8(c.keyword), listed), c.verdict) << c.keyword;
+    // None listed: the largest label's bound alone.
+    const print::CustomSizeLimits none = print::listed_custom_limits({"na_letter_8.5x11in"});
+    EXPECT_TRUE(none.min_mm.isEmpty() && none.max_mm.isEmpty());
+}
+
 // One label's page at the head's resolution holds a bounded number of dots.
 TEST(CustomSize, APageFitsWhenItsDotsAreOneLabels) {
     EXPECT_TRUE(print::label_page_fits(QSizeF(65, 45), 600, 600));
