@@ -15,6 +15,14 @@
 #include "platform/unique_fd.h"
 
 namespace print {
+
+// Qt writes each page object with "/Type /Page" on a line of its own; the
+// page tree's "/Type /Pages" is no page.
+bool pdf_has_page(const QByteArray& pdf) {
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (at + 11 < pdf.size() && (pdf[at + 11] == '\n' || pdf[at + 11] == ' ')) return true;
+    return false;
+}
 namespace {
 
 QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -33,16 +41,7 @@ bool spooled_whole(QFile& pdf) {
     return number && xref > 0 && pdf.seek(xref) && pdf.read(4) == "xref";
 }
 
-// A PDF of no page prints nothing, and the filters send the printer nothing
-// for it, while the run would say it printed. Qt writes each page object with
-// "/Type /Page" on a line of its own.
-bool pdf_has_page(QFile& pdf) {
-    if (!pdf.seek(0)) return false;
-    const QByteArray text = pdf.readAll();
-    for (qsizetype at = text.indexOf("/Type /Page"); at >= 0; at = text.indexOf("/Type /Page", at + 1))
-        if (at + 11 < text.size() && (text[at + 11] == '\n' || text[at + 11] == ' ')) return true;
-    return false;
-}
+bool spool_has_page(QFile& pdf) { return pdf.seek(0) && pdf_has_page(pdf.readAll()); }
 
 // The spool has no name in the temporary folder: nothing of it is left
 // there however the program ends, asked to by SIGTERM or killed. A file
@@ -139,7 +138,7 @@ bool PdfJob::finish(int copies) {
         failure_ = device_->failure();
         ok = false;
     }
-    ok = ok && spooled_whole(*device_) && pdf_has_page(*device_) && device_->seek(0) &&
+    ok = ok && spooled_whole(*device_) && spool_has_page(*device_) && device_->seek(0) &&
          send_(*device_, CUPS_FORMAT_PDF, copies);
     device_.reset();
     return ok;

@@ -11,6 +11,10 @@ namespace print {
 
 class SpoolFile;
 
+// A PDF of no page prints nothing, and the filters send the printer nothing
+// for it, while the run would say it printed: such a spool is never sent.
+bool pdf_has_page(const QByteArray& pdf);
+
 // A job painted into a PDF at the queue's resolution, each page the medium's
 // own (page_within_medium), spooled and handed to its sender whole.
 class PdfJob final : public PrintJob {

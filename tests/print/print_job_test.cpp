@@ -31,6 +31,24 @@ SendDocument counting(int* sent) {
     };
 }
 
+// Only a page object counts as a page: the page tree ("/Type /Pages") does
+// not, nor a "/Type /Page" cut off at the end of the spool.
+TEST(PdfJob, ASpoolCountsAsPrintedOnlyWithAPageObject) {
+    const struct {
+        const char* pdf;
+        bool page;
+    } cases[] = {
+        {"%PDF-1.4\n1 0 obj\n<<\n/Type /Page\n/Parent 2 0 R\n>>\nendobj\n", true},
+        {"<< /Type /Page /MediaBox [0 0 128 184] >>", true},
+        {"%PDF-1.4\n2 0 obj\n<<\n/Type /Pages\n/Kids []\n/Count 0\n>>\nendobj\n", false},
+        {"<< /Type /Pages /Kids [] >>", false},
+        {"/Type /Pages\n/Type /Page\n", true},
+        {"/Type /Page", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pdf_has_page(QByteArray(c.pdf)), c.page) << c.pdf;
+}
+
 // A document is one stock on either way out: a page on another paper ends the job.
 TEST(PrintJob, APageOnAnotherPaperIsRefusedByEitherWayOut) {
     CupsOptions options;
