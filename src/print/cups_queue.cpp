@@ -18,6 +18,7 @@
 #include "platform/twips.h"
 #include "platform/unique_fd.h"
 #include "print/cups_owned.h"
+#include "print/print_job.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
 
@@ -82,8 +83,6 @@ CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
         limits.min_mm = QSizeF(mm_from_points(ppd->custom_min[0]), mm_from_points(ppd->custom_min[1]));
     return limits;
 }
-
-QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The queue's PPD as the scheduler hands it over, in a file with no name:
 // nothing of it is left behind however the program ends, and it takes no room

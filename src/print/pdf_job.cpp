@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/unique_fd.h"
 
@@ -24,8 +23,6 @@ bool pdf_has_page(const QByteArray& pdf) {
     return false;
 }
 namespace {
-
-QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Qt's PDF writer reports no write that failed (a full disk, a size limit):
 // such a spool lacks its end or its cross-reference table, and the printer

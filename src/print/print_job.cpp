@@ -3,10 +3,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
 
 #include "platform/twips.h"
 
 namespace print {
+
+QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 struct PagelessJob::Sink {
     QImage image{1, 1, QImage::Format_Mono};

@@ -20,6 +20,9 @@ struct JobPage {
     bool landscape = false;
 };
 
+// What the system says of an error number, as the shop is shown it.
+QString system_words(int error);
+
 // Hands a finished job's document to where it prints; false when it did not get there.
 using SendDocument = std::function<bool(QFile& document, const char* format, int copies)>;
 

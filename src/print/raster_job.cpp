@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QPainter>
 #include <cerrno>
-#include <cstring>
 
 #include "print/raster_writer.h"
 
@@ -20,7 +19,7 @@ std::unique_ptr<RasterJob> RasterJob::begin(const cups_page_header2_t& header, c
     // label and never needs the disk.
     job->fd_.reset(::memfd_create("parumoka-job", MFD_CLOEXEC));
     if (!job->fd_) {
-        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        if (why) *why = system_words(errno);
         return nullptr;
     }
     // The writer's stream is uncompressed: finish() knows from the bytes the
@@ -73,7 +72,7 @@ bool RasterJob::finish(int copies) {
     bool ok = true;
     for (int copy = 0; ok && copy < copies; ++copy)
         for (const QByteArray& page : pages_) ok = ok && writer_->write_packed(page);
-    if (!ok) failure_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (!ok) failure_ = system_words(errno);
     pages_.clear();
     const qint64 bytes = writer_->stream_bytes();
     ok = writer_->close() && ok;
