@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <clocale>
 #include <limits>
+
+#include "support/scoped_env.h"
 
 using namespace platform;
 
@@ -14,15 +17,13 @@ TEST(NumberRule, DoesNotDependOnTheDesktopsNumberFormat) {
     QTemporaryDir locales;
     if (QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")}) != 0)
         GTEST_SKIP() << "localedef cannot build de_DE here";
-    const QByteArray old_path = qgetenv("LOCPATH");
-    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    ScopedEnv locpath("LOCPATH", QFile::encodeName(locales.path()).toStdString());
     const std::string old_numeric = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
     const double days = leading_number("1.5");
     const double big = leading_number("2.5E3");
     const int32_t whole = whole_number("7.5");
     std::setlocale(LC_NUMERIC, old_numeric.c_str());
-    qputenv("LOCPATH", old_path);
     EXPECT_EQ(days, 1.5);
     EXPECT_EQ(big, 2500.0);
     EXPECT_EQ(whole, 8);

@@ -13,10 +13,12 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "support/program_copy.h"
+#include "support/scoped_env.h"
 
 using namespace platform;
 
@@ -30,16 +32,11 @@ namespace {
 
 class LockFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        old_runtime = qgetenv("XDG_RUNTIME_DIR");
-        had_runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    }
-    void TearDown() override {
-        if (had_runtime)
-            qputenv("XDG_RUNTIME_DIR", old_runtime);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    // The runtime folder a case points the lock at, put back when the case ends.
+    void use_runtime(const QString& path) {
+        runtime.reset();
+        runtime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(path).toStdString());
     }
     QString folder(const QString& name, mode_t mode) const {
         const QString path = dir.path() + u'/' + name;
@@ -48,8 +45,7 @@ class LockFolder : public ::testing::Test {
         return path;
     }
     QTemporaryDir dir;
-    QByteArray old_runtime;
-    bool had_runtime = false;
+    std::optional<ScopedEnv> runtime;
 };
 
 }  // namespace
@@ -83,12 +79,12 @@ TEST_F(LockFolder, ALockLeftByAProcessThatIsGoneIsTakenOver) {
 }
 
 TEST_F(LockFolder, OnlyAFolderNoOneElseCanEnterHoldsTheLock) {
-    qputenv("XDG_RUNTIME_DIR", folder("private", 0700).toUtf8());
+    use_runtime(folder("private", 0700));
     EXPECT_EQ(SingleInstance::default_lock_path(), dir.path() + "/private/parumoka.lock");
 
     // A runtime folder others can write (or a link in its place) is not trusted.
     const QString open_to_all = folder("open", 0777);
-    qputenv("XDG_RUNTIME_DIR", open_to_all.toUtf8());
+    use_runtime(open_to_all);
     EXPECT_FALSE(SingleInstance::default_lock_path().startsWith(open_to_all));
     EXPECT_TRUE(SingleInstance::private_folder(open_to_all).isEmpty());
     const QString link = dir.path() + "/link";
@@ -129,7 +125,7 @@ TEST_F(LockFolder, AnotherAccountsClosedFolderIsNoPrivateFolder) {
         theirs = QStringLiteral("/root");
     }
     EXPECT_EQ(SingleInstance::private_folder(theirs), QString());
-    qputenv("XDG_RUNTIME_DIR", theirs.toUtf8());
+    use_runtime(theirs);
     EXPECT_FALSE(SingleInstance::default_lock_path().startsWith(theirs));
 }
 

@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "label_driver.h"
+#include "support/scoped_env.h"
 
 // What is not sent, and what the shop is told of it.
 namespace {
@@ -53,11 +56,11 @@ TEST_F(LabelDriver, AQueueWhoseDriverFileDoesNotLoadIsRefused) {
 TEST_F(LabelDriver, ADriverFileWithNoRoomIsRefusedWithTheSystemsWords) {
     const QString tmp = folder.path("tmp");
     ASSERT_TRUE(QDir().mkpath(tmp));
-    const QByteArray old_tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.toLocal8Bit());
-    const Printed p = print(kEpl2, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
-                            "epl2-no-room", true, 4096);
-    qputenv("TMPDIR", old_tmp);
+    const Printed p = [&] {
+        ScopedEnv in_tmp("TMPDIR", tmp.toStdString());
+        return print(kEpl2, render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(), "epl2-no-room",
+                     true, 4096);
+    }();
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
               render::unavailable_driver_message(kEpl2, QString::fromLocal8Bit(std::strerror(EFBIG)))
@@ -223,14 +226,13 @@ TEST_F(LabelDriver, AJobThatCannotBeginFails) {
     auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer(queue));
     const int before = jobs_of(queue);
-    const QByteArray tmp = qgetenv("TMPDIR");
     // A file where the temporary folder should be: no spool, even for root.
     folder.write("not-a-folder", "x");
-    qputenv("TMPDIR", folder.path("not-a-folder").toUtf8());
+    std::optional<ScopedEnv> in_a_file(std::in_place, "TMPDIR", folder.path("not-a-folder").toStdString());
     render::WindowTargets targets(*session);
     targets.printer_page().fill_box(0, 0, 100, 100);
     const print::JobOutcome sent = session->end_document();
-    qputenv("TMPDIR", tmp);
+    in_a_file.reset();
     EXPECT_FALSE(sent);
     const QString refusal = sent.refusal ? render::refusal_message(*sent.refusal) : QString();
     EXPECT_TRUE(first_line(refusal).startsWith(

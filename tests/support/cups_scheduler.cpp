@@ -145,8 +145,8 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
         }
 
         // Before any CUPS call of this process: libcups reads both once.
-        ::setenv("CUPS_SERVER", server().toUtf8().constData(), 1);
-        ::setenv("HOME", (root + QStringLiteral("/home")).toUtf8().constData(), 1);
+        server_env_.emplace("CUPS_SERVER", server().toStdString());
+        home_env_.emplace("HOME", (root + QStringLiteral("/home")).toStdString());
         cupsSetServer(nullptr);
 
         const QByteArray conf_b = conf.toUtf8(), files_b = files.toUtf8();
@@ -314,6 +314,8 @@ QHash<QString, QString> CupsScheduler::last_job_attributes(const QString& queue)
 }
 
 void CupsScheduler::stop() {
+    home_env_.reset();
+    server_env_.reset();
     if (pid_ <= 0) return;
     const pid_t pid = pid_;
     pid_ = -1;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "support/scoped_env.h"
+
 // A CUPS scheduler of the test's own, in a temporary folder, with label queues
 // made from the project's PPDs and file devices: a job printed on a PDF queue
 // (cups/parumoka-label-203.ppd, -300.ppd) lands as a PDF in output_folder(), one
@@ -27,6 +29,7 @@
 // start() points CUPS_SERVER at the scheduler and HOME at a folder inside it
 // (so the per-user default papers the tests write stay there), before any CUPS
 // call of the process: start it before the first printer session is made.
+// stop() puts both back.
 // The scheduler is stopped by pid when the object goes, at exit, and on
 // SIGINT/SIGTERM/SIGABRT/SIGSEGV; it also gets SIGTERM when the test dies.
 class CupsScheduler {
@@ -89,6 +92,8 @@ class CupsScheduler {
     bool run_lpadmin(const QStringList& args);
 
     std::unique_ptr<QTemporaryDir> dir_;
+    // What start() points at the scheduler, put back when it stops.
+    std::optional<ScopedEnv> server_env_, home_env_;
     int pid_ = -1;
     QStringList queues_;
     QStringList raster_queues_;

@@ -75,14 +75,4 @@ void ProgramCopy::kill() {
     process_.waitForFinished(20000);
 }
 
-RuntimeFolder::RuntimeFolder()
-    : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
-}
-
-RuntimeFolder::~RuntimeFolder() {
-    if (had_)
-        qputenv("XDG_RUNTIME_DIR", old_);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
-}
+RuntimeFolder::RuntimeFolder() : runtime_("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()).toStdString()) {}

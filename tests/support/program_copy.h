@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "support/scoped_env.h"
+
 // Who a ProgramCopy runs as: the test's own account, or `nobody` (only root
 // can start that one), as a second account of the same machine.
 enum class Account { Own, Nobody };
@@ -42,11 +44,9 @@ class ProgramCopy {
 class RuntimeFolder {
   public:
     RuntimeFolder();
-    ~RuntimeFolder();
     QString path() const { return dir_.path(); }
 
   private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-    bool had_ = false;
+    QTemporaryDir dir_;  // made before the variable points at it
+    ScopedEnv runtime_;
 };
