@@ -150,6 +150,8 @@ TEST_F(PrinterSessionTest, ADocumentTheSchedulerTurnsDownIsToldInItsOwnWords) {
     ASSERT_TRUE(outcome.refusal.has_value());
     EXPECT_TRUE(outcome.refusal->detail.contains("application/x-parumoka-unknown"))
         << outcome.refusal->detail.toStdString();
+    // Nothing printed; and the cancelled job is counted, so that the queue's next job is the next case's.
+    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(k203, 1000).has_value());
 }
 
 }  // namespace
