@@ -18,6 +18,12 @@ install_packages() {
     [[ "$installed" == *" $p "* ]] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  # Debian gives an account no sudo unless it is installed: root must install them.
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    echo "Missing Debian packages, and no sudo to install them with. Run this as root, then start again:" >&2
+    echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+    return 1
+  fi
   echo "Installing: ${missing[*]}"
   # dpkg wants the system folders on the PATH, which a user's PATH lacks.
   local sudo=(env PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
