@@ -17,11 +17,44 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
 
+#include "support/scoped_env.h"
+
 namespace {
+
+// The scheduler's folder, named once for the process and made when it starts.
+const QString& scheduler_folder() {
+    static const QString folder = [] {
+        QString name = QDir::tempPath() + QStringLiteral("/parumoka-cups-");
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int i = 0; i < 10; ++i)
+            name += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters) - 1)]);
+        return name;
+    }();
+    return folder;
+}
+
+// libcups takes HOME (the user's lpoptions) and CUPS_SERVERROOT (the system's
+// lpoptions and client.conf) once for a thread, at its first call there, and
+// keeps them however the environment changes later; a test binary calls it
+// long before its scheduler starts (a paper looked up, a driver file read).
+// Taken from the account, they would have every run of the tests beside
+// another share, and leave behind, the user's default papers the tests
+// write. So the main thread's libcups takes them here, before main, inside
+// the scheduler's folder to be; the process keeps its own HOME until the
+// scheduler starts (glibc keeps every value setenv gave, so the one libcups
+// holds stays).
+const bool cups_client_folders_taken = [] {
+    const QByteArray root = QFile::encodeName(scheduler_folder());
+    const ScopedEnv home("HOME", (root + "/home").toStdString());
+    const ScopedEnv server_root("CUPS_SERVERROOT", (root + "/client").toStdString());
+    cupsLastError();
+    return true;
+}();
 
 // The running scheduler's pid, for the exit and signal handlers.
 volatile sig_atomic_t running_pid = 0;
@@ -73,7 +106,8 @@ bool answers(const QByteArray& socket_path) {
 // and the socket's folder is the starting user's alone. Run by anyone else,
 // the scheduler runs its filters as that user.
 bool make_folders(const QString& root) {
-    for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home"})
+    if (::mkdir(QFile::encodeName(root).constData(), 0700) != 0) return false;
+    for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "home", "client"})
         if (!QDir(root).mkpath(QString::fromLatin1(sub))) return false;
     const QByteArray root_b = root.toUtf8(), tmp_b = (root + QStringLiteral("/tmp")).toUtf8();
     if (::mkdir((root + QStringLiteral("/socket")).toUtf8().constData(), 0700) != 0) return false;
@@ -111,7 +145,7 @@ CupsScheduler& CupsScheduler::shared() {
 }
 
 QString CupsScheduler::server() const { return folder() + QStringLiteral("/socket/cups.sock"); }
-QString CupsScheduler::folder() const { return dir_ ? dir_->path() : QString(); }
+QString CupsScheduler::folder() const { return made_folder_ ? scheduler_folder() : QString(); }
 QString CupsScheduler::output_folder() const { return folder() + QStringLiteral("/out"); }
 QString CupsScheduler::output_file(const QString& queue) const {
     const QString extension = raster_queues_.contains(queue)   ? QStringLiteral(".ras")
@@ -122,17 +156,15 @@ QString CupsScheduler::output_file(const QString& queue) const {
 
 bool CupsScheduler::start(const QList<Queue>& queues) {
     if (!running()) {
-        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/parumoka-cups-XXXXXX"));
-        if (!dir_->isValid()) {
-            error_ = QStringLiteral("no temporary folder");
+        const QString root = scheduler_folder();
+        if (QFile::encodeName(root + QStringLiteral("/socket/cups.sock")).size() >=
+            qsizetype(sizeof(sockaddr_un::sun_path))) {
+            error_ = QStringLiteral("the scheduler's socket path is too long: ") + root;
             return false;
         }
-        const QString root = dir_->path();
-        if (server().toUtf8().size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-            error_ = QStringLiteral("the scheduler's socket path is too long: ") + server();
-            return false;
-        }
-        if (!make_folders(root)) {
+        // A folder of that name already there is not this process's.
+        made_folder_ = make_folders(root);
+        if (!made_folder_) {
             error_ = QStringLiteral("cannot make the scheduler's folders in ") + root;
             return false;
         }
@@ -144,10 +176,13 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
             return false;
         }
 
-        // Before any CUPS call of this process: libcups reads both once.
-        server_env_.emplace("CUPS_SERVER", server().toStdString());
-        home_env_.emplace("HOME", (root + QStringLiteral("/home")).toStdString());
+        // libcups reads the server again on this call. Its folders it took
+        // before main; the same go to the programs the tests start.
+        server_env_.emplace("CUPS_SERVER", QFile::encodeName(server()).toStdString());
         cupsSetServer(nullptr);
+        home_env_.emplace("HOME", QFile::encodeName(root + QStringLiteral("/home")).toStdString());
+        server_root_env_.emplace("CUPS_SERVERROOT",
+                                 QFile::encodeName(root + QStringLiteral("/client")).toStdString());
 
         const QByteArray conf_b = conf.toUtf8(), files_b = files.toUtf8();
         const QByteArray log_b = (root + QStringLiteral("/log/cupsd.out")).toUtf8();
@@ -314,26 +349,29 @@ QHash<QString, QString> CupsScheduler::last_job_attributes(const QString& queue)
 }
 
 void CupsScheduler::stop() {
+    server_root_env_.reset();
     home_env_.reset();
     server_env_.reset();
-    if (pid_ <= 0) return;
     const pid_t pid = pid_;
     pid_ = -1;
     running_pid = 0;
-    ::kill(pid, SIGTERM);
-    QElapsedTimer t;
-    t.start();
-    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        if (t.elapsed() > 5000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        QElapsedTimer t;
+        t.start();
+        while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (t.elapsed() > 5000) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                break;
+            }
+            QThread::msleep(20);
         }
-        QThread::msleep(20);
     }
     queues_.clear();
     raster_queues_.clear();
     driver_queues_.clear();
     last_job_.clear();
-    dir_.reset();
+    if (made_folder_) QDir(scheduler_folder()).removeRecursively();
+    made_folder_ = false;
 }

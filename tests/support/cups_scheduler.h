@@ -26,10 +26,12 @@
 //   auto pdf = cups.wait_for_job_pdf("parumoka_label_203");
 //   auto raster = cups.wait_for_job_output("raster_203");
 //
-// start() points CUPS_SERVER at the scheduler and HOME at a folder inside it
-// (so the per-user default papers the tests write stay there), before any CUPS
-// call of the process: start it before the first printer session is made.
-// stop() puts both back.
+// start() points CUPS_SERVER at the scheduler: start it before the first
+// printer session is made. Whatever the process called before, libcups keeps
+// the user's and the system's lpoptions inside the scheduler's folder (so the
+// per-user default papers the tests write are this run's alone, and go with it).
+// HOME and CUPS_SERVERROOT point there too for the programs the tests start;
+// stop() puts all three back.
 // The scheduler is stopped by pid when the object goes, at exit, and on
 // SIGINT/SIGTERM/SIGABRT/SIGSEGV; it also gets SIGTERM when the test dies.
 class CupsScheduler {
@@ -91,9 +93,9 @@ class CupsScheduler {
   private:
     bool run_lpadmin(const QStringList& args);
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    bool made_folder_ = false;
     // What start() points at the scheduler, put back when it stops.
-    std::optional<ScopedEnv> server_env_, home_env_;
+    std::optional<ScopedEnv> server_env_, home_env_, server_root_env_;
     int pid_ = -1;
     QStringList queues_;
     QStringList raster_queues_;
