@@ -359,14 +359,22 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
     EXPECT_EQ(printers->log.filter("select_printer ").size() - selected_before, 1);
     QStringList documents;  // each ended document's settings, as the queue got them
     QString document;
+    QStringList chosen;  // how each document's run had the printer chosen before it
     for (const QString& step : printers->log.mid(selected_before)) {
-        if (step.startsWith("select_printer") || step == "reselect_printer") continue;
+        if (step.startsWith("select_printer") || step == "reselect_printer") {
+            chosen << step;
+            continue;
+        }
         document += (document.isEmpty() ? "" : " ") + step;
         if (step == "end_document") documents << std::exchange(document, QString());
     }
     // One upright label of one copy for each product, in number order (the
     // progress lines), however often the session was asked for the printer.
     EXPECT_EQ(documents, QStringList(3, "portrait copies 1 begin end_document"));
+    // Each later product's run starts from the printer as the user left it (its
+    // default paper, upright, one copy), never from where the run before left
+    // it: on a "2130" head a product's run switches the stock for its format.
+    EXPECT_EQ(chosen.join(", ").toStdString(), "select_printer label, reselect_printer, reselect_printer");
     EXPECT_EQ(progress, (QStringList{"ダンプ印刷中 1 / 3 件目 (登録番号 0001)",
                                      "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
                                      "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));

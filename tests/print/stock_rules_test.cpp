@@ -85,6 +85,19 @@ TEST(StockRules, TheDefaultPaperIsJudgedFromTheQueuesFacts) {
          "na_index-4x6_4x6in",
          {}},
         {"a custom stock", epl2_queue(), "Custom.50x70mm", {50, 70}, "Custom.50x70mm", {}},
+        // The scheduler's sizes are hundredths: a third of a millimetre is another stock.
+        {"a stock a third of a millimetre off a listed one",
+         epl2_queue(),
+         "Custom.45.3x65mm",
+         {45.3, 65},
+         "Custom.45.3x65mm",
+         {}},
+        {"a known size past one label's dots",
+         epl2_queue(),
+         "iso_a0_841x1189mm",
+         {841, 1189},
+         "iso_a0_841x1189mm",
+         refused(W::PaperOutOfBounds, "iso_a0_841x1189mm", true)},
         {"the driver's largest",
          epl2_queue(),
          "Custom.101.6x1270mm",
@@ -147,7 +160,7 @@ TEST(StockRules, TheDefaultPaperIsJudgedFromTheQueuesFacts) {
         // A paper started on is one of the list, but for a known size the queue does not list.
         const bool listed = std::any_of(catalog.entries().begin(), catalog.entries().end(),
                                         [&](const PaperEntry& e) { return e.media == paper.media; });
-        EXPECT_EQ(listed, !c.mm.isEmpty() && QByteArray(c.what) != "a known size the queue lists not");
+        EXPECT_EQ(listed, !c.mm.isEmpty() && !QByteArray(c.what).startsWith("a known size"));
         EXPECT_EQ(why(page_refusal(c.facts, paper)), why(c.refusal));
     }
 }
@@ -298,6 +311,23 @@ TEST(StockRules, ADriversHeaderIsThePagePaintedOrRefused) {
         {"a page of 14400 points a side",
          epl2_queue(),
          spoilt([](HeaderFacts& h) { h.page_size[0] = h.page_size[1] = 14400; }),
+         {45, 65},
+         not_for_labels},
+        // The raster's dots may run one past the page's, as a driver rounds them up.
+        {"a row a dot past the page",
+         epl2_queue(),
+         spoilt([](HeaderFacts& h) {
+             h.width = 361;
+             h.bytes_per_line = 46;
+         }),
+         {45, 65},
+         {}},
+        {"a row two dots past the page",
+         epl2_queue(),
+         spoilt([](HeaderFacts& h) {
+             h.width = 362;
+             h.bytes_per_line = 46;
+         }),
          {45, 65},
          not_for_labels},
         {"more rows than the page",
