@@ -2,15 +2,10 @@
 
 #include <cups/ppd.h>
 #include <cups/pwg.h>
-#include <fcntl.h>
-#include <pthread.h>
 #include <strings.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +13,7 @@
 #include "platform/twips.h"
 #include "platform/unique_fd.h"
 #include "print/cups_owned.h"
+#include "print/ppd_fetch.h"
 #include "print/print_job.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
@@ -82,78 +78,6 @@ CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
     if (ppd->custom_min[0] > 0 && ppd->custom_min[1] > 0)
         limits.min_mm = QSizeF(mm_from_points(ppd->custom_min[0]), mm_from_points(ppd->custom_min[1]));
     return limits;
-}
-
-// The queue's PPD as the scheduler hands it over, in a file with no name:
-// nothing of it is left behind however the program ends, and it takes no room
-// in the temporary folder. No descriptor and no reason: the queue has none.
-struct FetchedPpd {
-    platform::UniqueFd fd;
-    QString unavailable;
-};
-
-// What libcups writes into a pipe, copied into the file with every write checked.
-struct Copy {
-    int from;
-    int to;
-    int error = 0;
-    static void* run(void* self) {
-        Copy& c = *static_cast<Copy*>(self);
-        char buffer[16384];
-        for (;;) {
-            const ssize_t n = ::read(c.from, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            for (ssize_t done = 0; done < n && c.error == 0;) {
-                const ssize_t w = ::write(c.to, buffer + done, size_t(n - done));
-                if (w < 0 && errno != EINTR) c.error = errno;
-                if (w > 0) done += w;
-            }
-        }
-        return nullptr;
-    }
-};
-
-FetchedPpd fetch_ppd(const QString& name) {
-    FetchedPpd out;
-    platform::UniqueFd file(::memfd_create("parumoka-ppd", MFD_CLOEXEC));
-    int ends[2];
-    if (!file || ::pipe2(ends, O_CLOEXEC) != 0) {
-        out.unavailable = system_words(errno);
-        return out;
-    }
-    platform::UniqueFd read_end(ends[0]);
-    platform::UniqueFd write_end(ends[1]);
-    // libcups writes what it gets without looking at the answer: the bytes go
-    // through a pipe, and every write into the file is checked here.
-    Copy copy{read_end.get(), file.get()};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    // The copy needs its buffer and little else: a small stack keeps the
-    // thread's mark on the address space small.
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t copier;
-    const int started = pthread_create(&copier, &attr, &Copy::run, &copy);
-    pthread_attr_destroy(&attr);
-    if (started != 0) {
-        out.unavailable = system_words(started);
-        return out;
-    }
-    const QByteArray resource = "/printers/" + name.toUtf8() + ".ppd";
-    const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.constData(), write_end.get());
-    write_end.reset();
-    pthread_join(copier, nullptr);
-    const int write_error = copy.error;
-    if (status == HTTP_STATUS_NOT_FOUND) return out;
-    if (status != HTTP_STATUS_OK)
-        out.unavailable = QString::fromUtf8(cupsLastErrorString());
-    else if (write_error != 0)
-        out.unavailable = system_words(write_error);
-    else if (::lseek(file.get(), 0, SEEK_SET) != 0)
-        out.unavailable = system_words(errno);
-    else
-        out.fd = std::move(file);
-    return out;
 }
 
 PpdFacts ppd_facts(const QString& name) {
