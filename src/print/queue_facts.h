@@ -41,4 +41,17 @@ struct QueueFacts {
     QString unavailable_driver;      // why its driver file could not be had; empty when it was
 };
 
+// What a driver's page header says of the page, as CUPS' raster header gives
+// it (its names after each figure).
+struct HeaderFacts {
+    unsigned resolution[2] = {0, 0};      // HWResolution: dots an inch on each axis
+    unsigned bits_per_color = 0;          // cupsBitsPerColor
+    unsigned bits_per_pixel = 0;          // cupsBitsPerPixel
+    float page_size[2] = {0, 0};          // cupsPageSize: points
+    float imaging_box[4] = {0, 0, 0, 0};  // cupsImagingBBox: left, bottom, right, top in points
+    unsigned width = 0;                   // cupsWidth: the raster's dots a row
+    unsigned height = 0;                  // cupsHeight: its rows
+    unsigned bytes_per_line = 0;          // cupsBytesPerLine
+};
+
 }  // namespace print

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "print/cups_owned.h"
-#include "print/stock_rules.h"
+#include "print/queue_facts.h"
 
 namespace print {
 

@@ -68,18 +68,6 @@ QString user_default_media(const QueueOptions& options);
 // head no label printer has. Nothing when it may go.
 std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& paper);
 
-// What a driver's page header says of the page, as CUPS' raster header gives
-// it (its names after each figure).
-struct HeaderFacts {
-    unsigned resolution[2] = {0, 0};      // HWResolution: dots an inch on each axis
-    unsigned bits_per_color = 0;          // cupsBitsPerColor
-    unsigned bits_per_pixel = 0;          // cupsBitsPerPixel
-    float page_size[2] = {0, 0};          // cupsPageSize: points
-    float imaging_box[4] = {0, 0, 0, 0};  // cupsImagingBBox: left, bottom, right, top in points
-    unsigned width = 0;                   // cupsWidth: the raster's dots a row
-    unsigned height = 0;                  // cupsHeight: its rows
-    unsigned bytes_per_line = 0;          // cupsBytesPerLine
-};
 // The header is a label printer's, checked before a dot is painted: a head of
 // label resolutions that are whole multiples of the painted one, 1, 2, 4 or 8
 // bits a colour, a page and an imageable area of one label's dots

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/unique_fd.h"
+#include "print/stock_rules.h"
 #include "support/label_scan.h"
 #include "support/thread_io.h"
 
