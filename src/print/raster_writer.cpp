@@ -2,7 +2,6 @@
 
 #include <cups/ppd.h>
 
-#include <QFile>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -110,10 +109,6 @@ bool takes_raster(ppd_file_t* ppd) {
 }
 
 }  // namespace
-
-std::unique_ptr<RasterDriver> RasterDriver::open(const QString& ppd_file) {
-    return adopt(OwnedPpd(ppdOpenFile(QFile::encodeName(ppd_file).constData())));
-}
 
 std::unique_ptr<RasterDriver> RasterDriver::adopt(OwnedPpd ppd) {
     if (!ppd || !takes_raster(ppd.get())) return nullptr;

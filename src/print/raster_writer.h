@@ -21,10 +21,9 @@ namespace print {
 // A queue's raster driver, from its PPD, read once and asked for a header per job.
 class RasterDriver {
   public:
-    // Nothing when the PPD does not open or its driver does not take raster
-    // (no *cupsFilter or *cupsFilter2 from application/vnd.cups-raster).
-    static std::unique_ptr<RasterDriver> open(const QString& ppd_file);
-    // The same of a PPD already read, which it keeps.
+    // The driver of a PPD read, which it keeps; nothing when there is no PPD or
+    // its driver does not take raster (no *cupsFilter or *cupsFilter2 from
+    // application/vnd.cups-raster).
     static std::unique_ptr<RasterDriver> adopt(OwnedPpd ppd);
     RasterDriver(const RasterDriver&) = delete;
     RasterDriver& operator=(const RasterDriver&) = delete;

@@ -17,7 +17,7 @@
 #include "print/pdf_job.h"
 #include "print/raster_job.h"
 #include "print/raster_writer.h"
-
+#include "support/raster_driver_file.h"
 using namespace print;
 
 namespace {
@@ -54,7 +54,7 @@ TEST(PrintJob, APageOnAnotherPaperIsRefusedByEitherWayOut) {
     CupsOptions options;
     options.add("media", "45x65mm");
     const std::unique_ptr<RasterDriver> driver =
-        RasterDriver::open(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
+        raster_driver_of(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
     ASSERT_NE(driver, nullptr);
     const std::optional<cups_page_header2_t> header = driver->page_header(options.count(), options.get());
     ASSERT_TRUE(header.has_value());
@@ -85,7 +85,7 @@ TEST(PrintJob, ASpoolThatCannotBeMadeSaysWhy) {
         CupsOptions options;
         options.add("media", "45x65mm");
         const std::unique_ptr<RasterDriver> driver =
-            RasterDriver::open(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
+            raster_driver_of(QStringLiteral(PARUMOKA_CUPS_DIR "/parumoka-raster-203.ppd"));
         return driver ? driver->page_header(options.count(), options.get()) : std::nullopt;
     }();
     ASSERT_TRUE(header.has_value());

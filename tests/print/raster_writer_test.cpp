@@ -13,6 +13,7 @@
 #include "platform/unique_fd.h"
 #include "print/stock_rules.h"
 #include "support/label_scan.h"
+#include "support/raster_driver_file.h"
 #include "support/thread_io.h"
 
 using namespace print;
@@ -22,10 +23,10 @@ namespace {
 QString project_ppd(const QString& name) { return QStringLiteral(PARUMOKA_CUPS_DIR "/") + name; }
 
 // The driver the scheduler would find in the PPD takes CUPS raster.
-bool takes_raster(const QString& ppd) { return RasterDriver::open(ppd) != nullptr; }
+bool takes_raster(const QString& ppd) { return raster_driver_of(ppd) != nullptr; }
 
 std::optional<cups_page_header2_t> header_from(const QString& ppd, int num_options, cups_option_t* options) {
-    const std::unique_ptr<RasterDriver> driver = RasterDriver::open(ppd);
+    const std::unique_ptr<RasterDriver> driver = raster_driver_of(ppd);
     if (!driver) return std::nullopt;
     return driver->page_header(num_options, options);
 }
