@@ -15,6 +15,13 @@ constexpr double mm_from_points(double points) { return points * (kMmPerInch / k
 // counted: the other order can move the last bit, and a page by a point.
 constexpr double points_from_mm(double mm) { return mm * kPointsPerInch / kMmPerInch; }
 
+// The scheduler may give a head's resolution in dots a centimetre, and gives
+// its media sizes in hundredths of a millimetre.
+inline constexpr double kMmPerCm = 10.0;
+constexpr double per_inch_from_per_cm(double per_cm) { return per_cm * kMmPerInch / kMmPerCm; }
+inline constexpr double kHundredthsPerMm = 100.0;
+constexpr double mm_from_hundredths(double hundredths) { return hundredths / kHundredthsPerMm; }
+
 // A page is named in whole millimetres at 56.7 twips a millimetre, not the
 // exact 56.69...: the shop's offsets in user.dat and the paper numbers it chose
 // from the paper list were made with this figure, and a page near a half

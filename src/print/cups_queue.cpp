@@ -144,8 +144,8 @@ std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
             ipp_res_t units = IPP_RES_PER_INCH;
             int x = ippGetResolution(res, 0, &y, &units);
             if (units == IPP_RES_PER_CM) {
-                x = static_cast<int>(x * 2.54 + 0.5);
-                y = static_cast<int>(y * 2.54 + 0.5);
+                x = static_cast<int>(platform::per_inch_from_per_cm(x) + 0.5);
+                y = static_cast<int>(platform::per_inch_from_per_cm(y) + 0.5);
             }
             if (x > 0 && y > 0) return {x, y};
         }

@@ -118,7 +118,7 @@ std::optional<QSizeF> media_size_mm(const QByteArray& keyword) {
     if (!m) m = pwgMediaForPPD(k);
     if (!m) m = pwgMediaForLegacy(k);
     if (!m) return std::nullopt;
-    return QSizeF(m->width / 100.0, m->length / 100.0);
+    return QSizeF(platform::mm_from_hundredths(m->width), platform::mm_from_hundredths(m->length));
 }
 
 bool is_custom_size_limit(const QString& media) {
