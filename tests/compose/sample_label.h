@@ -33,3 +33,17 @@ inline void fill_product(render::LabelJob& job, const QString& format) {
     job.barcode_method = QStringLiteral("ソフトウェアにて生成");
     job.print_count = 1;
 }
+
+// The sample product printed with the barcode `code` ("" for none) and no
+// recycle mark beside it, at offsets that put every format wholly on a 45 x 65
+// mm label and on the label drivers' 2.25 x 4 inch stock.
+inline void fill_printed_label(render::LabelJob& job, const QString& format, const QString& code) {
+    fill_product(job, format);
+    job.label_fields[render::slot::barcode] = code;
+    job.label_fields[render::slot::recycle_mark] = QStringLiteral("なし");
+    job.portrait_origin_x = 120;
+    job.portrait_origin_y = 110;
+    // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
+    job.landscape_origin_x = 100;
+    job.landscape_origin_y = 20 - 2870;
+}

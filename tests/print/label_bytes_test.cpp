@@ -30,8 +30,6 @@
 // the labels changed.
 namespace {
 
-namespace slot = render::slot;
-
 struct Queue {
     QString name;
     QString raster;  // the raster test queue's resolution
@@ -101,14 +99,7 @@ class LabelBytes : public ::testing::Test {
 
     // The bytes the queue's printer got for the label, on the queue's stock.
     std::optional<QByteArray> print(const Queue& q, const Label& l) {
-        fill_product(job, l.format);
-        job.label_fields[slot::barcode] = l.code;
-        job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
-        job.portrait_origin_x = 120;
-        job.portrait_origin_y = 110;
-        // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
-        job.landscape_origin_x = 100;
-        job.landscape_origin_y = 20 - 2870;
+        fill_printed_label(job, l.format, l.code);
         job.print_mode = 1;
         auto session = print::make_cups_printer_session();
         if (!session->select_printer(q.name)) return std::nullopt;

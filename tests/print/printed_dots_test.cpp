@@ -40,7 +40,6 @@
 // back into a picture. A failing test keeps its pictures for a look.
 namespace {
 
-namespace slot = render::slot;
 using render::LabelCanvas;
 
 struct Queue {
@@ -177,14 +176,7 @@ class PrintedDots : public ::testing::Test {
 
     // The sample product as the label, with no recycle mark beside the barcode.
     QList<QImage> print_label(const Queue& q, const BarcodeLabel& l, bool bars_only = false) {
-        fill_product(job, l.format);
-        job.label_fields[slot::barcode] = l.code;
-        job.label_fields[slot::recycle_mark] = QStringLiteral("なし");
-        job.portrait_origin_x = 120;
-        job.portrait_origin_y = 110;
-        // Turned: 20 twips down the turned label, 100 across (the 2870 margin taken off).
-        job.landscape_origin_x = 100;
-        job.landscape_origin_y = 20 - 2870;
+        fill_printed_label(job, l.format, l.code);
         return print(
             q, [](render::LabelRun& run) { compose::run_label_job(run); }, bars_only);
     }
