@@ -527,14 +527,18 @@ void insatsu::dump_print() {
             break;
         }
     }
-    runner_->end_dump();
+    const QList<print::LostJob> lost = runner_->end_dump();
     if (platform::program_ending()) return;
     dump_progress->hide();
     for (QWidget* b : buttons) b->setEnabled(true);
     dumping_ = false;
     if (!finished) {
-        // Those left out before the failure would otherwise go unmentioned.
-        if (failed && !left_out.isEmpty()) platform::show_ok(this, left_out_message(left_out));
+        // Those left out before the failure would otherwise go unmentioned,
+        // and no label the queue lost goes untold, however the run stopped.
+        QStringList told;
+        if (failed && !left_out.isEmpty()) told << left_out_message(left_out);
+        if (!lost.isEmpty()) told << render::lost_labels_message(lost);
+        if (!told.isEmpty()) platform::show_ok(this, told.join(QString(2, platform::CR)));
         return;
     }
     // The run ends where a run over every number would: on 0300.
@@ -542,7 +546,7 @@ void insatsu::dump_print() {
         Text1->setText(QString::number(kDumpLastNumber));
         load_product_for_issue();
     }
-    platform::show_ok(this, dump_done_message(left_out));
+    platform::show_ok(this, dump_done_message(left_out, lost));
 }
 
 }  // namespace issue

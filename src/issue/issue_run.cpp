@@ -32,9 +32,17 @@ QString left_out_message(const QList<std::pair<QString, QString>>& left_out) {
     return text;
 }
 
-QString dump_done_message(const QList<std::pair<QString, QString>>& left_out) {
-    if (left_out.isEmpty()) return kDumpDoneMessage;
-    return kDumpDoneMessage + QString(2, platform::CR) + left_out_message(left_out);
+QString dump_done_message(const QList<std::pair<QString, QString>>& left_out,
+                          const QList<print::LostJob>& lost) {
+    QString text = kDumpDoneMessage;
+    if (!left_out.isEmpty()) text += QString(2, platform::CR) + left_out_message(left_out);
+    if (!lost.isEmpty()) text += QString(2, platform::CR) + render::lost_labels_message(lost);
+    return text;
+}
+
+QList<print::LostJob> IssueRunner::end_dump() {
+    dump_ = Dump::None;
+    return printer_.settle_jobs();
 }
 
 IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets,
@@ -132,6 +140,14 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
         // A job refused for its label's or its queue's sake says why.
         tell(ended.why.isEmpty() ? render::print_failed_message() : ended.why);
         return RunOutcome::PrintFailed;
+    }
+    // A dump asks once, at its end, for all its jobs.
+    if (dump_ == Dump::None) {
+        const QList<print::LostJob> lost = printer_.settle_jobs();
+        if (!lost.isEmpty()) {
+            tell(render::lost_labels_message(lost));
+            return RunOutcome::LabelsLost;
+        }
     }
     return RunOutcome::Done;
 }

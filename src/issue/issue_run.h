@@ -8,6 +8,7 @@
 
 #include "frame/user_settings.h"
 #include "issue/issue_fields.h"
+#include "print/job_states.h"
 #include "render/label_canvas.h"
 #include "render/label_job.h"
 #include "store/product_file.h"
@@ -28,8 +29,10 @@ QString no_product_to_preview_message();
 // Why the product's stored JAN is not printed: bars no scanner would read.
 // Nothing when its code may print.
 std::optional<QString> barcode_refusal(const store::ProductRecord& record);
-// The end of a dump that left products out names them, each with its reason.
-QString dump_done_message(const QList<std::pair<QString, QString>>& left_out);
+// The end of a dump that left products out names them, each with its reason,
+// and so are the products whose labels the queue took and did not print.
+QString dump_done_message(const QList<std::pair<QString, QString>>& left_out,
+                          const QList<print::LostJob>& lost = {});
 // The products a dump left out, one a line, for a dump that stopped early too.
 QString left_out_message(const QList<std::pair<QString, QString>>& left_out);
 
@@ -47,6 +50,7 @@ enum class RunOutcome {
     BarcodeRefused,  // told: the stored JAN's check digit is wrong, nothing sent
     ImpossibleDate,  // told
     PrintFailed,     // told: the document did not reach the scheduler
+    LabelsLost,      // told: the queue took the job and did not print it
     Ended,           // the program is ending (missing driver, failed printer probe)
 };
 
@@ -70,8 +74,9 @@ class IssueRunner {
 
     // The print runs of a dump, one product after another: the first learns
     // the queue and the user's options, the later ones send only their jobs.
+    // The end asks once what became of them all: the labels the queue lost.
     void begin_dump() { dump_ = Dump::Begun; }
-    void end_dump() { dump_ = Dump::None; }
+    QList<print::LostJob> end_dump();
 
   private:
     enum class Dump { None, Begun, PrinterChosen };

@@ -271,8 +271,8 @@ std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& orde
     return raster_->page_header(options.count(), options.get());
 }
 
-bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order,
-                       QString* why) const {
+bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order, QString* why,
+                       int* id) const {
     if (!document.isOpen()) return false;
     cups_dest_t* dest = dest_->dest;
     cups_dinfo_t* info = dest_->info;
@@ -303,6 +303,8 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
         // Read before the cancel's own answer replaces it.
         said();
         cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+    } else if (id) {
+        *id = job;
     }
     return ok;
 }

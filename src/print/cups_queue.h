@@ -65,9 +65,9 @@ class CupsQueue {
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
 
     // One job of one document: two requests. `why` gets the scheduler's words
-    // for a job it did not take.
+    // for a job it did not take, `id` the number of one it took.
     bool submit(QFile& document, const char* format, int copies, const JobOrder& order,
-                QString* why = nullptr) const;
+                QString* why = nullptr, int* id = nullptr) const;
     // The user's default paper (what `lpoptions -p QUEUE -o media=` sets); false
     // when the setting did not stick.
     bool set_user_default_media(const QString& media) const;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +12,15 @@
 namespace print {
 
 QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool says_no_room(const QString& words) {
+    static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    for (const int error : {ENOSPC, EDQUOT, EFBIG}) {
+        if (words.contains(system_words(error))) return true;
+        if (english && words.contains(QString::fromUtf8(strerror_l(error, english)))) return true;
+    }
+    return false;
+}
 
 struct PagelessJob::Sink {
     QImage image{1, 1, QImage::Format_Mono};

@@ -22,6 +22,10 @@ struct JobPage {
 
 // What the system says of an error number, as the shop is shown it.
 QString system_words(int error);
+// The words tell of no room for what was written (a full disk, a quota, a
+// file-size limit), in the shop's language or, as a scheduler's backends
+// speak, in English: the computer's free space is what to put right.
+bool says_no_room(const QString& words);
 
 // Hands a finished job's document to where it prints; false when it did not get there.
 using SendDocument = std::function<bool(QFile& document, const char* format, int copies)>;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "print/job_states.h"
 #include "print/paper_catalog.h"
 
 class QPainter;
@@ -94,6 +95,11 @@ class PrinterSession {
     // on its page): not sent, with the session's own reason when it had
     // refused the job or the job had failed, else with none.
     virtual JobOutcome discard_document() = 0;
+    // What became of the jobs sent since the last call: waits for them to
+    // settle, no longer than kSettleMs after the last of them, and gives back
+    // those the queue lost, each by the title it was sent with. A run asks
+    // once, after its last job.
+    virtual QList<LostJob> settle_jobs() = 0;
     // The title the jobs sent from now on carry in the scheduler's queue, the
     // program's name until a run names its labels.
     virtual void set_job_title(const QString& title) = 0;

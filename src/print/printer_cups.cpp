@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <map>
 #include <utility>
 #include <variant>
@@ -33,7 +35,8 @@ class CupsPrinterSession : public PrinterSession {
     using State = std::variant<Idle, Painting, Refused, Failed>;
 
   public:
-    explicit CupsPrinterSession(JobMaker make_job) : make_job_(std::move(make_job)) {}
+    explicit CupsPrinterSession(JobMaker make_job)
+        : make_job_(std::move(make_job)), states_(make_cups_job_states()) {}
 
     QStringList installed_printers() const override {
         QStringList names;
@@ -132,6 +135,13 @@ class CupsPrinterSession : public PrinterSession {
     }
     void set_job_title(const QString& title) override { order_.title = title; }
 
+    QList<LostJob> settle_jobs() override {
+        const QList<SentJob> sent = std::exchange(sent_, {});
+        if (sent.isEmpty()) return {};
+        return lost_jobs(*states_, sent,
+                         QDeadlineTimer(std::max<qint64>(0, kSettleMs - last_sent_.elapsed())));
+    }
+
     bool set_default_paper(int number) override {
         const PaperEntry* e = catalog_.find(number);
         if (!e || !queue_ || !queue_->set_user_default_media(e->media)) return false;
@@ -176,9 +186,13 @@ class CupsPrinterSession : public PrinterSession {
         const CupsQueue* queue = queue_;
         const JobOrder order = order_;
         // The session outlives each of its jobs.
-        QString* said = &send_error_;
-        SendDocument send = [queue, order, said](QFile& document, const char* format, int copies) {
-            return queue->submit(document, format, copies, order, said);
+        SendDocument send = [this, queue, order](QFile& document, const char* format, int copies) {
+            int id = 0;
+            if (!queue->submit(document, format, copies, order, &send_error_, &id)) return false;
+            sent_.append({queue->name(), id,
+                          order.title.isEmpty() ? QCoreApplication::applicationName() : order.title});
+            last_sent_.start();
+            return true;
         };
         std::optional<cups_page_header2_t> header;
         if (queue_->takes_raster()) {
@@ -220,6 +234,9 @@ class CupsPrinterSession : public PrinterSession {
     JobOrder order_;
     State state_;
     QString send_error_;  // the scheduler's words for the last job it did not take
+    const std::unique_ptr<JobStates> states_;
+    QList<SentJob> sent_;  // since the last settle_jobs()
+    QElapsedTimer last_sent_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "render/print_refusals.h"
 
+#include <algorithm>
+
 #include "platform/messages.h"
+#include "print/print_job.h"
 
 namespace render {
 
@@ -16,6 +19,13 @@ QString paper_refusal(const QString& why, const QString& paper, bool users_own) 
                                    .arg(paper);
     return text + platform::CR +
            QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
+}
+
+// Where to look, by what stopped the job: the computer's free space, the printer, or both.
+QString advice(bool no_room, bool other) {
+    if (no_room && other) return QStringLiteral("パソコンの空き容量とプリンターの状態をご確認下さい");
+    return no_room ? QStringLiteral("パソコンの空き容量をご確認下さい")
+                   : QStringLiteral("プリンターの状態をご確認下さい");
 }
 
 }  // namespace
@@ -89,6 +99,20 @@ QString refusal_message(const print::Refusal& r) {
     }
     return job_not_sent_message(
         r.queue, r.detail.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : r.detail);
+}
+
+QString lost_labels_message(const QList<print::LostJob>& lost) {
+    QString text = QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした")
+                       .arg(lost.isEmpty() ? QString() : lost.first().queue);
+    for (const print::LostJob& job : lost)
+        text += platform::CR +
+                QStringLiteral("登録番号 %1: %2")
+                    .arg(job.title, job.why.isEmpty() ? QStringLiteral("印刷が中止されました") : job.why);
+    const bool room = std::any_of(lost.cbegin(), lost.cend(),
+                                  [](const print::LostJob& j) { return print::says_no_room(j.why); });
+    const bool other = std::any_of(lost.cbegin(), lost.cend(),
+                                   [](const print::LostJob& j) { return !print::says_no_room(j.why); });
+    return text + platform::CR + advice(room, other);
 }
 
 QString driver_missing_message() {

@@ -22,6 +22,10 @@ QString job_not_sent_message(const QString& queue, const QString& why);
 // The printer layer's reason in the words the run shows.
 QString refusal_message(const print::Refusal& refusal);
 
+// The labels a queue took and then did not print, each by its product's
+// number with the queue's own words.
+QString lost_labels_message(const QList<print::LostJob>& lost);
+
 // The message box of a window whose printer is not installed (the registration
 // and issuing windows); the program ends after it.
 QString driver_missing_message();

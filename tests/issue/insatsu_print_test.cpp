@@ -1,8 +1,12 @@
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "compose/label_run.h"
@@ -10,6 +14,7 @@
 #include "issue/insatsu.h"
 #include "issue_fixture.h"
 #include "recording_targets.h"
+#include "store/product_file.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
 #include "support/printer_fake.h"
@@ -22,6 +27,30 @@ namespace {
 
 const QString kQueue = QStringLiteral("parumoka_head");
 const QString kRaster = QStringLiteral("raster_203");
+// CUPS' EPL2 label driver, its jobs written by a backend that checks its writes, or failed by one.
+const QString kChecked = QStringLiteral("epl2_checked");
+const QString kFailing = QStringLiteral("epl2_fails");
+const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
+
+// The queue's jobs newer than `after`, by title, as the scheduler last had them.
+QHash<QString, ipp_jstate_t> job_states(const QString& queue, int after) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    QHash<QString, ipp_jstate_t> out;
+    for (int i = 0; i < n; ++i)
+        if (jobs[i].id > after) out.insert(QString::fromUtf8(jobs[i].title), jobs[i].state);
+    cupsFreeJobs(n, jobs);
+    return out;
+}
+
+int newest_job(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < n; ++i) newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return newest;
+}
 
 // The label is wholly on its page when no ink touches the page's edges.
 bool ink_inside(const QString& png, QString* why) {
@@ -67,6 +96,12 @@ class IssuedLabel : public ::testing::Test {
         ASSERT_TRUE(cups.start()) << cups.error().toStdString();
         ASSERT_TRUE(cups.add_queue_from(kQueue, "parumoka-label-head.ppd")) << cups.error().toStdString();
         ASSERT_TRUE(cups.add_raster_queue(kRaster, "203")) << cups.error().toStdString();
+        for (const auto& [queue, backend] : {std::pair{kChecked, CupsScheduler::kCheckedFiles},
+                                             std::pair{kFailing, CupsScheduler::kFailingBackend}}) {
+            ASSERT_TRUE(cups.add_backend_queue(queue, backend, kEpl2Driver)) << cups.error().toStdString();
+            ASSERT_TRUE(cups.set_queue_options(queue, {"PageSize=Custom.45x65mm"}))
+                << cups.error().toStdString();
+        }
     }
 
     void SetUp() override {
@@ -268,6 +303,64 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
         << boxes.shown[0].toStdString();
     run_tool("/usr/sbin/cupsaccept", {"-h", server, kQueue}, &code);
     EXPECT_EQ(code, 0);
+}
+
+// The disk under the labels fills: the scheduler takes every job and its
+// backend cannot write some of them. Those are told, by product and in the
+// system's words, by 印刷 and by the dump, and the dump's end says more than
+// that it is done; the labels that landed are not among them.
+TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    use_queue(kChecked, frame::kCollateOn);
+    // What each product's job weighs as the printer gets it.
+    QHash<QString, qint64> bytes;
+    for (const QString n : {"1", "2", "3", "4"}) {
+        issue_run(n, "1");
+        const auto out = cups.wait_for_job_output(kChecked);
+        ASSERT_TRUE(out) << n.toStdString();
+        bytes.insert(store::four_digits(n.toInt()), QFileInfo(*out).size());
+    }
+    ASSERT_LT(bytes["0002"], bytes["0001"]);
+    // Room for the small label, not for the upright one.
+    const qint64 room = (bytes["0002"] + bytes["0001"]) / 2;
+    ASSERT_TRUE(cups.limit_output(kChecked, room));
+    const QString words = QStringLiteral("write error: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString heading =
+        QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした").arg(kChecked);
+    const QString advice = QStringLiteral("パソコンの空き容量をご確認下さい");
+
+    window->Text1->setText("1");
+    window->load_product_for_issue();
+    window->Text4->setText("1");
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
+    EXPECT_EQ(boxes.shown, QStringList{heading + "\r登録番号 0001: " + words + "\r" + advice});
+
+    boxes.shown.clear();
+    const int before = newest_job(kChecked);
+    window->Command5->show();
+    window->Command5->click();
+    QString lost;
+    for (const QString n : {"0001", "0002", "0003", "0004"})
+        if (bytes[n] > room) lost += "\r登録番号 " + n + ": " + words;
+    EXPECT_EQ(boxes.shown, QStringList{"ダンプ印刷を完了しました\r\r" + heading + lost + "\r" + advice});
+    const QHash<QString, ipp_jstate_t> states = job_states(kChecked, before);
+    EXPECT_EQ(states.value("0002"), IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(states.value("0001"), IPP_JSTATE_ABORTED);
+    EXPECT_TRUE(cups.limit_output(kChecked, -1));
+}
+
+// A job its backend fails is told with the backend's own reason.
+TEST_F(IssuedLabel, AJobItsBackendFailsIsToldWithTheBackendsReason) {
+    use_queue(kFailing, frame::kCollateOn);
+    window->Text1->setText("2");
+    window->load_product_for_issue();
+    window->Text4->setText("1");
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList{QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした").arg(kFailing) +
+                    "\r登録番号 0002: " + CupsScheduler::kFailingBackendSays +
+                    "\rプリンターの状態をご確認下さい"});
 }
 
 }  // namespace

@@ -379,6 +379,8 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
                                      "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
                                      "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));
     EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
+    // What became of the jobs is asked once, for the whole run.
+    EXPECT_EQ(printers->settled, 1);
     EXPECT_EQ(printers->pages.size(), 3);
     EXPECT_EQ(window->Text1->text(), "0300");
     EXPECT_EQ(window->Text2->text(), "品名:c");
@@ -421,6 +423,38 @@ TEST_F(InsatsuTest, DumpStoppedByAFailedRunStillNamesWhatItLeftOut) {
               QStringLiteral("次の商品は印刷しませんでした"
                              "\r登録番号 0001: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"));
     EXPECT_TRUE(printers->pages.isEmpty());
+}
+
+// Labels the queue took and lost are told at the end, beside those the dump
+// left out, and by 印刷 itself, each with the queue's words; the advice follows
+// what stopped them.
+TEST_F(InsatsuTest, LabelsTheQueueLostAreTold) {
+    auto wrong = issue_product("0002", "品名:b");
+    wrong.barcode = QStringLiteral("4901234567890");
+    write_products(folder, {issue_product("0001", "品名:a"), wrong, issue_product("0300", "品名:c")});
+    open();
+    printers->lost = {{"label", "0001", "write error: No space left on device"},
+                      {"label", "0300", "The label printer's head is open"}};
+    window->Command5->show();
+    window->Command5->click();
+    EXPECT_EQ(boxes.shown,
+              QStringList{"ダンプ印刷を完了しました\r\r次の商品は印刷しませんでした"
+                          "\r登録番号 0002: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"
+                          "\r\rプリンター「label」で次の商品のラベルが印刷されませんでした"
+                          "\r登録番号 0001: write error: No space left on device"
+                          "\r登録番号 0300: The label printer's head is open"
+                          "\rパソコンの空き容量とプリンターの状態をご確認下さい"});
+
+    boxes.shown.clear();
+    printers->lost = {{"label", "0001", "write error: Disk quota exceeded"}};
+    window->Text1->setText("1");
+    window->load_product_for_issue();
+    window->Text4->setText("1");
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
+    EXPECT_EQ(boxes.shown, QStringList{"プリンター「label」で次の商品のラベルが印刷されませんでした"
+                                       "\r登録番号 0001: write error: Disk quota exceeded"
+                                       "\rパソコンの空き容量をご確認下さい"});
+    EXPECT_TRUE(window->Command1->isEnabled());
 }
 
 TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "support/scoped_env.h"
 
@@ -130,7 +131,69 @@ bool write_template(const QString& from, const QString& to, const QString& root)
     return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
 }
 
+// The backends a test's queue may print through, besides CUPS' own.
+const char kCheckedFilesScript[] = R"sh(#!/bin/sh
+# Writes each job into the file its device URI names, every write checked:
+# a write that fails is told as a backend tells it, and fails the job.
+if [ "$#" -eq 0 ]; then
+  echo 'file test-files "Unknown" "Checked files"'
+  exit 0
+fi
+out="${DEVICE_URI#test-files:}"
+if [ -f "$out.limit" ]; then
+  trap '' XFSZ
+  limit="$(cat "$out.limit")"
+  ulimit -f $(( (limit + 511) / 512 ))
+fi
+in=-
+[ "$#" -eq 6 ] && in="$6"
+if ! said="$(cat -- "$in" 2>&1 >"$out")"; then
+  echo "ERROR: ${said#cat: }" >&2
+  exit 1
+fi
+)sh";
+
+const char kFailingScript[] = R"sh(#!/bin/sh
+if [ "$#" -eq 0 ]; then
+  echo 'direct test-fails "Unknown" "Failing printer"'
+  exit 0
+fi
+cat >/dev/null
+echo "ERROR: The label printer's head is open" >&2
+exit 1
+)sh";
+
+// The scheduler's programs with the test's backends beside CUPS' own. Run as
+// root, the scheduler runs a backend that only its owner may run as root.
+bool make_server_bin(const QString& bin) {
+    if (!QDir().mkpath(bin + QStringLiteral("/backend"))) return false;
+    for (const QFileInfo& entry :
+         QDir(QStringLiteral("/usr/lib/cups")).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        if (entry.fileName() != QLatin1String("backend") &&
+            !QFile::link(entry.filePath(), bin + QLatin1Char('/') + entry.fileName()))
+            return false;
+    }
+    for (const QFileInfo& entry :
+         QDir(QStringLiteral("/usr/lib/cups/backend")).entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        if (!QFile::link(entry.filePath(), bin + QStringLiteral("/backend/") + entry.fileName()))
+            return false;
+    const std::pair<const char*, const char*> backends[] = {{"test-files", kCheckedFilesScript},
+                                                            {"test-fails", kFailingScript}};
+    for (const auto& [name, script] : backends) {
+        QFile out(bin + QStringLiteral("/backend/") + QLatin1String(name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(script) != qint64(std::strlen(script))) return false;
+        out.close();
+        if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+const QString CupsScheduler::kCheckedFiles = QStringLiteral("test-files");
+const QString CupsScheduler::kFailingBackend = QStringLiteral("test-fails");
+const QString CupsScheduler::kFailingBackendSays = QStringLiteral("The label printer's head is open");
 
 QList<CupsScheduler::Queue> CupsScheduler::default_queues() {
     return {{QStringLiteral("parumoka_label_203"), 203}, {QStringLiteral("parumoka_label_300"), 300}};
@@ -174,6 +237,15 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
             !write_template(cups_dir() + QStringLiteral("/cups-files.conf.in"), files, root)) {
             error_ = QStringLiteral("cannot write the scheduler's configuration from ") + cups_dir();
             return false;
+        }
+        {
+            const QString bin = root + QStringLiteral("/bin");
+            QFile more(files);
+            const QByteArray line = "ServerBin " + bin.toUtf8() + "\n";
+            if (!make_server_bin(bin) || !more.open(QIODevice::Append) || more.write(line) != line.size()) {
+                error_ = QStringLiteral("cannot make the scheduler's programs in ") + bin;
+                return false;
+            }
         }
 
         // libcups reads the server again on this call. Its folders it took
@@ -269,6 +341,35 @@ bool CupsScheduler::add_driver_queue(const QString& name, const QString& model) 
     }
     driver_queues_.removeAll(name);
     return false;
+}
+
+bool CupsScheduler::add_backend_queue(const QString& name, const QString& backend, const QString& driver) {
+    if (!running()) {
+        error_ = QStringLiteral("the scheduler is not running");
+        return false;
+    }
+    if (queues_.contains(name)) return true;
+    const bool cups_driver = driver.startsWith(QLatin1String("drv:"));
+    if (cups_driver) driver_queues_.append(name);
+    const QStringList model = cups_driver
+                                  ? QStringList{QStringLiteral("-m"), driver}
+                                  : QStringList{QStringLiteral("-P"), cups_dir() + QLatin1Char('/') + driver};
+    if (run_lpadmin(QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                backend + QLatin1Char(':') + output_file(name)} +
+                    model + QStringList{QStringLiteral("-o"), QStringLiteral("printer-is-shared=false")})) {
+        queues_.append(name);
+        return true;
+    }
+    driver_queues_.removeAll(name);
+    return false;
+}
+
+bool CupsScheduler::limit_output(const QString& queue, qint64 bytes) {
+    const QString limit = output_file(queue) + QStringLiteral(".limit");
+    if (bytes < 0) return !QFile::exists(limit) || QFile::remove(limit);
+    QFile out(limit);
+    const QByteArray text = QByteArray::number(bytes);
+    return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
 }
 
 bool CupsScheduler::set_queue_options(const QString& name, const QStringList& options) {

@@ -63,6 +63,20 @@ class CupsScheduler {
     // ("drv:///sample.drv/zebraep2.ppd"); its jobs land as the printer language
     // the driver writes (output_file() ends in ".prn").
     bool add_driver_queue(const QString& name, const QString& model);
+    // A queue whose jobs go to a backend of the test's own: kCheckedFiles
+    // writes each job into output_file(name) as a shop's backend does,
+    // checking every write and saying why one failed in an ERROR: line (with
+    // limit_output() the file can grow only so far, as on a disk that fills);
+    // kFailingBackend fails every job with an ERROR: line of its own,
+    // kFailingBackendSays. `driver` is one of CUPS' drivers
+    // ("drv:///sample.drv/zebraep2.ppd") or a PPD in cups/ by its file name.
+    static const QString kCheckedFiles;
+    static const QString kFailingBackend;
+    static const QString kFailingBackendSays;
+    bool add_backend_queue(const QString& name, const QString& backend, const QString& driver);
+    // The checked files backend's jobs on the queue may write no more than
+    // `bytes` from now on; -1 lifts the limit.
+    bool limit_output(const QString& queue, qint64 bytes);
     // A PDF queue from one of the PPDs in cups/, by its file name.
     bool add_queue_from(const QString& name, const QString& ppd);
     // Sets queue defaults the way `lpadmin -p NAME -o OPTION=VALUE` does.

@@ -41,6 +41,7 @@ class PdfSession : public print::PrinterSession {
         return {false, std::nullopt};
     }
     void set_job_title(const QString&) override {}
+    QList<print::LostJob> settle_jobs() override { return {}; }
     bool bilevel_dots() const override { return false; }
 
   private:

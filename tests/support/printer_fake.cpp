@@ -1,5 +1,7 @@
 #include "support/printer_fake.h"
 
+#include <utility>
+
 #include "platform/twips.h"
 
 namespace print {
@@ -107,6 +109,11 @@ class FakeSession : public PrinterSession {
     bool bilevel_dots() const override { return false; }
 
     void set_job_title(const QString& title) override { printers_->job_title = title; }
+
+    QList<LostJob> settle_jobs() override {
+        ++printers_->settled;
+        return std::exchange(printers_->lost, {});
+    }
 
     bool set_default_paper(int number) override {
         printers_->log << QStringLiteral("default_paper %1").arg(number);

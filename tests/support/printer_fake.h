@@ -38,6 +38,9 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     QList<QImage> pages;  // of documents that ended
     QString job_title;    // the last one a session was given
     int sessions_made = 0;
+    // What the queue lost of the jobs sent: the next settle_jobs() gives it back.
+    QList<LostJob> lost;
+    int settled = 0;  // how often a session asked what became of its jobs
 
   private:
     FakePrinters() = default;
