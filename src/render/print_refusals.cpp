@@ -63,12 +63,14 @@ QString unavailable_driver_message(const QString& queue, const QString& why) {
     return QStringLiteral(
                "プリンター「%1」のドライバーのファイルを受け取れなかったため、印刷しませんでした（%2）")
                .arg(queue, why) +
-           platform::CR + QStringLiteral("パソコンの空き容量とプリンターの状態をご確認下さい");
+           // The scheduler gives the file through the computer's own folders: both may be at fault,
+           // unless the system said there was no room.
+           platform::CR + advice(true, !print::says_no_room(why));
 }
 
 QString job_not_sent_message(const QString& queue, const QString& why) {
     return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
-           platform::CR + QStringLiteral("プリンターの状態をご確認下さい");
+           platform::CR + advice(print::says_no_room(why), !print::says_no_room(why));
 }
 
 QString driver_not_for_labels_message(const QString& queue) {

@@ -63,7 +63,10 @@ TEST_F(LabelDriver, ADriverFileWithNoRoomIsRefusedWithTheSystemsWords) {
     }();
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              render::unavailable_driver_message(kEpl2, QString::fromLocal8Bit(std::strerror(EFBIG)))
+              QStringLiteral(
+                  "プリンター「%1」のドライバーのファイルを受け取れなかったため、印刷しませんでした（%2）"
+                  "\rパソコンの空き容量をご確認下さい")
+                  .arg(kEpl2, QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
     EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
     EXPECT_TRUE(QDir(tmp).isEmpty()) << QDir(tmp)

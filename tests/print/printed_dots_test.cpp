@@ -453,7 +453,9 @@ TEST_F(PrintedDots, ASpoolCutShortIsReportedAndNotSent) {
                 EXPECT_FALSE(render::refusal_message(*sent->refusal).isEmpty());
             else
                 EXPECT_EQ(render::refusal_message(*sent->refusal),
-                          render::job_not_sent_message(spool.queue, QString::fromLocal8Bit(strerror(EFBIG))));
+                          QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）\r"
+                                         "パソコンの空き容量をご確認下さい")
+                              .arg(spool.queue, QString::fromLocal8Bit(strerror(EFBIG))));
             EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(spool.queue, 1500).has_value());
         }
 }

@@ -174,7 +174,8 @@ TEST_F(CupsTest, APrintRunPrintsOnTheSelectedPaperAtTheRealResolution) {
     EXPECT_EQ(pdf_page_size(*pdf), "127.56 x 184.25 pts");
 }
 
-// A spool the disk cut short is never sent as a printed label.
+// A spool the disk cut short is never sent as a printed label, and the shop
+// is pointed at the free space.
 TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     auto s = session_on(k203);
     ASSERT_TRUE(s->select_paper(257));
@@ -187,8 +188,12 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     EXPECT_FALSE(*sent);
     // The system's own words for the write it refused.
     ASSERT_TRUE(sent->refusal.has_value());
+    // No room for the spool is the computer's to mend, not the printer's.
     EXPECT_EQ(render::refusal_message(*sent->refusal).toStdString(),
-              render::job_not_sent_message(k203, QString::fromLocal8Bit(strerror(EFBIG))).toStdString());
+              QStringLiteral(
+                  "プリンター「%1」へ印刷データを送れませんでした（%2）\rパソコンの空き容量をご確認下さい")
+                  .arg(k203, QString::fromLocal8Bit(strerror(EFBIG)))
+                  .toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.
