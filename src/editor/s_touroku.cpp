@@ -20,6 +20,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "print/printer.h"
+#include "render/check_digits.h"
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "store/product_store.h"
@@ -498,6 +499,9 @@ void S_Touroku::preview_label() {
     render::EditorLabelTexts t;
     for (const FieldControl& f : kFieldControls) t.*f.label = field_text(QString::fromLatin1(f.control));
     t.ruled_switches = switches_.on();
+    // The label is shown as it stands, but the shop is told first, in the
+    // words printing it would use, that its code would be refused.
+    if (const auto wrong = render::wrong_check_digit(t.Text12)) platform::show_ok(this, wrong->text());
     render::fill_from_editor(job_.label_fields, t);
     job_.base_datetime = platform::now();
     render::LabelRun run{job_, *printer_, *targets_};

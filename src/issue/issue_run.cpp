@@ -21,7 +21,7 @@ QString no_product_to_preview_message() {
 std::optional<QString> barcode_refusal(const store::ProductRecord& record) {
     const auto wrong = render::wrong_check_digit(record.barcode);
     if (!wrong) return std::nullopt;
-    return wrong->first_line + QString(platform::CR) + wrong->last_line;
+    return wrong->text();
 }
 
 QString left_out_message(const QList<std::pair<QString, QString>>& left_out) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/messages.h"
+
 namespace render {
 
 QChar jan_check_digit(const QString& digits) {
@@ -15,6 +17,8 @@ QChar jan_check_digit(const QString& digits) {
     }
     return QChar(u'0' + (10 - sum % 10) % 10);
 }
+
+QString CheckDigitNotice::text() const { return first_line + platform::CR + last_line; }
 
 std::optional<CheckDigitNotice> wrong_check_digit(const QString& code) {
     if (code.size() != 13 && code.size() != 8) return std::nullopt;

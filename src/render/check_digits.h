@@ -16,6 +16,8 @@ QChar jan_check_digit(const QString& digits);
 struct CheckDigitNotice {
     QString first_line;
     QString last_line;
+    // Both lines in one message box, as the windows that print or preview the code tell it.
+    QString text() const;
 };
 std::optional<CheckDigitNotice> wrong_check_digit(const QString& code);
 

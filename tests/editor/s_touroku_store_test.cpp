@@ -345,6 +345,31 @@ TEST_F(RegistrationTest, PreviewDrawsTheLabelInTheFormatsPreviewWindow) {
     }
 }
 
+// A stored JAN whose check digit is wrong is told before its preview, as the
+// issuing window's preview tells it, and the label still shows.
+TEST_F(RegistrationTest, PreviewOfAWrongStoredCheckDigitTellsItAndShowsTheLabel) {
+    const QString fields = "\t品名:りんごジャム\t名称:ジャム" + QString(14, u'\t');
+    write_products({platform::from_cp932(sj(store::ProductFileHeader)),
+                    "0001" + fields + "4901234567890\tなし\t\t\t65×45(タテ)\tooooooooooo\t",
+                    "0002" + fields + "49012340\tなし\t\t\t65×45(タテ)\tooooooooooo\t"});
+    S_Touroku& w = open();
+    const struct {
+        const char* number;
+        const char* told;
+    } cases[] = {{"0001", "13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます"},
+                 {"0002", " 8桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「7」かと思われます"}};
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        w.load_product_into_editor(c.number);
+        w.Command3->click();
+        EXPECT_EQ(messages.shown, QStringList{QString::fromUtf8(c.told)}) << c.number;
+        render::Pr_view* view = shown_window<render::Pr_view>();
+        ASSERT_NE(view, nullptr) << c.number;
+        EXPECT_TRUE(view->isVisible()) << c.number;
+        view->close();
+    }
+}
+
 // Each control's text reaches the label where its field is drawn, the product
 // picture comes from the registration number, and the editor's landscape
 // preview starts lower than the issuing window's (its first text at 46, not 12).
