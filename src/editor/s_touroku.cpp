@@ -270,7 +270,7 @@ void S_Touroku::on_load() {
     const frame::SettingsRead settings = frame::read_settings();
     printer_ = print::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
-        platform::show_ok(this, render::driver_missing_message());
+        platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));
         platform::end_program();
         return;
     }

@@ -268,7 +268,7 @@ void insatsu::on_load() {
     const frame::UserSettings settings = frame::read_settings().values;
     runner_->take_settings(settings);
     if (!printer_->select_printer(settings.printer_name)) {
-        platform::show_ok(this, render::driver_missing_message());
+        platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));
         platform::end_program(0);
         return;
     }

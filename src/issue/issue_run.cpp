@@ -91,7 +91,7 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     const frame::UserSettings settings = frame::read_settings(settings_path_).values;
     take_settings(settings);
     if (!choose_printer(settings.printer_name)) {
-        tell(render::print_driver_missing_message());
+        tell(render::driver_missing_message(render::MissingDriverAt::PrintRun));
         platform::end_program(0);
         return RunOutcome::Ended;
     }

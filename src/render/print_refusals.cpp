@@ -28,8 +28,6 @@ QString advice(bool no_room, bool other) {
                    : QStringLiteral("プリンターの状態をご確認下さい");
 }
 
-}  // namespace
-
 QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own) {
     return paper_refusal(
         QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした").arg(queue),
@@ -81,6 +79,8 @@ QString driver_not_for_labels_message(const QString& queue) {
            platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
+}  // namespace
+
 QString refusal_message(const print::Refusal& r) {
     using Why = print::Refusal::Why;
     switch (r.why) {
@@ -117,26 +117,15 @@ QString lost_labels_message(const QList<print::LostJob>& lost) {
     return text + platform::CR + advice(room, other);
 }
 
-QString driver_missing_message() {
-    return QStringList{
-        QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■"),
-        QString(),
-        QStringLiteral("プリンタードライバーがインストールされていないか、「各種設定」で使用プリンターを指定"
-                       "していない可能性があります。"),
-        QStringLiteral("詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
-                       "終了します。"),
-    }
-        .join(platform::CR);
-}
-
-QString print_driver_missing_message() {
-    return QString(11, QChar(0x3000)) +
+QString driver_missing_message(MissingDriverAt at) {
+    const bool run = at == MissingDriverAt::PrintRun;
+    // The print run words the notice its own way: eleven full-width blanks
+    // before the heading, and the settings window named without its brackets.
+    return (run ? QString(11, QChar(0x3000)) : QString()) +
            QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■") + platform::CR +
-           platform::CR +
-           QStringLiteral(
-               "プリンタードライバーがインストールされていないか、印刷設定で使用プリンターを指定して"
-               "いない可能性があります。") +
-           platform::CR +
+           platform::CR + QStringLiteral("プリンタードライバーがインストールされていないか、") +
+           (run ? QStringLiteral("印刷設定") : QStringLiteral("「各種設定」")) +
+           QStringLiteral("で使用プリンターを指定していない可能性があります。") + platform::CR +
            QStringLiteral(
                "詳しくは、「ぱるもか」の操作説明書をご確認下さいませ。このソフトウェアは、この時点で"
                "終了します。");

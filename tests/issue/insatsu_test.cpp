@@ -125,7 +125,7 @@ TEST_F(InsatsuTest, LoadFillsTheBoxesAndTheList) {
 TEST_F(InsatsuTest, MissingPrinterEndsTheProgramAtLoad) {
     settings.printer_name = "LABEL";
     open();
-    EXPECT_EQ(boxes.shown, QStringList{render::driver_missing_message()});
+    EXPECT_EQ(boxes.shown, QStringList{render::driver_missing_message(render::MissingDriverAt::WindowLoad)});
     EXPECT_TRUE(ender.ended);
 }
 

@@ -200,7 +200,7 @@ TEST_F(IssueRunTest, MissingPrinterEndsTheProgram) {
     EXPECT_EQ(print(), RunOutcome::Ended);
     EXPECT_TRUE(ender.ended);
     ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_EQ(boxes.shown[0], render::print_driver_missing_message());
+    EXPECT_EQ(boxes.shown[0], render::driver_missing_message(render::MissingDriverAt::PrintRun));
     EXPECT_TRUE(boxes.shown[0].startsWith(QString(11, QChar(0x3000)) + "■■■"));
     EXPECT_TRUE(targets.ops.empty());
 }

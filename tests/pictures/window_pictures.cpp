@@ -221,8 +221,10 @@ void notice(const QString& text, const QString& name) {
 }
 
 void notices() {
-    notice(render::driver_missing_message(), QStringLiteral("notice-driver-missing-load"));
-    notice(render::print_driver_missing_message(), QStringLiteral("notice-driver-missing-print"));
+    notice(render::driver_missing_message(render::MissingDriverAt::WindowLoad),
+           QStringLiteral("notice-driver-missing-load"));
+    notice(render::driver_missing_message(render::MissingDriverAt::PrintRun),
+           QStringLiteral("notice-driver-missing-print"));
     const QString wrong = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます");
     notice(issue::dump_done_message({{QStringLiteral("0005"), wrong}, {QStringLiteral("0120"), wrong}}),
            QStringLiteral("notice-dump-left-out"));

@@ -69,12 +69,23 @@ const std::vector<Driver>& drivers() {
 }
 
 using Message = QString (*)(const QString&, const QString&);
-QString out_of_bounds(const QString& q, const QString& p) {
-    return render::paper_out_of_bounds_message(q, p);
+// What the shop reads of the printer layer's reason (its words are spelt out
+// where refusal_message is tested).
+QString refused(print::Refusal::Why why, const QString& q, const QString& p, bool users_own = false) {
+    return render::refusal_message(print::Refusal{why, q, p, users_own, {}, 0});
 }
-QString unreadable(const QString& q, const QString& p) { return render::unreadable_paper_message(q, p); }
-QString not_taken(const QString& q, const QString& p) { return render::paper_not_taken_message(q, p); }
-QString driver(const QString& q, const QString&) { return render::driver_not_for_labels_message(q); }
+QString out_of_bounds(const QString& q, const QString& p) {
+    return refused(print::Refusal::Why::PaperOutOfBounds, q, p);
+}
+QString unreadable(const QString& q, const QString& p) {
+    return refused(print::Refusal::Why::UnreadablePaper, q, p);
+}
+QString not_taken(const QString& q, const QString& p) {
+    return refused(print::Refusal::Why::PaperNotTaken, q, p);
+}
+QString driver(const QString& q, const QString&) {
+    return refused(print::Refusal::Why::DriverNotForLabels, q, {});
+}
 
 struct BoundsCase {
     const char* queue;
@@ -236,8 +247,7 @@ TEST_F(DriverBounds, TheQueuesOwnDefaultStockIsJudgedAsTheUsersIs) {
     const Printed p = print("bounds_epl2_5000", render::kFormatPortrait, kShopPortrait.x(), kShopPortrait.y(),
                             "bounds-epl2-5000");
     EXPECT_FALSE(p.sent);
-    EXPECT_EQ(p.refusal.toStdString(),
-              render::paper_out_of_bounds_message("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
+    EXPECT_EQ(p.refusal.toStdString(), out_of_bounds("bounds_epl2_5000", "Custom.5000x5000mm").toStdString());
     EXPECT_EQ(jobs_of("bounds_epl2_5000"), p.jobs_before);
     auto session = print::make_cups_printer_session();
     ASSERT_TRUE(session->select_printer("bounds_epl2_5000"));
@@ -280,7 +290,8 @@ TEST_F(LabelDriver, AQueueWithNoDriverFileTakesNoStockPastHalfAMetre) {
             continue;
         }
         EXPECT_EQ(p.refusal.toStdString(),
-                  render::paper_out_of_bounds_message(queue, QString::fromUtf8(c.media), true).toStdString());
+                  refused(print::Refusal::Why::PaperOutOfBounds, queue, QString::fromUtf8(c.media), true)
+                      .toStdString());
         EXPECT_EQ(jobs_of(queue), p.jobs_before);
     }
     ASSERT_TRUE(set_user_media(queue, {}));

@@ -16,9 +16,11 @@ TEST_F(LabelDriver, AnUnreadableDefaultPaperSendsNothingAndA4GoesOnlyWhenTheStoc
     Printed p = print(kEpl2, render::kFormatPortrait, 1740, 110, "epl2-unread");
     EXPECT_FALSE(p.sent);
     EXPECT_EQ(p.refusal.toStdString(),
-              render::unreadable_paper_message(kEpl2, "label-45x65", true).toStdString());
-    EXPECT_TRUE(p.refusal.contains(QStringLiteral("（ユーザー設定の用紙: label-45x65）")));
-    EXPECT_TRUE(p.refusal.contains(kEpl2));
+              QStringLiteral("プリンター「%1」の用紙の大きさが分からないため、印刷しませんでした"
+                             "\r（ユーザー設定の用紙: label-45x65）"
+                             "\rプリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい")
+                  .arg(kEpl2)
+                  .toStdString());
     EXPECT_EQ(jobs_of(kEpl2), p.jobs_before);
     ASSERT_TRUE(set_user_media(kEpl2, {}));
 

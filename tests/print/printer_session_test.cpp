@@ -118,15 +118,14 @@ TEST_F(PrinterSessionTest, ADriverFileThatDoesNotLoadIsRefusedWithItsLineAndReas
     const QString reason = QString::fromUtf8(ppdErrorString(PPD_MISSING_ASTERISK));
 #pragma GCC diagnostic pop
     // Spelt out: the shop reads the line and libcups' reason in the message.
-    EXPECT_EQ(render::refusal_message(*outcome.refusal).section(QChar(u'\r'), 0, 0).toStdString(),
+    EXPECT_EQ(render::refusal_message(*outcome.refusal).toStdString(),
               QStringLiteral(
-                  "プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2行目: %3）")
+                  "プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2行目: %3）"
+                  "\rプリンターのドライバーをご確認下さい")
                   .arg(kBrokenDriver)
                   .arg(kBrokenLine)
                   .arg(reason)
                   .toStdString());
-    EXPECT_EQ(render::refusal_message(*outcome.refusal).toStdString(),
-              render::unreadable_driver_message(kBrokenDriver, kBrokenLine, reason).toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(kBrokenDriver, 1000).has_value());
 }
 
