@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "bench_process.h"
 #include "bench_shop.h"
@@ -20,6 +21,9 @@
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/program.h"
+#include "print/cups_owned.h"
+#include "print/cups_queue.h"
+#include "print/job_factory.h"
 #include "print/printer.h"
 #include "render/window_targets.h"
 #include "store/product_file.h"
@@ -49,15 +53,7 @@ int active_jobs(const QString& queue) {
     return n;
 }
 
-// The newest job of the queue, and how many after `after` were printed.
-int newest_job(const QString& queue) {
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    int newest = 0;
-    for (int i = 0; i < n; ++i) newest = std::max(newest, jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    return newest;
-}
+// How many jobs of the queue after `after` were printed.
 int printed_since(const QString& queue, int after) {
     cups_job_t* jobs = nullptr;
     const int n =
@@ -86,6 +82,29 @@ double scheduler_cpu_ms() {
     return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Seconds until the last of 300 jobs that `send` sends one by one is
+// printed, and the scheduler's CPU a job; the run is marked failed when a job
+// was refused, not printed, or a message box told something.
+std::pair<double, double> until_printed(benchmark::State& state, const QString& queue,
+                                        const ScriptedMessages& boxes, const std::function<bool(int)>& send) {
+    const int last_before = CupsScheduler::newest_job(queue);
+    const double scheduler_before = scheduler_cpu_ms();
+    QElapsedTimer wall;
+    wall.start();
+    int failed = 0;
+    for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+        if (!send(n)) ++failed;
+        // The scheduler keeps at most 500 jobs; a dump waits when it is far ahead.
+        if (n % 100 == 0)
+            while (active_jobs(queue) > 100) QThread::msleep(20);
+    }
+    while (active_jobs(queue) > 0) QThread::msleep(20);
+    const double seconds = wall.elapsed() / 1000.0;
+    if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber || !boxes.shown.isEmpty())
+        state.SkipWithError("jobs refused or not printed");
+    return {seconds, (scheduler_cpu_ms() - scheduler_before) / issue::kDumpLastNumber};
+}
+
 // range(0): 1 the program's raster, 0 a PDF; range(1): 0 the raster
 // test queue, 1 the EPL2 driver.
 void BM_DumpOnARasterDriver(benchmark::State& state) {
@@ -98,7 +117,7 @@ void BM_DumpOnARasterDriver(benchmark::State& state) {
             raster ? print::make_cups_printer_session() : pdf_only_cups_session();
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
-        const int last_before = newest_job(queue);
+        const int last_before = CupsScheduler::newest_job(queue);
         const double scheduler_before = scheduler_cpu_ms();
         QElapsedTimer wall;
         wall.start();
@@ -139,24 +158,8 @@ void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
         if (!session->select_printer(queue)) state.SkipWithError("no queue");
         render::WindowTargets targets{*session};
         issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
-        // Seconds until the last of 300 is printed, and the scheduler's CPU a job.
-        const auto timed = [&](const std::function<bool(int)>& send) -> std::pair<double, double> {
-            const int last_before = newest_job(queue);
-            const double scheduler_before = scheduler_cpu_ms();
-            QElapsedTimer wall;
-            wall.start();
-            int failed = 0;
-            for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
-                if (!send(n)) ++failed;
-                if (n % 100 == 0)
-                    while (active_jobs(queue) > 100) QThread::msleep(20);
-            }
-            while (active_jobs(queue) > 0) QThread::msleep(20);
-            const double seconds = wall.elapsed() / 1000.0;
-            if (failed || printed_since(queue, last_before) != issue::kDumpLastNumber ||
-                !boxes.shown.isEmpty())
-                state.SkipWithError("jobs refused or not printed");
-            return {seconds, (scheduler_cpu_ms() - scheduler_before) / issue::kDumpLastNumber};
+        const auto timed = [&](const std::function<bool(int)>& send) {
+            return until_printed(state, queue, boxes, send);
         };
         const auto empty_job = [&](int n) {
             session->set_job_title(store::four_digits(n));
@@ -181,6 +184,103 @@ void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
         state.counters["scheduler_cpu_ms_per_label_choosing_each"] = each_cpu;
     }
 }
+// The dump of 300 products, asking at its end what became of its jobs,
+// beside the floor the scheduler sets for the very same labels: the 300
+// documents the dump sends, recorded first, then sent by a bare client (one
+// destination learned once, two requests a job, nothing asked afterwards).
+// Each is timed until the last label is printed. range(0): 0 the raster test
+// queue, 1 the EPL2 driver.
+void BM_DumpAgainstABareClient(benchmark::State& state) {
+    const QString queue = state.range(0) == 0 ? kRasterQueue : kEpl2Queue;
+    struct Document {
+        QByteArray bytes;
+        QByteArray format;
+        QByteArray media;
+        int copies = 1;
+    };
+    for (auto _ : state) {
+        Shop shop(queue);
+        ScriptedMessages boxes;
+        std::vector<Document> documents;
+        {
+            auto recording = print::make_cups_printer_session(
+                [&documents](const print::JobPage& page, const cups_page_header2_t* header,
+                             print::SendDocument, QString* why) {
+                    const QByteArray media = page.media.toUtf8();
+                    return print::make_label_job(
+                        page, header,
+                        [&documents, media](QFile& document, const char* format, int copies) {
+                            document.seek(0);
+                            documents.push_back({document.readAll(), format, media, copies});
+                            return true;
+                        },
+                        why);
+                });
+            render::WindowTargets targets{*recording};
+            issue::IssueRunner runner{*recording, targets, nullptr, shop.settings};
+            runner.begin_dump();
+            for (int n = 1; n <= issue::kDumpLastNumber; ++n) {
+                const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
+                runner.issue_labels(inputs_for(*record), record);
+            }
+            runner.end_dump();
+        }
+        if (documents.size() != size_t(issue::kDumpLastNumber)) state.SkipWithError("documents not recorded");
+
+        const QByteArray name = queue.toUtf8();
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+        cups_dinfo_t* info = dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest) : nullptr;
+        if (!info) {
+            state.SkipWithError("no queue");
+            cupsFreeDests(dest ? 1 : 0, dest);
+            continue;
+        }
+        const auto bare = [&](int n) {
+            const Document& d = documents[size_t(n - 1)];
+            print::CupsOptions options;
+            print::label_job_options({}, d.media, d.copies, options);
+            const QByteArray title = store::four_digits(n).toUtf8();
+            int job = 0;
+            if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(), options.count(),
+                                  options.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+                return false;
+            if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(),
+                                      d.format.constData(), 0, nullptr, 1) != HTTP_STATUS_CONTINUE)
+                return false;
+            const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, d.bytes.constData(),
+                                                      size_t(d.bytes.size())) == HTTP_STATUS_CONTINUE;
+            return cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) <= IPP_STATUS_OK_EVENTS_COMPLETE &&
+                   written;
+        };
+        const double bare_s = until_printed(state, queue, boxes, bare).first;
+        cupsFreeDestInfo(info);
+        cupsFreeDests(1, dest);
+
+        std::unique_ptr<print::PrinterSession> session = print::make_cups_printer_session();
+        render::WindowTargets targets{*session};
+        issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
+        int lost = 0;
+        const auto label = [&](int n) {
+            if (n == 1) runner.begin_dump();
+            const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
+            const bool done = runner.issue_labels(inputs_for(*record), record) == issue::RunOutcome::Done;
+            if (n == issue::kDumpLastNumber) lost = int(runner.end_dump().size());
+            return done;
+        };
+        const double dump_s = until_printed(state, queue, boxes, label).first;
+        if (lost) state.SkipWithError("labels lost");
+        state.counters["bare_client_s"] = bare_s;
+        state.counters["printed_s"] = dump_s;
+        state.counters["printed_against_bare_client"] = dump_s / bare_s;
+    }
+}
+BENCHMARK(BM_DumpAgainstABareClient)
+    ->ArgNames({"epl2"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_DumpAgainstEmptyJobs)
     ->ArgNames({"epl2"})
     ->Arg(0)

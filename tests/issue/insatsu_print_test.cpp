@@ -43,15 +43,6 @@ QHash<QString, ipp_jstate_t> job_states(const QString& queue, int after) {
     return out;
 }
 
-int newest_job(const QString& queue) {
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
-    int newest = 0;
-    for (int i = 0; i < n; ++i) newest = std::max(newest, jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    return newest;
-}
-
 // The label is wholly on its page when no ink touches the page's edges.
 bool ink_inside(const QString& png, QString* why) {
     const QImage page = QImage(png).convertToFormat(QImage::Format_Grayscale8);
@@ -336,7 +327,7 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     EXPECT_EQ(boxes.shown, QStringList{heading + "\r登録番号 0001: " + words + "\r" + advice});
 
     boxes.shown.clear();
-    const int before = newest_job(kChecked);
+    const int before = CupsScheduler::newest_job(kChecked);
     window->Command5->show();
     window->Command5->click();
     QString lost;

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -427,6 +428,15 @@ std::optional<QString> CupsScheduler::wait_for_job_output(const QString& queue, 
         QThread::msleep(50);
     }
     return std::nullopt;
+}
+
+int CupsScheduler::newest_job(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < n; ++i) newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return newest;
 }
 
 QHash<QString, QString> CupsScheduler::last_job_attributes(const QString& queue) const {

@@ -99,6 +99,9 @@ class CupsScheduler {
         return wait_for_job_output(queue, timeout_ms);
     }
 
+    // The highest number of a job the queue has had, 0 when it has had none.
+    static int newest_job(const QString& queue);
+
     // The attributes the scheduler keeps for the job wait_for_job_output last
     // returned on the queue (what the job asked for: "copies", "print-scaling",
     // "media", ...), each as its text; empty when there is none.
