@@ -35,8 +35,8 @@ class CupsPrinterSession : public PrinterSession {
     using State = std::variant<Idle, Painting, Refused, Failed>;
 
   public:
-    explicit CupsPrinterSession(JobMaker make_job)
-        : make_job_(std::move(make_job)), states_(make_cups_job_states()) {}
+    CupsPrinterSession(JobMaker make_job, int settle_ms)
+        : make_job_(std::move(make_job)), states_(make_cups_job_states()), settle_ms_(settle_ms) {}
 
     QStringList installed_printers() const override {
         QStringList names;
@@ -139,7 +139,7 @@ class CupsPrinterSession : public PrinterSession {
         const QList<SentJob> sent = std::exchange(sent_, {});
         if (sent.isEmpty()) return {};
         return lost_jobs(*states_, sent,
-                         QDeadlineTimer(std::max<qint64>(0, kSettleMs - last_sent_.elapsed())));
+                         QDeadlineTimer(std::max<qint64>(0, settle_ms_ - last_sent_.elapsed())));
     }
 
     bool set_default_paper(int number) override {
@@ -235,14 +235,15 @@ class CupsPrinterSession : public PrinterSession {
     State state_;
     QString send_error_;  // the scheduler's words for the last job it did not take
     const std::unique_ptr<JobStates> states_;
+    const int settle_ms_;
     QList<SentJob> sent_;  // since the last settle_jobs()
     QElapsedTimer last_sent_;
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job) {
-    return std::make_unique<CupsPrinterSession>(std::move(make_job));
+std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job, int settle_ms) {
+    return std::make_unique<CupsPrinterSession>(std::move(make_job), settle_ms);
 }
 
 std::unique_ptr<PrinterSession> make_cups_printer_session() {

@@ -13,6 +13,7 @@
 #include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue_fixture.h"
+#include "print/job_factory.h"
 #include "recording_targets.h"
 #include "store/product_file.h"
 #include "support/cups_scheduler.h"
@@ -31,6 +32,17 @@ const QString kRaster = QStringLiteral("raster_203");
 const QString kChecked = QStringLiteral("epl2_checked");
 const QString kFailing = QStringLiteral("epl2_fails");
 const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
+
+// The windows' printer sessions for as long as this lives wait for their
+// jobs as long as a busy test machine may need; the bound the shop's runs
+// keep is the job states' own test.
+struct PatientSessions {
+    PatientSessions() {
+        print::set_printer_session_factory(
+            [] { return print::make_cups_printer_session(print::make_label_job, 30000); });
+    }
+    ~PatientSessions() { print::set_printer_session_factory({}); }
+};
 
 // The queue's jobs newer than `after`, by title, as the scheduler last had them.
 QHash<QString, ipp_jstate_t> job_states(const QString& queue, int after) {
@@ -302,6 +314,7 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
 // that it is done; the labels that landed are not among them.
 TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     CupsScheduler& cups = CupsScheduler::shared();
+    const PatientSessions patient;
     use_queue(kChecked, frame::kCollateOn);
     // What each product's job weighs as the printer gets it.
     QHash<QString, qint64> bytes;
@@ -342,6 +355,7 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
 
 // A job its backend fails is told with the backend's own reason.
 TEST_F(IssuedLabel, AJobItsBackendFailsIsToldWithTheBackendsReason) {
+    const PatientSessions patient;
     use_queue(kFailing, frame::kCollateOn);
     window->Text1->setText("2");
     window->load_product_for_issue();
