@@ -10,18 +10,15 @@
 #include <QLockFile>
 #include <cerrno>
 
+#include "platform/folder_checks.h"
+
 namespace platform {
 
 QString SingleInstance::private_folder(const QString& folder) {
-    if (folder.isEmpty()) return {};
-    const QByteArray name = QFile::encodeName(folder);
-    ::mkdir(name.constData(), 0700);
-    struct stat st;
-    // lstat: a link planted in the folder's place is someone else's folder.
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return folder;
+    // A link planted in the folder's place is someone else's folder.
+    return platform::private_folder(AT_FDCWD, QFile::encodeName(folder).toStdString(), ::getuid())
+               ? folder
+               : QString();
 }
 
 QString SingleInstance::default_lock_path() {
