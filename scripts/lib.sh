@@ -51,15 +51,17 @@ build_project() {
   cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
+# The folder checks of the session (src/app/parumoka_folder.cpp), built by
+# build_project.
+FOLDER_TOOL="$BUILD/src/app/parumoka-folder"
+
 # Qt wants a private runtime folder (a root shell has none): one of the user's
 # own, kept between runs, or a fresh one when that is not private.
 ensure_runtime_dir() {
   [ -n "${XDG_RUNTIME_DIR:-}" ] && return 0
   XDG_RUNTIME_DIR="${HOME:-/tmp}/.cache/parumoka-runtime"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR" 2>/dev/null || true
-  if [ -L "$XDG_RUNTIME_DIR" ] || [ "$(stat -c '%u %a' "$XDG_RUNTIME_DIR" 2>/dev/null)" != "$(id -u) 700" ]; then
-    XDG_RUNTIME_DIR="$(mktemp -d /tmp/parumoka-runtime.XXXXXX)"
-  fi
+  mkdir -p -m 700 "${XDG_RUNTIME_DIR%/*}" 2>/dev/null || true
+  "$FOLDER_TOOL" private "$XDG_RUNTIME_DIR" || XDG_RUNTIME_DIR="$(mktemp -d /tmp/parumoka-runtime.XXXXXX)"
   export XDG_RUNTIME_DIR
 }
 
@@ -75,111 +77,26 @@ PRIVATE_CUPS_LABELS=""
 # The scheduler's tools live in /usr/sbin, which a user's PATH lacks.
 CUPS_SBIN=/usr/sbin
 
-# The first folder from the open folder FOLDER up to / whose names another
-# account could change, with why, as "FOLDER: why"; nothing when there is
-# none. Each step up goes through the open folder's "..", never through a name,
-# and only root asks: a folder of root's own lies where its owner put it.
-others_may_change() {
-  local at="$1" paths lines i here owner mode
-  while :; do
-    # One look at sixteen steps up at a time: past / each step is / again.
-    paths=(/)
-    for ((i = 0; i < 16; i++)); do
-      paths+=("$at/")
-      at="$at/.."
-    done
-    mapfile -t lines < <(stat -L -c '%d:%i %u %a' -- "${paths[@]}" 2>/dev/null)
-    if [ "${#lines[@]}" -ne 17 ]; then
-      echo "${paths[1]}: it cannot be looked at"
-      return 0
-    fi
-    for ((i = 1; i <= 16; i++)); do
-      read -r here owner mode <<<"${lines[i]}"
-      mode=$((8#$mode))
-      if [ "$owner" -ne 0 ]; then
-        echo "$(cd -P -- "${paths[i]}" 2>/dev/null && pwd -P): another account owns it"
-        return 0
-      fi
-      if ((mode & 8#022)) && ! ((mode & 8#1000)); then
-        echo "$(cd -P -- "${paths[i]}" 2>/dev/null && pwd -P): other accounts may write in it"
-        return 0
-      fi
-      [ "$here" = "${lines[0]%% *}" ] && return 0
-    done
-  done
-}
-
-# Root's session refuses a folder another account could move from under it:
-# its private queue and every label would follow the new name.
-refuse_folder_others_may_change() {
-  [ "$EUID" -eq 0 ] || return 0
-  local why
-  why="$(others_may_change "$1")" || return 1
-  [ -z "$why" ] && return 0
-  echo "Root's session does not start in $2: another account could change the path to it." >&2
-  echo "$why" >&2
-  return 1
-}
-
 # Says why on the terminal, in the tools' own words, and leaves no scheduler
 # running when there is no queue to show for it.
 start_private_cups() {
-  local out="$1" queue="${2:-PDF_Label}" parent pair up name
-  case "$out" in
-    */*) up="${out%/*}" name="${out##*/}" ;;
-    *) up=. name="$out" ;;
-  esac
-  up="${up:-/}"
-  # The folder is looked at once, through what was opened: its path and its
-  # device and inode go into the scheduler's configuration, and the backend
-  # takes only the folder that is still that pair.
-  exec {parent}<"$up" || return 1
-  refuse_folder_others_may_change "/dev/fd/$parent" "$up" || {
-    exec {parent}<&-
-    return 1
-  }
-  local base="/dev/fd/$parent/$name"
-  # A link another account planted would send every label where it points.
-  if [ -L "$base" ] && [ "$(stat -c %u -- "$base")" != "$EUID" ]; then
-    echo "$out is a link of another account's; the labels go into no folder through it." >&2
-    exec {parent}<&-
-    return 1
-  fi
-  [ -d "$base" ] || mkdir -- "$base" || {
-    exec {parent}<&-
-    return 1
-  }
-  local seen opened
-  seen="$(stat -c '%F|%u|%d:%i' -- "$base" 2>/dev/null)"
-  exec {opened}<"$base" || {
-    exec {parent}<&-
-    return 1
-  }
-  exec {parent}<&-
-  pair="$(stat -L -c %d:%i -- "/dev/fd/$opened/")"
-  # What was opened is what was looked at, or what a link of one's own names.
-  case "$seen" in
-    "symbolic link|$EUID|"* | "directory|"*"|$pair") ;;
-    *)
-      echo "$out changed while it was looked at; the labels go into no folder through it." >&2
-      exec {opened}<&-
-      return 1
-      ;;
-  esac
-  refuse_folder_others_may_change "/dev/fd/$opened" "$out" || {
-    exec {opened}<&-
-    return 1
-  }
-  out="$(readlink -- "/dev/fd/$opened")"
-  # The folder goes into the scheduler's configuration, a line of its own.
-  case "$out" in *$'\n'*)
-    echo "The labels' folder has a line break in its name: $out" >&2
-    exec {opened}<&-
-    return 1
-    ;;
-  esac
+  local out="$1" queue="${2:-PDF_Label}" said pair encoded opened
+  # The folder is opened once, by the tool, which judges it and prints its
+  # device and inode, its name encoded for the scheduler and its name; the
+  # backend takes only the folder that is still that pair.
+  said="$("$FOLDER_TOOL" labels "$out")" || return 1
+  pair="${said%%$'\n'*}"
+  said="${said#*$'\n'}"
+  encoded="${said%%$'\n'*}"
+  out="${said#*$'\n'}"
   # Job numbers go on from the last label in the folder, so that a new
   # session neither overwrites nor sorts before the labels of the last one.
+  exec {opened}<"$out" || return 1
+  if [ "$(stat -L -c %d:%i -- "/dev/fd/$opened/")" != "$pair" ]; then
+    echo "$out changed while it was looked at; the labels go into no folder through it." >&2
+    exec {opened}<&-
+    return 1
+  fi
   local next
   next=$(($(last_job_number "/dev/fd/$opened") + 1))
   exec {opened}<&-
@@ -192,7 +109,7 @@ start_private_cups() {
   private_server_bin "$dir/bin"
   {
     echo "ServerBin $dir/bin"
-    echo "SetEnv PARUMOKA_LABELS_FOLDER $out"
+    echo "SetEnv PARUMOKA_LABELS_FOLDER $encoded"
     echo "SetEnv PARUMOKA_LABELS_ID $pair"
   } >>"$dir/conf/cups-files.conf"
   echo "NextJobId $next" >"$dir/cache/job.cache"
@@ -212,8 +129,7 @@ start_private_cups() {
     return 1
   fi
   # Its warning that PPDs are deprecated would greet every start.
-  local said
-  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v "parumoka-files:$out" \
+  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v "parumoka-files:$encoded" \
     -P "$ROOT/cups/parumoka-label-head.ppd" -o printer-is-shared=false 2>&1)" || ! lpstat -p "$queue" >/dev/null; then
     [ -z "$said" ] || echo "$said" >&2
     stop_private_cups

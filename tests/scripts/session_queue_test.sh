@@ -5,11 +5,13 @@
 # the labels already in the folder. The queue is its starter's alone, and its
 # backend writes new files in the session's folder and nowhere else.
 #
-# Called with the paths of two helpers (tests/scripts/print_file, swap_names).
+# Called with the paths of two helpers (tests/scripts/print_file, swap_names)
+# and of the folder tool the build made.
 source "$(dirname "$0")/../../scripts/lib.sh"
 export LC_COLLATE=C
 print_file="$1"
 swap_names="$2"
+FOLDER_TOOL="$3"
 out="$(mktemp -d /tmp/parumoka-queue-test.XXXXXX)"
 labels="$out/labels"
 # What another account needs, where it can reach it: the checkout may lie in a
@@ -149,6 +151,12 @@ wait_idle
 [ "$(page_texts "$(label_titled uncollated)")" = "A A B B" ] ||
   fail "uncollated: $(page_texts "$(label_titled uncollated)")"
 
+# A job that needs no filter (lp -o raw) is handed to the backend as a file:
+# its label is that file, byte for byte.
+print -t raw -o raw "$out/label.pdf"
+wait_idle
+cmp -s "$(label_titled raw)" "$out/label.pdf" || fail "a raw job landed as $(stat -c %s "$(label_titled raw)") bytes"
+
 # A long Japanese title is cut between characters: 33 of them, 99 bytes.
 print -t "$(printf '品%.0s' $(seq 50))" "$out/label.pdf"
 wait_idle
@@ -237,10 +245,14 @@ stop_private_cups
 # A title becomes a plain name of the folder: no blanks, no hidden label, and
 # a name for a job with none. A name taken by a dangling link is passed over.
 ln -s "$out/nowhere" "$labels/0104-x.pdf"
+# Each call has an input of its own: the job comes as a file, as the
+# scheduler hands over a job that needs no filter.
 while IFS='|' read -r job title name; do
-  (backend_here "$job" "$(id -un)" "$(printf "$title")" 1 "" "$out/label.pdf" 2>"$out/said") ||
+  (backend_here "$job" "$(id -un)" "$(printf "$title")" 1 "" "$out/label.pdf" </dev/null 2>"$out/said") ||
     fail "job $job titled '$title' failed: $(cat "$out/said")"
   [ -f "$labels/$name" ] || fail "job $job titled '$title' did not land as $name: $(names | grep "^0$job")"
+  cmp -s "$labels/$name" "$out/label.pdf" || fail "job $job titled '$title' landed as other bytes"
+  rows=$((${rows:-0} + 1))
 done <<'TITLES'
 100|a\tb\nc|0100-a_b_c.pdf
 101||0101-job.pdf
@@ -248,6 +260,7 @@ done <<'TITLES'
 103|..\r.x|0103-_.x.pdf
 104|x|0104-x-2.pdf
 TITLES
+[ "$rows" -eq 5 ] || fail "the titles table ran $rows rows of 5"
 # Labels are for everyone to read and only the scheduler's owner to change.
 [ -z "$(find "$labels" -name '*.pdf' -type f -perm /022)" ] ||
   fail "labels others may change: $(find "$labels" -name '*.pdf' -type f -perm /022)"
@@ -262,6 +275,58 @@ grep -q "is not the folder it was" "$out/said" || fail "another folder was not r
 [ -z "$(names)" ] || fail "the other folder got: $(names)"
 rmdir "$labels"
 mv "$out/moved" "$labels"
+
+# Once the backend has entered the folder, its name may be swapped for
+# anything: the label still lands in the folder it entered, by names relative
+# to it, and nothing goes to the new name. The job's file is a pipe, so the
+# swap comes after the backend's check and before the label is written.
+mkfifo "$out/job"
+backend_here 106 "$(id -un)" swapped 1 "" "$out/job" </dev/null 2>"$out/said" &
+backend=$!
+for i in $(seq 1 250); do
+  [ "$(readlink "/proc/$backend/cwd")" = "$labels" ] && break
+  sleep 0.02
+done
+[ "$(readlink "/proc/$backend/cwd")" = "$labels" ] || fail "the backend never entered $labels"
+mv "$labels" "$out/moved"
+touch "$labels"
+cat "$out/label.pdf" >"$out/job"
+status=0
+wait "$backend" || status=$?
+[ "$status" -eq 0 ] || fail "a job whose folder was swapped after the check failed: $(cat "$out/said")"
+cmp -s "$out/moved/0106-swapped.pdf" "$out/label.pdf" ||
+  fail "the label did not land in the folder entered: $(ls -A "$out/moved" | grep 0106)"
+[ ! -s "$labels" ] || fail "the label went to the new name"
+rm "$labels" "$out/job"
+mv "$out/moved" "$labels"
+
+# Another folder swapped in at the name over and over while jobs print: each
+# job lands in the folder the session opened, or is refused by the backend's
+# look at the folder it entered; none lands in the other folder.
+mkdir "$out/decoy"
+labels_id="$(stat -c %d:%i "$labels")"
+"$swap_names" "$out" labels decoy 120 >"$out/swaps" 2>&1 &
+swapper=$!
+reached=0 landed=0 jobs=0
+for job in $(seq 200 499); do
+  jobs=$((jobs + 1))
+  if (backend_here "$job" "$(id -un)" race 1 "" "$out/label.pdf" </dev/null 2>"$out/said"); then
+    landed=$((landed + 1))
+  elif grep -q "is not the folder it was" "$out/said"; then
+    reached=$((reached + 1))
+  else
+    kill -TERM "$swapper"
+    fail "job $job under the swapper: $(cat "$out/said")"
+  fi
+  [ "$reached" -ge 10 ] && [ "$landed" -ge 10 ] && break
+done
+kill -TERM "$swapper"
+wait "$swapper" || fail "the swapper: $(cat "$out/swaps")"
+unset labels_id
+[ -z "$(ls -A "$out/decoy")" ] || fail "a label landed in the folder swapped in: $(ls -A "$out/decoy")"
+echo "swapped while printing: $jobs jobs, $landed landed, $reached refused by the backend's look at its folder"
+[ "$reached" -gt 0 ] && [ "$landed" -gt 0 ] || fail "the race was never run both ways"
+rmdir "$out/decoy"
 stop_private_cups
 
 # A link of one's own is followed once, at the start: the scheduler is told
@@ -273,6 +338,50 @@ grep -qxF "SetEnv PARUMOKA_LABELS_FOLDER $labels" "$PRIVATE_CUPS_DIR/conf/cups-f
 stop_private_cups
 rm "$out/via"
 
+# Any name a file system holds: the queue starts, the terminal is told the
+# folder's own name, and the label lands there; the scheduler's configuration
+# and the device URI carry the name only percent-encoded, so no "#" or blank
+# of it reaches their parsers. The folders are made in BASE from the names in
+# BASE/names (NUL-separated); said on the terminal when it fails.
+labels_land_in_every_name() {
+  local base="$1" pdf="$2" name folder told i
+  local -a names
+  mapfile -d '' names <"$base/names"
+  for name in "${names[@]}"; do
+    folder="$base/$name/labels-out"
+    mkdir -- "$base/$name" || return 1
+    start_private_cups "$folder" PDF_Label || { echo "no queue for $folder"; return 1; }
+    told="$(sed -n 's/^SetEnv PARUMOKA_LABELS_FOLDER //p' "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
+    told+="$(lpstat -v PDF_Label | sed 's/^[^:]*: parumoka-files://')"
+    if [ "$PRIVATE_CUPS_LABELS" != "$folder" ] || [ -z "$told" ] || LC_ALL=C grep -q '[^A-Za-z0-9/._~%-]' <<<"$told"; then
+      echo "$folder was told as $PRIVATE_CUPS_LABELS, to the scheduler as $told"
+      return 1
+    fi
+    lp -d PDF_Label -t 0001 "$pdf" >/dev/null || return 1
+    for i in $(seq 1 200); do
+      [ -z "$(lpstat -o)" ] && break
+      sleep 0.1
+    done
+    stop_private_cups
+    pdfinfo "$folder/0001-0001.pdf" >/dev/null 2>&1 || { echo "no label in $folder: $(ls -A "$folder")"; return 1; }
+  done
+}
+folder_names() {
+  printf '%s\0' '店舗' 'my shop#2 ' $'tab\t50%41%' "it's \"q\" back\\slash\\" '-dash' >"$1/names"
+}
+mkdir "$out/names"
+folder_names "$out/names"
+said="$(labels_land_in_every_name "$out/names" "$out/label.pdf" 2>&1)" || fail "$said"
+
+# A name that no line can carry is refused at start, naming it: nothing is
+# made and no scheduler is left.
+broken="$out/line"$'\n'"break"
+mkdir "$broken"
+start_private_cups "$broken/labels-out" 2>"$out/said" && fail "a folder with a line break in its name was taken"
+[[ "$(cat "$out/said")" == *"line break in its name"*"$broken/labels-out"* ]] || fail "the line break: $(cat "$out/said")"
+[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs for a name it cannot carry"
+[ -z "$(ls -A "$broken")" ] || fail "something was made for a name that cannot be carried: $(ls -A "$broken")"
+
 # A shop's own account, with the PATH and the HOME a login gives it, starts
 # the queue as scripts/run does and gets its label as its own file. It runs
 # lib.sh and cups/ from a folder of its own: it may not enter the checkout.
@@ -282,7 +391,10 @@ if [ "$(id -u)" -eq 0 ]; then
   mkdir -p "$account/checkout/scripts" "$account/home" "$account/shop"
   cp "$ROOT/scripts/lib.sh" "$account/checkout/scripts/"
   cp -r "$ROOT/cups" "$account/checkout/"
+  mkdir -p "$account/checkout/build/src/app" "$account/names"
+  cp "$FOLDER_TOOL" "$account/checkout/build/src/app/"
   cp "$out/label.pdf" "$account/"
+  folder_names "$account/names"
   chown -R nobody:nogroup "$account"
   chmod 700 "$account"
   "${as_other[@]}" test -r "$account/checkout/scripts/lib.sh" -a -r "$account/checkout/cups/parumoka-files" ||
@@ -302,6 +414,12 @@ if [ "$(id -u)" -eq 0 ]; then
   [ "$(stat -c %U "$account/shop/labels-out/0001-0001.pdf" 2>&1)" = nobody ] ||
     fail "a user account's label: $(ls -lA "$account/shop/labels-out") ($said)"
   pdfinfo "$account/shop/labels-out/0001-0001.pdf" >/dev/null 2>&1 || fail "a user account's label does not open"
+  said="$("${as_other[@]}" env -i PATH="$USER_PATH" HOME="$account/home" bash -c "
+    source \"\$1/checkout/scripts/lib.sh\"
+    trap stop_private_cups EXIT
+    $(declare -f labels_land_in_every_name)
+    labels_land_in_every_name \"\$1/names\" \"\$1/label.pdf\"" bash "$account" </dev/null 2>&1)" ||
+    fail "a user account's folders of any name: $said"
 fi
 
 # Root's session takes no folder whose path another account could change:
@@ -327,35 +445,28 @@ root:nogroup|775|a/labels-out|other accounts may write in it
 root:root|757|a/labels-out|other accounts may write in it
 nobody:nogroup|755|a|another account owns it
 FOLDERS
-  # A sticky folder keeps other accounts' hands off root's own names.
-  mkdir -m 1777 "$out/sticky"
-  start_private_cups "$out/sticky/labels-out" PDF_Label || fail "a sticky folder was refused"
+  # Sticky or not, a shop folder or a labels' folder that other accounts may
+  # write takes their files in; a sticky folder above keeps their hands off
+  # root's own names.
+  for labels_at in sticky/labels-out sticky/shop/labels-out; do
+    mkdir -p -m 1777 "$out/sticky"
+    mkdir -p -m 1777 "$(dirname "$out/$labels_at")"
+    start_private_cups "$out/$labels_at" PDF_Label 2>"$out/said" && fail "root took $labels_at in a sticky folder"
+    grep -qF "$(dirname "$out/$labels_at"): other accounts may write in it" "$out/said" ||
+      fail "$labels_at in a sticky folder: $(cat "$out/said")"
+  done
+  chmod 755 "$out/sticky/shop"
+  start_private_cups "$out/sticky/shop/labels-out" PDF_Label || fail "a shop folder in a sticky folder was refused"
   stop_private_cups
-  # The run script refuses before it installs, builds or makes anything.
+  # The run script refuses before it builds or makes anything, naming the
+  # folder, why and what to do, and says nothing after.
   mkdir -m 755 "$out/shop"
   chown nobody:nogroup "$out/shop"
-  said="$(cd "$out/shop" && bash "$ROOT/scripts/run" 2>&1)" && fail "scripts/run started in another account's folder"
-  [[ "$said" == *"$out/shop: another account owns it"* ]] || fail "scripts/run said: $said"
+  said="$(cd "$out/shop" && env -u DISPLAY -u WAYLAND_DISPLAY bash "$ROOT/scripts/run" 2>&1)" &&
+    fail "scripts/run started in another account's folder"
+  advice="Start the session as that account, or from a folder of root's own."
+  [[ "$said" == *"Root's session does not start in $out/shop"*"$out/shop: another account owns it."*"$advice" ]] ||
+    fail "scripts/run said: $said"
   [ -z "$(ls -A "$out/shop")" ] || fail "scripts/run made: $(ls -A "$out/shop")"
-
-  # Another account that swaps labels-out with a link to a folder only root
-  # may enter, over and over while root starts sessions, never gets that
-  # folder (or any other) into a scheduler's configuration.
-  shop="$out/shop"
-  private="$out/private"
-  mkdir -m 700 "$private"
-  "${as_other[@]}" mkdir "$shop/labels-out"
-  "${as_other[@]}" ln -s "$private" "$shop/decoy"
-  "${as_other[@]}" "$pub/swap_names" "$shop" labels-out decoy 150 >"$out/swaps" 2>&1 &
-  swapper=$!
-  for start in $(seq 1 200); do
-    if start_private_cups "$shop/labels-out" PDF_Label 2>/dev/null; then
-      fail "start $start took a folder another account may move: $(grep LABELS "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
-    fi
-  done
-  kill -TERM "$swapper"
-  wait "$swapper" || fail "the swapper: $(cat "$out/swaps")"
-  [ "$(cat "$out/swaps")" -gt 0 ] || fail "the names were never swapped"
-  [ -z "$(ls -A "$private")" ] || fail "a start made something in the folder behind the link: $(ls -A "$private")"
 fi
 echo "session queue: $(names | tr '\n' ' ')"
