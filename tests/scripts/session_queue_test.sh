@@ -329,6 +329,19 @@ echo "swapped while printing: $jobs jobs, $landed landed, $reached refused by th
 rmdir "$out/decoy"
 stop_private_cups
 
+# The folder swapped after the tool opened it, before the start counts its
+# labels: the start takes no folder it did not open, and leaves no scheduler.
+cat >"$out/tool-then-swap" <<SWAP
+#!/bin/bash
+"$FOLDER_TOOL" "\$@" && mv "$labels" "$out/moved" && mkdir "$labels"
+SWAP
+chmod +x "$out/tool-then-swap"
+FOLDER_TOOL="$out/tool-then-swap" start_private_cups "$labels" 2>"$out/said" && fail "a start took a folder swapped after it was opened"
+grep -q "changed while it was looked at" "$out/said" || fail "the swap after the open: $(cat "$out/said")"
+[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs for a folder swapped after it was opened"
+rmdir "$labels"
+mv "$out/moved" "$labels"
+
 # A link of one's own is followed once, at the start: the scheduler is told
 # the folder it named, so that the link moved later takes no label with it.
 ln -s "$labels" "$out/via"
