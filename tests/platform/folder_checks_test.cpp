@@ -246,6 +246,13 @@ TEST(FolderChecks, TheLabelsFolderIsTakenOnlyWhereNoOtherAccountCanChangeIt) {
          labels,
          true},
     };
+    {
+        const Tree probe;
+        const UniqueFd base = probe.open("");
+        if (const FolderDoubt doubt = path_doubt(base.get(), ::geteuid()))
+            GTEST_SKIP() << "the temporary folders lie where other accounts could change them: "
+                         << doubt.folder;
+    }
     int left_out = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
