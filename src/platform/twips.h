@@ -22,6 +22,10 @@ constexpr double per_inch_from_per_cm(double per_cm) { return per_cm * kMmPerInc
 inline constexpr double kHundredthsPerMm = 100.0;
 constexpr double mm_from_hundredths(double hundredths) { return hundredths / kHundredthsPerMm; }
 
+// A font's size in points for a height in pixels on a device of `dpi` dots an
+// inch, multiplied first as the canvases have always sized their fonts.
+constexpr double points_from_pixels(double pixels, double dpi) { return pixels * kPointsPerInch / dpi; }
+
 // A page is named in whole millimetres at 56.7 twips a millimetre, not the
 // exact 56.69...: the shop's offsets in user.dat and the paper numbers it chose
 // from the paper list were made with this figure, and a page near a half

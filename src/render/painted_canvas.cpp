@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/files.h"
+#include "platform/twips.h"
 
 namespace render {
 
@@ -18,8 +19,8 @@ namespace {
 // Qt resolves point sizes against the device's logical dpi; the canvases think
 // in device pixels, so convert back.
 void set_pixel_size(QFont& font, double pixels, const QPaintDevice* device) {
-    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72.0;
-    font.setPointSizeF(std::max(pixels, 0.1) * 72.0 / dpi);
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : platform::kPointsPerInch;
+    font.setPointSizeF(platform::points_from_pixels(std::max(pixels, 0.1), dpi));
 }
 
 int dot(double units, double units_per_dot) { return static_cast<int>(std::floor(units / units_per_dot)); }
