@@ -14,6 +14,7 @@ namespace {
 
 // Where the column's parts stand, from the working origin.
 constexpr int32_t kBarcodeX = 3000;
+constexpr int32_t kBarLength = 350;
 constexpr int32_t kPictureX = 3050;
 constexpr int32_t kCaptionX = 2950;
 constexpr int32_t kCaptionPoints = 6;
@@ -111,8 +112,8 @@ void draw_right_column(ComposerRun& r) {
         if (mark != *row.mark && mark != *row.other) continue;
         if (!code.isEmpty()) {
             render::draw_jan_barcode_rotated(r.run, r.origin_x() + kBarcodeX,
-                                             print ? y + row.print_from_origin : row.preview_at, code, 14,
-                                             350, 40);
+                                             print ? y + row.print_from_origin : row.preview_at, code,
+                                             render::kJanModule, kBarLength, render::kJanGuardExtension);
         }
         break;
     }

@@ -66,7 +66,8 @@ void place_portrait_barcode(PortraitRun& run) {
         return;
     }
     if (!job.printing()) {
-        render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, 14, place->bar_height, 40);
+        render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, render::kJanModule,
+                                 place->bar_height, render::kJanGuardExtension);
         return;
     }
     render::LabelCanvas* canvas = render::page1_canvas(run.run);
@@ -77,7 +78,8 @@ void place_portrait_barcode(PortraitRun& run) {
         canvas->set_font(render::kLabelFace, run.last_text_points, run.last_text_bold, false, underline);
         return;
     }
-    render::draw_jan_barcode(run.run, place->bars_x, place->bars_y, code, 14, place->bar_height, 40);
+    render::draw_jan_barcode(run.run, place->bars_x, place->bars_y, code, render::kJanModule,
+                             place->bar_height, render::kJanGuardExtension);
 }
 
 CaptionRows split_recycle_caption(const QString& caption) {

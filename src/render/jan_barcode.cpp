@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/numbers.h"
-#include "print/printer.h"
 #include "render/label_text.h"
 
 namespace render {
@@ -27,21 +26,6 @@ constexpr std::array<const char*, 10> kParity = {"LLLLLL", "LLGLGG", "LLGGLG", "
 int digit_value(QChar c) { return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : 0; }
 
 bool encodable_length(const QString& jan) { return jan.size() == 13 || jan.size() == 8; }
-
-// The upright digits start this far right of the bars' left end.
-constexpr int kDigitsInset = 110;
-// The turned digits start this far back down the page from where the last
-// module left y, which puts them just below the first module (110 twips below
-// it for 95 modules of 14 twips, 126 for 81).
-constexpr int kTurnedDigitsBackEan13 = 1440;
-constexpr int kTurnedDigitsBackEan8 = 1260;
-// Printed, the turned digits are placed from the landscape origin (across) and
-// from y (down): a shift in twips, then a run of dots counted at 203 dpi and
-// scaled to the head's resolution.
-constexpr int kTurnedDigitsShiftX = 2910;
-constexpr int kTurnedDigitsDotsX = 885;
-constexpr int kTurnedDigitsShiftY = 3480;
-constexpr int kTurnedDigitsDotsY = 463;
 
 }  // namespace
 
@@ -81,153 +65,212 @@ QString barcode_digits_text(const QString& jan) {
     return {};
 }
 
-int printed_module_dots(int32_t module, float twips_per_dot) {
+int printed_module_dots(int32_t module, double twips_per_dot) {
     if (twips_per_dot <= 0) return 1;
-    return std::max(1, static_cast<int>(std::lround(module / static_cast<double>(twips_per_dot))));
-}
-
-std::optional<double> printed_digits_scale(int32_t module, double pitch, float twips_per_dot) {
-    const double printed = printed_module_dots(module, twips_per_dot) * static_cast<double>(twips_per_dot);
-    if (std::lround(printed) == module || pitch <= 0) return std::nullopt;
-    return printed / pitch;
+    return std::max(1, static_cast<int>(std::lround(module / twips_per_dot)));
 }
 
 namespace {
 
-// The digits' size in points, and the middle of the centre guard (modules 46
-// to 50 in both lengths, its dark modules 47 and 49) in modules from the
-// symbol's start.
+// The layout's pitch: upright each module starts 0.2 twips further on than its
+// width, so 14.2 for the labels' 14; turned the position is rounded to whole
+// twips after each step, which gives 14.
+constexpr double kUprightPitchExtra = 0.2;
+double layout_pitch(int32_t module, bool turned) {
+    return turned ? platform::round_half_even(module + kUprightPitchExtra) : module + kUprightPitchExtra;
+}
+
+// Upright, the digits start this far right of the bars' left end, this far
+// below the plain bars, in the text writer's size.
+constexpr int kDigitsInset = 110;
+constexpr int kDigitsDrop = 20;
 constexpr int kDigitsPoints = 8;
+// The printed bars start this far left of their module positions.
+constexpr int kPrintedBarLead = 3;
+// Turned, the digits stand this far right of the bars, and this far back down
+// the page from where the last module left y, which puts them just below the
+// first module (110 twips below it for 95 modules of 14 twips, 126 for 81); on
+// the preview their corner is a further 200 up, in a cell of 20 pixels.
+constexpr int kTurnedDigitsGap = 20;
+constexpr int kTurnedDigitsBackEan13 = 1440;
+constexpr int kTurnedDigitsBackEan8 = 1260;
+constexpr int kTurnedPreviewRaise = 200;
+constexpr int kTurnedPreviewHeight = 20;
+// Printed, the turned digits stand on whole dots where a 203-dpi head had
+// them: 885 dots across beyond 6280 twips short of their twips position (2
+// twips short of it), 463 dots down beyond 3480 twips short of it, in a cell
+// of 20 such dots; other heads scale those dots by their own.
+constexpr int kTurnedDigitsShiftX = 6280;
+constexpr int kTurnedDigitsDotsX = 885;
+constexpr int kTurnedDigitsShiftY = 3480;
+constexpr int kTurnedDigitsDotsY = 463;
+constexpr int kTurnedDigitsHeightAt203 = 20;
+// The middle of the centre guard (modules 46 to 50 in both lengths, its dark
+// modules 47 and 49) in modules from the symbol's start.
 constexpr double kCentreGuardMiddle = 47.5;
 
 // A box edge in twips that the box rule reads back as this dot: the dot's
 // middle, so no rounding moves the edge onto a neighbour.
-double dot_edge(int dot, float twips_per_dot) { return (dot + 0.5) * static_cast<double>(twips_per_dot); }
+double dot_edge(int dot, double twips_per_dot) { return (dot + 0.5) * twips_per_dot; }
 
-int dot_of(double twips, float twips_per_dot) {
-    return static_cast<int>(std::floor(twips / static_cast<double>(twips_per_dot)));
+int dot_of(double twips, double twips_per_dot) { return static_cast<int>(std::floor(twips / twips_per_dot)); }
+
+// How much smaller (or larger) the printed symbol is than the layout's, whose
+// digits were laid out for its pitch: none on a head whose printed module, in
+// the whole twips the layout counts, is the module itself (203, 300, 305 and
+// 600 dpi), which keep the line as labels in use have it.
+std::optional<double> printed_digits_scale(int32_t module, int dots, double twips_per_dot, double pitch) {
+    const double printed = dots * twips_per_dot;
+    if (std::lround(printed) == module || pitch <= 0) return std::nullopt;
+    return printed / pitch;
 }
 
-}  // namespace
-
-void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                      int32_t bar_height, int32_t guard_ext) {
-    const QString modules = module_string(jan);
+PlacedJan place_upright(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
+                        int32_t char_pitch) {
+    PlacedJan placed;
+    const bool drawn = encodable_length(r.jan);
+    const double t = grid.twips_x;
+    const int n = grid.whole_dots ? printed_module_dots(r.module, t) : 0;
+    placed.module_dots = n;
     // On the head every module is a whole number of dots, on a pitch of whole
-    // dots, from the dot where the first printed bar starts (3 twips left of
-    // module 1): a scanner reads the widths of bars and spaces, and a twips
-    // pitch would make each a dot wider or narrower by where it fell.
-    const float tx = twips_per_dot_x(run.printer);
-    const int n = printed_module_dots(module, tx);
-    const int first = dot_of(x - 3, tx);
-    const QString digits = barcode_digits_text(jan);
-    const float digits_y = static_cast<float>(y + bar_height + 20);
-    const auto scale = run.job.printing() && encodable_length(jan)
-                           ? printed_digits_scale(module, module + 0.2, tx)
-                           : std::nullopt;
+    // dots, from the dot where the first printed bar starts: a scanner reads
+    // the widths of bars and spaces, and a twips pitch would make each a dot
+    // wider or narrower by where it fell.
+    const int first = n ? dot_of(r.x - kPrintedBarLead, t) : 0;
+    JanDigits& digits = placed.digits;
+    digits.text = barcode_digits_text(r.jan);
+    digits.y = static_cast<float>(r.y + r.bar_extent + kDigitsDrop);
+    digits.size = kDigitsPoints;
+    digits.x = static_cast<float>(r.x + kDigitsInset);
+    const auto scale =
+        n && drawn ? printed_digits_scale(r.module, n, t, layout_pitch(r.module, false)) : std::nullopt;
     if (scale) {
         // A head whose whole dots make a much narrower or wider symbol: the
         // digits shrink or grow with it, and their groups' gap goes on the
         // printed centre guard so no guard bar reaches into a digit.
-        const int points = std::max(1, static_cast<int>(std::lround(kDigitsPoints * *scale)));
-        const qsizetype gap = digits.lastIndexOf(u' ');
-        const double to_gap = (label_text_advance(run.job.char_pitch, points, static_cast<int>(gap)) +
-                               label_text_advance(run.job.char_pitch, points, static_cast<int>(gap + 1))) /
+        digits.size = std::max(1, static_cast<int>(std::lround(kDigitsPoints * *scale)));
+        const qsizetype gap = digits.text.lastIndexOf(u' ');
+        const double to_gap = (label_text_advance(char_pitch, digits.size, static_cast<int>(gap)) +
+                               label_text_advance(char_pitch, digits.size, static_cast<int>(gap + 1))) /
                               2;
-        const double centre_guard = (first + kCentreGuardMiddle * n) * static_cast<double>(tx);
-        print_label_text(run, static_cast<float>(centre_guard - to_gap), digits_y, digits, kLabelFace, 0, 0,
-                         points);
-    } else {
-        print_label_text(run, static_cast<float>(x + kDigitsInset), digits_y, digits, kLabelFace, 0, 0,
-                         kDigitsPoints);
+        const double centre_guard = (first + kCentreGuardMiddle * n) * t;
+        digits.x = static_cast<float>(centre_guard - to_gap);
     }
-    if (!encodable_length(jan)) return;
-    LabelCanvas& canvas =
-        run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Portrait).page(1);
+    if (!drawn) return placed;
+    double x = r.x;
     for (int m = 1; m <= modules.size(); ++m) {
         if (modules[m - 1] == u'1') {
-            const int32_t h = bar_height + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
-            if (run.job.printing()) {
+            const int32_t h =
+                r.bar_extent + (r.guard_ext > 0 && is_guard_module(r.jan.size(), m) ? r.guard_ext : 0);
+            if (n) {
                 const int left = first + n * (m - 1);
-                canvas.fill_box(dot_edge(left, tx), y, dot_edge(left + n - 1, tx), y + h);
+                placed.bars.push_back(
+                    {dot_edge(left, t), double(r.y), dot_edge(left + n - 1, t), double(r.y + h)});
             } else {
-                canvas.fill_box(x, y, x + module - 1, y + h);
+                placed.bars.push_back({x, double(r.y), x + r.module - 1, double(r.y + h)});
             }
         }
-        x += module + 0.2;
+        x += layout_pitch(r.module, false);
     }
+    return placed;
+}
+
+PlacedJan place_turned(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
+                       const TurnedAdvance& advance) {
+    PlacedJan placed;
+    const bool drawn = encodable_length(r.jan);
+    // The same rule as upright, down the page: module 1 on the dot that holds
+    // y, each module after it n whole dots higher.
+    const double ty = grid.twips_y;
+    const int n = grid.whole_dots ? printed_module_dots(r.module, ty) : 0;
+    placed.module_dots = n;
+    const int first = n ? dot_of(r.y, ty) : 0;
+    int32_t y = r.y;
+    for (int m = 1; m <= modules.size(); ++m) {
+        if (drawn && modules[m - 1] == u'1') {
+            const int32_t l =
+                r.bar_extent + (r.guard_ext > 0 && is_guard_module(r.jan.size(), m) ? r.guard_ext : 0);
+            if (n) {
+                const int top = first - n * (m - 1);
+                placed.bars.push_back({r.x, dot_edge(top, ty), r.x + l, dot_edge(top + n - 1, ty)});
+            } else {
+                placed.bars.push_back({r.x, double(y), r.x + l, double(y + r.module - 1)});
+            }
+        }
+        y = platform::round_half_even(y - layout_pitch(r.module, false));
+    }
+    JanDigits& digits = placed.digits;
+    digits.text = barcode_digits_text(r.jan);
+    const float x_twips = static_cast<float>(r.x + r.bar_extent + kTurnedDigitsGap);
+    const float y_twips =
+        static_cast<float>(y + (r.jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8));
+    if (!n) {
+        digits.x = x_twips;
+        digits.y = y_twips - kTurnedPreviewRaise;
+        digits.size = kTurnedPreviewHeight;
+        return placed;
+    }
+    const double tx = grid.twips_x;
+    const double ratio = printer_dot_ratio(static_cast<float>(tx));
+    const int32_t dot_x =
+        platform::round_half_even((x_twips - kTurnedDigitsShiftX) / tx + kTurnedDigitsDotsX * ratio);
+    int32_t dot_y =
+        platform::round_half_even((y_twips - kTurnedDigitsShiftY) / ty + kTurnedDigitsDotsY * ratio);
+    const auto scale =
+        drawn ? printed_digits_scale(r.module, n, ty, layout_pitch(r.module, true)) : std::nullopt;
+    digits.bold = true;
+    digits.size =
+        std::max(1, platform::round_half_even(kTurnedDigitsHeightAt203 * ratio * scale.value_or(1.0)));
+    // The digits' gap between their groups goes on the printed centre guard,
+    // so the guards that reach in among the digits fall between them: the
+    // whole-dot pitch makes the printed symbol longer or shorter than its
+    // twips, and the font's own widths are not those the twips were laid out
+    // for. Module 1 covers the n dots down from first, and the guard's middle
+    // lies that many modules up from their bottom edge.
+    const qsizetype gap = digits.text.lastIndexOf(u' ');
+    if (drawn && gap > 0 && advance) {
+        const double to_gap = advance(digits.text.left(gap), digits.size, true) +
+                              advance(digits.text.mid(gap, 1), digits.size, true) / 2;
+        const double centre_guard = (first + n - kCentreGuardMiddle * n) * ty;
+        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((centre_guard + to_gap) / ty));
+    }
+    digits.x = dot_x * tx;
+    digits.y = dot_y * ty;
+    return placed;
+}
+
+}  // namespace
+
+PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, int32_t char_pitch,
+                            const TurnedAdvance& advance) {
+    const QString modules = module_string(request.jan);
+    return request.turned ? place_turned(request, modules, grid, advance)
+                          : place_upright(request, modules, grid, char_pitch);
+}
+
+void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
+                      int32_t bar_height, int32_t guard_ext) {
+    LabelCanvas& canvas = page1_canvas(run, PreviewKind::Portrait);
+    const PlacedJan placed = place_jan_barcode({x, y, jan, module, bar_height, guard_ext, false},
+                                               canvas.grid(), run.job.char_pitch, {});
+    const JanDigits& d = placed.digits;
+    // The digits first, through the text writer, on the same target as the bars.
+    print_label_text(run, static_cast<float>(d.x), static_cast<float>(d.y), d.text, kLabelFace, d.bold, 0,
+                     d.size);
+    for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
 }
 
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                               int32_t bar_length, int32_t guard_ext) {
-    const QString modules = module_string(jan);
-    const bool drawn = encodable_length(jan);
-    LabelCanvas& canvas =
-        run.job.printing() ? run.targets.printer_page() : run.targets.preview(PreviewKind::Landscape).page(1);
-    // The same rule as upright, down the page: module 1 on the dot that holds y,
-    // each module after it n whole dots higher.
-    const float ty = twips_per_dot_y(run.printer);
-    const int n = printed_module_dots(module, ty);
-    const int first = dot_of(y, ty);
-    for (int m = 1; m <= modules.size(); ++m) {
-        if (drawn && modules[m - 1] == u'1') {
-            const int32_t l = bar_length + (guard_ext > 0 && is_guard_module(jan.size(), m) ? guard_ext : 0);
-            if (run.job.printing()) {
-                const int top = first - n * (m - 1);
-                canvas.fill_box(x, dot_edge(top, ty), x + l, dot_edge(top + n - 1, ty));
-            } else {
-                canvas.fill_box(x, y, x + l, y + module - 1);
-            }
-        }
-        y = platform::round_half_even(y - module - 0.2);
-    }
-    // On the head the digits' gap between their groups is put on the printed
-    // centre guard (modules 46 to 50 in both lengths), so the guards that
-    // reach in among the digits fall between them: the whole-dot pitch makes
-    // the printed symbol longer than its twips, and the font's own widths are
-    // not those the twips were laid out for.
-    // Module 1 covers the n dots down from first, and the guard's middle lies
-    // that many modules up from their bottom edge.
-    std::optional<PrintedSymbol> printed;
-    if (run.job.printing() && drawn)
-        printed = PrintedSymbol{(first + n - kCentreGuardMiddle * n) * static_cast<double>(ty),
-                                printed_digits_scale(module, module, ty)};
-    print_rotated_digits(
-        run, static_cast<float>(x + bar_length + 20),
-        static_cast<float>(y + (jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8)),
-        barcode_digits_text(jan), printed);
-}
-
-void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
-                          std::optional<PrintedSymbol> printed) {
-    if (text.isEmpty()) return;
-    if (!run.job.printing()) {
-        run.targets.preview(PreviewKind::Landscape)
-            .page(1)
-            .draw_rotated_text(x, y - 200, text, kLabelFace, 20, false);
-        return;
-    }
-    const float tx = twips_per_dot_x(run.printer);
-    const float ty = twips_per_dot_y(run.printer);
-    const double r = printer_dot_ratio(tx);
-    // The printer position comes from the landscape origin, not from x: the two
-    // agree within a few twips, and labels already in use were laid out this way.
-    const int32_t dot_x = platform::round_half_even((run.job.landscape_origin_x - kTurnedDigitsShiftX) /
-                                                        static_cast<double>(tx) +
-                                                    kTurnedDigitsDotsX * r);
-    int32_t dot_y = platform::round_half_even((y - kTurnedDigitsShiftY) / static_cast<double>(ty) +
-                                              kTurnedDigitsDotsY * r);
-    LabelCanvas& page = run.targets.printer_page();
-    const double scale = printed && printed->scale ? *printed->scale : 1.0;
-    const int height = std::max(1, platform::round_half_even(20 * r * scale));
-    const qsizetype gap = text.lastIndexOf(u' ');
-    if (printed && gap > 0) {
-        const double to_gap = page.rotated_text_advance(text.left(gap), kLabelFace, height, true) +
-                              page.rotated_text_advance(text.mid(gap, 1), kLabelFace, height, true) / 2;
-        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((printed->centre_guard + to_gap) / ty));
-    }
-    page.draw_rotated_text(dot_x * static_cast<double>(tx), dot_y * static_cast<double>(ty), text, kLabelFace,
-                           height, true);
+    LabelCanvas& canvas = page1_canvas(run, PreviewKind::Landscape);
+    const PlacedJan placed =
+        place_jan_barcode({x, y, jan, module, bar_length, guard_ext, true}, canvas.grid(), run.job.char_pitch,
+                          [&canvas](const QString& text, int height, bool bold) {
+                              return canvas.rotated_text_advance(text, kLabelFace, height, bold);
+                          });
+    for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
+    const JanDigits& d = placed.digits;
+    if (!d.text.isEmpty()) canvas.draw_rotated_text(d.x, d.y, d.text, kLabelFace, d.size, d.bold);
 }
 
 }  // namespace render

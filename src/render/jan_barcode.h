@@ -2,11 +2,19 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <vector>
 
 #include "render/label_canvas.h"
 
+// A JAN symbol in three steps: encode (the code's modules, guards and digit
+// groups), place (bars and digits on the canvas's own grid from one module
+// pitch), draw (what place gave, through the canvas).
 namespace render {
+
+// The labels' module and guard extension, in twips, for both symbols.
+inline constexpr int32_t kJanModule = 14;
+inline constexpr int32_t kJanGuardExtension = 40;
 
 // The symbol as "0"/"1" modules ("1" dark): 95 for 13 characters, 81 for 8
 // (14 light modules first, so an EAN-8 symbol sits in the middle of an EAN-13
@@ -18,32 +26,58 @@ bool is_guard_module(int jan_length, int m);
 // " dddddd ddddddd" for 13 characters, "   dddd dddd" for 8, "" otherwise.
 QString barcode_digits_text(const QString& jan);
 
-// The whole dots a module covers on the printer: the module's twips in dots,
-// rounded (2 at 203 dpi, 3 at 300 and 305). Both painters print every module so.
-int printed_module_dots(int32_t module, float twips_per_dot);
-// How much smaller (or larger) the printed symbol is than the one its digits
-// line was laid out for, `pitch` twips a module: the printed module over that
-// pitch. Nothing on a head whose printed module, in the whole twips the layout
-// counts, is `module` itself (203, 300, 305 and 600 dpi): those keep the line
-// as labels in use have it.
-std::optional<double> printed_digits_scale(int32_t module, double pitch, float twips_per_dot);
+// The whole dots a module covers on a grid of that many twips a dot: the
+// module's twips in dots, rounded (2 at 203 dpi, 3 at 300 and 305).
+int printed_module_dots(int32_t module, double twips_per_dot);
+
+// Where a symbol goes: upright, x is the left edge of module 1 and y the top of
+// the bars, which reach `bar_extent` down; turned, the bars run `bar_extent`
+// across from x and module 1, the lowest, lies at y.
+struct JanRequest {
+    double x = 0;
+    int32_t y = 0;
+    QString jan;
+    int32_t module = kJanModule;
+    int32_t bar_extent = 0;
+    int32_t guard_ext = kJanGuardExtension;
+    bool turned = false;
+};
+
+// A bar as fill_box takes it, in label twips.
+struct JanBar {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The digits line: upright, where the text writer starts it and its size in
+// points; turned, the corner draw_rotated_text takes and the cell height in
+// the canvas's dots.
+struct JanDigits {
+    double x = 0;
+    double y = 0;
+    QString text;
+    int size = 0;
+    bool bold = false;
+};
+struct PlacedJan {
+    std::vector<JanBar> bars;
+    JanDigits digits;
+    int module_dots = 0;  // each module's dots on a whole-dot grid; 0 off one
+};
+
+// How far a turned text reaches along its line on the canvas, in twips.
+using TurnedAdvance = std::function<double(const QString& text, int height, bool bold)>;
+
+// The symbol on `grid`: on whole dots every module is the same whole number of
+// dots on a pitch of whole dots and the digits follow the printed bars; off
+// them the layout's twips stand as they are. char_pitch is the job's, which
+// the upright digits are written at.
+PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, int32_t char_pitch,
+                            const TurnedAdvance& advance);
+
 // Upright symbol, digits below; x is the left edge of module 1, y the top of the bars.
 void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                       int32_t bar_height, int32_t guard_ext);
 // Turned symbol, bars stacked upwards from y (module 1 lowest), digits to the right reading upwards.
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                               int32_t bar_length, int32_t guard_ext);
-// Where the turned symbol's bars went on the head: the middle of the printed
-// centre guard (twips down the page) and the printed symbol's scale against
-// its twips (printed_digits_scale), when it has one.
-struct PrintedSymbol {
-    double centre_guard = 0;
-    std::optional<double> scale;
-};
-// The turned symbol's digits line. On the printer, given the printed symbol,
-// the gap between the digit groups is centred on its centre guard instead of
-// standing where y puts it, and the digits are sized by its scale.
-void print_rotated_digits(LabelRun& run, float x, float y, const QString& text,
-                          std::optional<PrintedSymbol> printed = std::nullopt);
 
 }  // namespace render

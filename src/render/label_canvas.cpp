@@ -34,6 +34,11 @@ LabelCanvas* page1_canvas(const LabelRun& run) {
     return preview ? &preview->page(1) : nullptr;
 }
 
+LabelCanvas& page1_canvas(const LabelRun& run, PreviewKind preview) {
+    if (run.job.printing()) return run.targets.printer_page();
+    return run.targets.preview(preview).page(1);
+}
+
 LabelCanvas* page2_canvas(const LabelRun& run) {
     PreviewTarget* preview = preview_target(run);
     return preview ? &preview->page(2) : nullptr;

@@ -35,9 +35,20 @@ struct DocumentEnd {
     explicit operator bool() const { return sent; }
 };
 
+// The grid a canvas paints on, in label twips a cell: a printer's dots, on
+// which a printed symbol must land whole, or a canvas that draws what the
+// layout's twips say (the previews).
+struct CanvasGrid {
+    double twips_x = 1;
+    double twips_y = 1;
+    bool whole_dots = false;
+};
+
 class LabelCanvas {
   public:
     virtual ~LabelCanvas() = default;
+
+    virtual CanvasGrid grid() const { return {}; }
 
     // Face, whole points (1 and up), bold, italic, underline; always the Shift-JIS character set.
     virtual void set_font(const QString& face, int points, bool bold, bool italic, bool underline) = 0;
@@ -115,6 +126,9 @@ struct LabelRun {
 // The page-1 canvas the target rule picks for the job as it stands; nullptr for
 // a preview of a format that is none of the three names.
 LabelCanvas* page1_canvas(const LabelRun& run);
+// The page-1 canvas by the target rule with the preview window given: the
+// painters that draw on one preview window whatever the format.
+LabelCanvas& page1_canvas(const LabelRun& run, PreviewKind preview);
 // tmp_Pic2 of the format's preview window, whatever print_mode says; nullptr for other formats.
 LabelCanvas* page2_canvas(const LabelRun& run);
 // The preview window of the job's format, or nullptr for any other text.

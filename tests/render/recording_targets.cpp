@@ -184,7 +184,13 @@ void RecordingPreview::set_page_toggle_enabled(bool enabled) {
 RecordingTargets::RecordingTargets()
     : printer(*this, QStringLiteral("printer")),
       portrait(*this, QStringLiteral("Pr_view")),
-      landscape(*this, QStringLiteral("Pr_view_Yoko")) {}
+      landscape(*this, QStringLiteral("Pr_view_Yoko")) {
+    printer.grid_ = dot_grid(203, 203);
+}
+
+render::CanvasGrid dot_grid(int dpi_x, int dpi_y) {
+    return {1440.0f / static_cast<float>(dpi_x), 1440.0f / static_cast<float>(dpi_y), true};
+}
 
 render::PreviewTarget& RecordingTargets::preview(render::PreviewKind kind) {
     return kind == render::PreviewKind::Portrait ? static_cast<render::PreviewTarget&>(portrait) : landscape;

@@ -50,6 +50,9 @@ struct RecordedOp {
 
 class RecordingTargets;
 
+// A printer head's grid at this resolution, as a printer canvas has it.
+render::CanvasGrid dot_grid(int dpi_x, int dpi_y);
+
 class RecordingCanvas : public render::LabelCanvas {
   public:
     RecordingCanvas(RecordingTargets& owner, QString name) : owner_(owner), name_(std::move(name)) {}
@@ -67,9 +70,12 @@ class RecordingCanvas : public render::LabelCanvas {
     double rotated_text_advance(const QString&, const QString&, int, bool) override { return 0; }
     bool new_page() override;
     render::DocumentEnd end_document() override;
+    render::CanvasGrid grid() const override { return grid_; }
 
     // The printer probe fails while this is set (draw_text returns false).
     bool fail_text = false;
+    // Twips, or a printer's dots; the printer page starts on a 203 dpi head's.
+    render::CanvasGrid grid_;
 
   private:
     RecordedOp& add(RecordedOp::Kind kind);

@@ -20,6 +20,7 @@ struct RecordedRun {
         job.char_pitch = 74;
         job.line_pitch = 200;
         job.label_fields[render::slot::label_format] = format;
+        targets.printer.grid_ = dot_grid(dpi, dpi);
     }
     render::LabelRun run() { return {job, *session, targets}; }
 

@@ -8,6 +8,7 @@
 // whatever is placed from it lands where it does on the whole label.
 struct BarsOnly : render::LabelCanvas {
     explicit BarsOnly(render::LabelCanvas& page) : page(page) {}
+    render::CanvasGrid grid() const override { return page.grid(); }
     void set_font(const QString&, int, bool, bool, bool) override {}
     bool underline() const override { return false; }
     void set_underline(bool) override {}
