@@ -322,9 +322,33 @@ bool CupsScheduler::add_queue(const QString& name, int dpi) {
 bool CupsScheduler::add_raster_queue(const QString& name, const QString& resolution) {
     if (queues_.contains(name)) return true;
     raster_queues_.append(name);
-    if (add_queue_from(name, QStringLiteral("parumoka-raster-%1.ppd").arg(resolution))) return true;
+    const QString file = QStringLiteral("parumoka-raster-%1.ppd").arg(resolution);
+    const bool added = QFile::exists(cups_dir() + QLatin1Char('/') + file)
+                           ? add_queue_from(name, file)
+                           : add_queue_at(name, raster_ppd_at(resolution));
+    if (added) return true;
     raster_queues_.removeAll(name);
     return false;
+}
+
+// A head the project ships no driver file for: the 203 dpi raster queue's own
+// file with only its resolution changed, in the scheduler's folder.
+QString CupsScheduler::raster_ppd_at(const QString& resolution) {
+    QFile in(cups_dir() + QStringLiteral("/parumoka-raster-203.ppd"));
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    QByteArray ppd = in.readAll();
+    const QByteArray res = resolution.toLatin1();
+    QByteArray hw = res;
+    hw.replace('x', ' ');
+    if (!hw.contains(' ')) hw += ' ' + res;
+    ppd.replace("HWResolution[203 203]", "HWResolution[" + hw + "]");
+    ppd.replace("203dpi", res + "dpi");
+    ppd.replace("203 dpi", res + " dpi");
+    ppd.replace("PRMKR203", "PRMKR" + res.left(3));
+    const QString path = folder() + QStringLiteral("/parumoka-raster-%1.ppd").arg(resolution);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(ppd) != ppd.size()) return {};
+    return path;
 }
 
 bool CupsScheduler::add_driver_queue(const QString& name, const QString& model) {
@@ -380,13 +404,16 @@ bool CupsScheduler::set_queue_options(const QString& name, const QStringList& op
 }
 
 bool CupsScheduler::add_queue_from(const QString& name, const QString& ppd_file) {
+    return add_queue_at(name, cups_dir() + QLatin1Char('/') + ppd_file);
+}
+
+bool CupsScheduler::add_queue_at(const QString& name, const QString& ppd) {
     if (!running()) {
         error_ = QStringLiteral("the scheduler is not running");
         return false;
     }
     if (queues_.contains(name)) return true;
-    const QString ppd = cups_dir() + QLatin1Char('/') + ppd_file;
-    if (!QFile::exists(ppd)) {
+    if (ppd.isEmpty() || !QFile::exists(ppd)) {
         error_ = QStringLiteral("no PPD ") + ppd;
         return false;
     }

@@ -57,7 +57,8 @@ class CupsScheduler {
     int pid() const { return pid_; }  // the scheduler's process (its CPU time, its filters')
     // Adds a queue when it is not there yet.
     bool add_queue(const QString& name, int dpi);
-    // A raster queue from cups/parumoka-raster-RESOLUTION.ppd ("203", "300", "300x600").
+    // A raster queue from cups/parumoka-raster-RESOLUTION.ppd ("203", "300", "300x600"),
+    // or, for a head with no file there ("133", "600"), the 203 dpi file at that resolution.
     bool add_raster_queue(const QString& name, const QString& resolution);
     // A queue on one of CUPS' own drivers, as a shop adds its label printer
     // ("drv:///sample.drv/zebraep2.ppd"); its jobs land as the printer language
@@ -109,6 +110,8 @@ class CupsScheduler {
 
   private:
     bool run_lpadmin(const QStringList& args);
+    bool add_queue_at(const QString& name, const QString& ppd);
+    QString raster_ppd_at(const QString& resolution);
 
     bool made_folder_ = false;
     // What start() points at the scheduler, put back when it stops.
