@@ -31,6 +31,9 @@ struct ComposerRun {
     // The turned label's right-hand column (barcode, recycle marks) is in use,
     // which narrows every block.
     bool right_column = false;
+    // Where the upright label's printed barcode ends across, its digits
+    // included (0: none drawn): the captions beside it stand after it.
+    double barcode_end = 0;
 
     render::LabelJob& job() const { return run.job; }
     const render::LabelGeometry& geometry() const { return render::label_geometry(format); }

@@ -1,6 +1,7 @@
 #include "compose/portrait_marks.h"
 
 #include <QFontDatabase>
+#include <cmath>
 
 #include "compose/recycle_marks.h"
 #include "render/jan_barcode.h"
@@ -11,6 +12,16 @@ namespace {
 
 void print_caption(PortraitRun& run, int32_t x, int32_t y, const QString& text) {
     render::print_label_text(run.run, float(x), float(y), text, render::kLabelFace, 0, 0, 6);
+}
+
+// A head whose whole dots make the barcode longer than its layout puts the
+// caption beside it after the printed symbol, two dots clear of it.
+int32_t caption_x(PortraitRun& run, int32_t x) {
+    const render::LabelCanvas* canvas = render::page1_canvas(run.run);
+    if (!canvas || run.barcode_end <= 0) return x;
+    const render::CanvasGrid grid = canvas->grid();
+    const double clear = run.barcode_end + (grid.whole_dots ? 2 * grid.twips_x : 0);
+    return clear > x ? static_cast<int32_t>(std::ceil(clear)) : x;
 }
 
 // A mark picture that is missing or unreadable is left out; its captions still print.
@@ -65,9 +76,13 @@ void place_portrait_barcode(PortraitRun& run) {
         if (!job.printing()) run.run.targets.show_message(kBarcodeNoRoomMessage);
         return;
     }
+    // A single mark's picture stands beside the bars of rows 3 and 5: the
+    // printed bars end before it.
+    const double room_end = place->row == 3 || place->row == 5 ? job.portrait_origin_x + kMarkPictureX : 0.0;
     if (!job.printing()) {
-        render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, render::kJanModule,
-                                 place->bar_height, render::kJanGuardExtension);
+        run.barcode_end =
+            render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, render::kJanModule,
+                                     place->bar_height, render::kJanGuardExtension, room_end);
         return;
     }
     render::LabelCanvas* canvas = render::page1_canvas(run.run);
@@ -78,8 +93,9 @@ void place_portrait_barcode(PortraitRun& run) {
         canvas->set_font(render::kLabelFace, run.last_text_points, run.last_text_bold, false, underline);
         return;
     }
-    render::draw_jan_barcode(run.run, place->bars_x, place->bars_y, code, render::kJanModule,
-                             place->bar_height, render::kJanGuardExtension);
+    run.barcode_end =
+        render::draw_jan_barcode(run.run, place->bars_x, place->bars_y, code, render::kJanModule,
+                                 place->bar_height, render::kJanGuardExtension, room_end);
 }
 
 CaptionRows split_recycle_caption(const QString& caption) {
@@ -117,19 +133,19 @@ void draw_single_recycle_mark(PortraitRun& run, const QString& picture) {
     bool drawn = false;
     if (caption1.isEmpty() && caption2.isEmpty()) {
         if (bottom < 3153) {
-            paint_mark(run, picture, x + 1750, y + (bottom > 3110 ? 3150 : 3070), 350, 310);
+            paint_mark(run, picture, x + kMarkPictureX, y + (bottom > 3110 ? 3150 : 3070), 350, 310);
             drawn = true;
         }
     } else if (caption2.isEmpty()) {
         if (bottom < 3023) {
-            paint_mark(run, picture, x + 1750, y + 3070, 350, 310);
-            print_caption(run, x + 1650, y + 3412, caption1);
+            paint_mark(run, picture, x + kMarkPictureX, y + 3070, 350, 310);
+            print_caption(run, caption_x(run, x + 1650), y + 3412, caption1);
             drawn = true;
         }
     } else if (bottom < 2973) {
-        paint_mark(run, picture, x + 1750, y + 2932, 350, 310);
-        print_caption(run, x + 1650, y + 3260, caption1);
-        print_caption(run, x + 1650, y + 3380, caption2);
+        paint_mark(run, picture, x + kMarkPictureX, y + 2932, 350, 310);
+        print_caption(run, caption_x(run, x + 1650), y + 3260, caption1);
+        print_caption(run, caption_x(run, x + 1650), y + 3380, caption2);
         drawn = true;
     }
     if (!drawn && !job.printing()) run.run.targets.show_message(kMarkNoRoomMessage);

@@ -21,6 +21,9 @@ inline const QString kMarkPairNoRoomMessage = QStringLiteral(
     "表示スペースが足りない為、リサイクルマークの表示が行えませんでした\r３行以上の空きスペースを確保して下さ"
     "い。");
 
+// A single recycle mark's picture stands this far right of the label origin.
+inline constexpr int32_t kMarkPictureX = 1750;
+
 // Where the barcode goes, or nothing when the code has no row or no room.
 struct BarcodePlace {
     int row = 0;         // 1 to 5

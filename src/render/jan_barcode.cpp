@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "platform/numbers.h"
@@ -85,6 +86,7 @@ double layout_pitch(int32_t module, bool turned) {
 constexpr int kDigitsInset = 110;
 constexpr int kDigitsDrop = 20;
 constexpr int kDigitsPoints = 8;
+constexpr double kTwipsPerPoint = 20;
 // The printed bars start this far left of their module positions.
 constexpr int kPrintedBarLead = 3;
 // Turned, the digits stand this far right of the bars, and this far back down
@@ -125,18 +127,42 @@ std::optional<double> printed_digits_scale(int32_t module, int dots, double twip
     return printed / pitch;
 }
 
+// The whole dots a module gets: the rounded module, or, where rounding makes
+// the symbol longer than the layout's and so runs it off its room (the page,
+// or what the caller has standing beside it) while the layout's symbol would
+// have kept inside, the largest whole-dot module that keeps it there.
+// `fits(k)` tells whether the symbol on k dots a module keeps inside.
+int module_that_fits(int32_t module, double twips_per_dot, bool turned, bool layout_fits,
+                     const std::function<bool(int)>& fits) {
+    int n = printed_module_dots(module, twips_per_dot);
+    if (!layout_fits || n * twips_per_dot <= layout_pitch(module, turned)) return n;
+    while (n > 1 && !fits(n)) --n;
+    return n;
+}
+
+// Digits the head draws under this many dots high come out of its dots with
+// strokes of one dot, which break up or close: they are emboldened a dot.
+constexpr int kBoldBelowDots = 16;
+
 PlacedJan place_upright(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
                         int32_t char_pitch) {
     PlacedJan placed;
     const bool drawn = encodable_length(r.jan);
     const double t = grid.twips_x;
-    const int n = grid.whole_dots ? printed_module_dots(r.module, t) : 0;
-    placed.module_dots = n;
     // On the head every module is a whole number of dots, on a pitch of whole
     // dots, from the dot where the first printed bar starts: a scanner reads
     // the widths of bars and spaces, and a twips pitch would make each a dot
     // wider or narrower by where it fell.
-    const int first = n ? dot_of(r.x - kPrintedBarLead, t) : 0;
+    const int first = grid.whole_dots ? dot_of(r.x - kPrintedBarLead, t) : 0;
+    double limit = grid.page_width > 0 ? grid.page_width : 0;
+    if (r.room_end > 0) limit = limit > 0 ? std::min(limit, r.room_end) : r.room_end;
+    const auto size = static_cast<int>(modules.size());
+    const int n = grid.whole_dots
+                      ? module_that_fits(r.module, t, false,
+                                         limit > 0 && r.x + size * layout_pitch(r.module, false) <= limit,
+                                         [&](int k) { return (first + k * size) * t <= limit; })
+                      : 0;
+    placed.module_dots = n;
     JanDigits& digits = placed.digits;
     digits.text = barcode_digits_text(r.jan);
     digits.y = static_cast<float>(r.y + r.bar_extent + kDigitsDrop);
@@ -154,8 +180,12 @@ PlacedJan place_upright(const JanRequest& r, const QString& modules, const Canva
                                label_text_advance(char_pitch, digits.size, static_cast<int>(gap + 1))) /
                               2;
         const double centre_guard = (first + kCentreGuardMiddle * n) * t;
-        digits.x = static_cast<float>(centre_guard - to_gap);
+        digits.bold = digits.size * kTwipsPerPoint / t < kBoldBelowDots;
+        // An emboldened glyph reaches a dot further right: half of it goes
+        // back, so both groups keep clear of the guard between them.
+        digits.x = static_cast<float>(centre_guard - to_gap - (digits.bold ? t / 2 : 0));
     }
+    placed.end = digits.x + label_text_advance(char_pitch, digits.size, static_cast<int>(digits.text.size()));
     if (!drawn) return placed;
     double x = r.x;
     for (int m = 1; m <= modules.size(); ++m) {
@@ -172,6 +202,7 @@ PlacedJan place_upright(const JanRequest& r, const QString& modules, const Canva
         }
         x += layout_pitch(r.module, false);
     }
+    placed.end = std::max(placed.end, placed.bars.back().x2);
     return placed;
 }
 
@@ -182,9 +213,14 @@ PlacedJan place_turned(const JanRequest& r, const QString& modules, const Canvas
     // The same rule as upright, down the page: module 1 on the dot that holds
     // y, each module after it n whole dots higher.
     const double ty = grid.twips_y;
-    const int n = grid.whole_dots ? printed_module_dots(r.module, ty) : 0;
+    const int first = grid.whole_dots ? dot_of(r.y, ty) : 0;
+    const auto size = static_cast<int>(modules.size());
+    // Turned, the symbol grows up the page from y, towards its top edge.
+    const int n = grid.whole_dots ? module_that_fits(r.module, ty, true,
+                                                     r.y - (size - 1) * layout_pitch(r.module, true) >= 0,
+                                                     [&](int k) { return first - k * (size - 1) >= 0; })
+                                  : 0;
     placed.module_dots = n;
-    const int first = n ? dot_of(r.y, ty) : 0;
     int32_t y = r.y;
     for (int m = 1; m <= modules.size(); ++m) {
         if (drawn && modules[m - 1] == u'1') {
@@ -248,16 +284,17 @@ PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, i
                           : place_upright(request, modules, grid, char_pitch);
 }
 
-void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                      int32_t bar_height, int32_t guard_ext) {
+double draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
+                        int32_t bar_height, int32_t guard_ext, double room_end) {
     LabelCanvas& canvas = page1_canvas(run, PreviewKind::Portrait);
-    const PlacedJan placed = place_jan_barcode({x, y, jan, module, bar_height, guard_ext, false},
+    const PlacedJan placed = place_jan_barcode({x, y, jan, module, bar_height, guard_ext, false, room_end},
                                                canvas.grid(), run.job.char_pitch, {});
     const JanDigits& d = placed.digits;
     // The digits first, through the text writer, on the same target as the bars.
     print_label_text(run, static_cast<float>(d.x), static_cast<float>(d.y), d.text, kLabelFace, d.bold, 0,
                      d.size);
     for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
+    return placed.end;
 }
 
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,

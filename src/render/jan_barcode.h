@@ -41,6 +41,8 @@ struct JanRequest {
     int32_t bar_extent = 0;
     int32_t guard_ext = kJanGuardExtension;
     bool turned = false;
+    // Upright, the x the bars must end before (what stands beside the symbol); 0: the page's edge.
+    double room_end = 0;
 };
 
 // A bar as fill_box takes it, in label twips.
@@ -61,6 +63,8 @@ struct PlacedJan {
     std::vector<JanBar> bars;
     JanDigits digits;
     int module_dots = 0;  // each module's dots on a whole-dot grid; 0 off one
+    // Upright, the x where the printed bars and digits end.
+    double end = 0;
 };
 
 // How far a turned text reaches along its line on the canvas, in twips.
@@ -73,9 +77,11 @@ using TurnedAdvance = std::function<double(const QString& text, int height, bool
 PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, int32_t char_pitch,
                             const TurnedAdvance& advance);
 
-// Upright symbol, digits below; x is the left edge of module 1, y the top of the bars.
-void draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                      int32_t bar_height, int32_t guard_ext);
+// Upright symbol, digits below; x is the left edge of module 1, y the top of
+// the bars, which end before room_end (0: the page's edge). Gives back the x
+// where the printed bars and digits end.
+double draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
+                        int32_t bar_height, int32_t guard_ext, double room_end = 0);
 // Turned symbol, bars stacked upwards from y (module 1 lowest), digits to the right reading upwards.
 void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
                               int32_t bar_length, int32_t guard_ext);

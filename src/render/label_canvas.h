@@ -42,6 +42,9 @@ struct CanvasGrid {
     double twips_x = 1;
     double twips_y = 1;
     bool whole_dots = false;
+    // The page the grid covers, in twips; 0 where the canvas has no edge to keep to.
+    double page_width = 0;
+    double page_height = 0;
 };
 
 class LabelCanvas {

@@ -121,7 +121,10 @@ QPainter* PrinterCanvas::begin_painting() {
 void PrinterCanvas::end_painting(QPainter*) {}
 
 // The head's own dots, which every bar and every printed module lands on whole.
-CanvasGrid PrinterCanvas::grid() const { return {units_per_dot_x(), units_per_dot_y(), true}; }
+CanvasGrid PrinterCanvas::grid() const {
+    const QSizeF page = page_twips();
+    return {units_per_dot_x(), units_per_dot_y(), true, page.width(), page.height()};
+}
 
 double PrinterCanvas::units_per_dot_x() const { return twips_per_dot_x(printer_); }
 double PrinterCanvas::units_per_dot_y() const { return twips_per_dot_y(printer_); }

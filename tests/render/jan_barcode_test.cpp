@@ -428,3 +428,93 @@ TEST(DrawJanBarcode, EveryCodeDrawsTheStandardsSymbol) {
         }
     }
 }
+
+namespace {
+
+// A head's grid over a 45 x 65 mm page, as a printer canvas gives it.
+CanvasGrid head_grid(int dpi) {
+    CanvasGrid g = dot_grid(dpi, dpi);
+    g.page_width = 45 * 1440 / 25.4;
+    g.page_height = 65 * 1440 / 25.4;
+    return g;
+}
+
+int dot_at(double twips, double t) { return static_cast<int>(std::floor(twips / t)); }
+
+struct HeadCase {
+    int dpi;
+    int module_dots;   // the rounded module, room enough
+    int fitted_dots;   // upright, with a picture 1600 twips on; turned from y 1600
+    bool bold_digits;  // the upright digits are emboldened
+    bool scaled;       // the digits follow a symbol other than the layout's
+};
+// From the rounded module at every head (1.46 dots at 150, 1.56 at 160, 3.5
+// at 360) to the module that keeps the symbol where the layout's fitted.
+constexpr HeadCase kHeads[] = {
+    {133, 1, 1, true, true},   {150, 1, 1, true, true},   {160, 2, 1, false, true},
+    {180, 2, 2, false, true},  {203, 2, 2, false, false}, {240, 2, 2, false, true},
+    {300, 3, 3, false, false}, {305, 3, 3, false, false}, {360, 4, 4, false, true},
+    {600, 6, 6, false, false},
+};
+
+}  // namespace
+
+// place on every head: whole-dot bars on one pitch, the digits under the
+// printed symbol and clear of its guards by two dots, the module that fits.
+TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
+    const QString code = QStringLiteral("4901234567894");
+    const QString modules = module_string(code);
+    for (const HeadCase& h : kHeads) {
+        SCOPED_TRACE(h.dpi);
+        const CanvasGrid grid = head_grid(h.dpi);
+        const double t = grid.twips_x;
+        JanRequest upright{150, 3020, code, kJanModule, 350, kJanGuardExtension, false};
+        const PlacedJan p = place_jan_barcode(upright, grid, 74, {});
+        EXPECT_EQ(p.module_dots, h.module_dots);
+        ASSERT_EQ(static_cast<int>(p.bars.size()), ones(modules));
+        const int first = dot_at(p.bars.front().x1, t);
+        for (const JanBar& b : p.bars) {
+            EXPECT_EQ(dot_at(b.x2, t) - dot_at(b.x1, t) + 1, h.module_dots);
+            EXPECT_EQ((dot_at(b.x1, t) - first) % h.module_dots, 0);
+        }
+        const int last = dot_at(p.bars.back().x2, t);
+        EXPECT_EQ(last - first + 1, 95 * h.module_dots);
+        // The digits' cells stand under the printed symbol; where they follow
+        // a symbol other than the layout's, their gap is centred on its centre guard.
+        const JanDigits& d = p.digits;
+        EXPECT_EQ(d.bold, h.bold_digits);
+        EXPECT_GE(d.x + label_text_advance(74, d.size, 1), p.bars.front().x1);
+        EXPECT_LE(dot_at(d.x + label_text_advance(74, d.size, 15), t), last + 2 * h.module_dots);
+        const double gap_left = d.x + label_text_advance(74, d.size, 7);
+        const double gap_right = d.x + label_text_advance(74, d.size, 8);
+        // Modules 47 to 49, the centre guard's bars and the space between.
+        const double guard_middle = (first + 47.5 * h.module_dots) * t;
+        if (h.scaled) {
+            EXPECT_NEAR((gap_left + gap_right) / 2, guard_middle, t);
+        }
+        EXPECT_GE(p.end, p.bars.back().x2);
+
+        // Something 1600 twips on: a rounded module that would run into it gives way.
+        upright.room_end = 150 + 1600;
+        const PlacedJan fitted = place_jan_barcode(upright, grid, 74, {});
+        EXPECT_EQ(fitted.module_dots, h.fitted_dots);
+        EXPECT_LE(fitted.bars.back().x2, upright.room_end);
+
+        // Turned from 1600 twips down: the symbol stays on the page.
+        const JanRequest turned{3000, 1600, code, kJanModule, 350, kJanGuardExtension, true};
+        const PlacedJan r = place_jan_barcode(turned, grid, 74, {});
+        EXPECT_EQ(r.module_dots, h.fitted_dots);
+        double top = 1e9;
+        for (const JanBar& b : r.bars) top = std::min(top, b.y1);
+        EXPECT_GE(top, 0);
+        EXPECT_EQ(r.digits.text, barcode_digits_text(code));
+        EXPECT_TRUE(r.digits.bold);
+    }
+    // Off a whole-dot grid the layout's twips stand: 14.2 a module upright, 14 turned.
+    const PlacedJan preview = place_jan_barcode({530, 3070, code, 14, 350, 40, false}, CanvasGrid{}, 74, {});
+    EXPECT_EQ(preview.module_dots, 0);
+    EXPECT_NEAR(preview.bars.back().x1, 530 + 94 * 14.2, 1e-9);
+    EXPECT_EQ(preview.digits.x, 640);
+    EXPECT_EQ(preview.digits.size, 8);
+    EXPECT_FALSE(preview.digits.bold);
+}
