@@ -15,8 +15,10 @@
 #include "issue_fixture.h"
 #include "print/job_factory.h"
 #include "recording_targets.h"
+#include "render/jan_barcode.h"
 #include "store/product_file.h"
 #include "support/cups_scheduler.h"
+#include "support/epl2_reader.h"
 #include "support/label_scan.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
@@ -130,7 +132,7 @@ class IssuedLabel : public ::testing::Test {
     // The window again, printing on the raster queue's 45 x 65 mm stock with
     // offsets for pages of the label's own size.
     void use_raster_queue(const QString& collate_copies) { use_queue(kRaster, collate_copies); }
-    void use_queue(const QString& queue, const QString& collate_copies) {
+    void use_queue(const QString& queue, const QString& collate_copies, QSizeF stock = QSizeF(45, 65)) {
         delete window.data();
         frame::UserSettings s = frame::read_settings().values;
         s.printer_name = queue;
@@ -144,7 +146,8 @@ class IssuedLabel : public ::testing::Test {
             ASSERT_TRUE(session->select_printer(queue));
             const print::PaperCatalog papers = session->papers();
             for (const auto& paper : papers.entries())
-                if (paper.size_mm == QSizeF(45, 65))
+                if (std::abs(paper.size_mm.width() - stock.width()) < 0.01 &&
+                    std::abs(paper.size_mm.height() - stock.height()) < 0.01)
                     s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));
         }
         ASSERT_TRUE(frame::write_settings(s));
@@ -369,3 +372,110 @@ TEST_F(IssuedLabel, AJobItsBackendFailsIsToldWithTheBackendsReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The symbol's bars on a printed label: ink that stands at least `tall` dots
+// high and no wider than `narrow`, which is each bar alone, a solid box, when
+// nothing else touches it. A digit or a caption joined to a bar makes it no box.
+struct BarsFound {
+    int boxes = 0;
+    int joined = 0;
+};
+BarsFound bars_of(const QImage& label, int tall, int narrow) {
+    const QImage page = label.convertToFormat(QImage::Format_Grayscale8);
+    QList<bool> seen(page.width() * page.height(), false);
+    const auto dark = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < page.width() && y < page.height() && page.constScanLine(y)[x] < 128;
+    };
+    BarsFound found;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (!dark(x, y) || seen[y * page.width() + x]) continue;
+            QList<QPoint> todo{{x, y}};
+            seen[y * page.width() + x] = true;
+            QRect bounds;
+            int dots = 0;
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                bounds |= QRect(p, QSize(1, 1));
+                ++dots;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q(p.x() + dx, p.y() + dy);
+                        if (!dark(q.x(), q.y()) || seen[q.y() * page.width() + q.x()]) continue;
+                        seen[q.y() * page.width() + q.x()] = true;
+                        todo.append(q);
+                    }
+            }
+            if (bounds.height() < tall || bounds.width() > narrow) continue;
+            if (dots == bounds.width() * bounds.height())
+                ++found.boxes;
+            else
+                ++found.joined;
+        }
+    return found;
+}
+
+int bars_in(const QString& code) {
+    const QString modules = render::module_string(code);
+    int bars = 0;
+    for (int m = 0; m < modules.size(); ++m) bars += modules[m] == u'1' && (m == 0 || modules[m - 1] == u'0');
+    return bars;
+}
+
+}  // namespace
+
+// Every format with a JAN-13 and a JAN-8 beside a captioned mark and alone,
+// issued through the window with the same offsets on heads whose whole dots
+// put the printed module far from the layout's 14 twips (or, at 160 dpi, run a
+// rounded symbol off its room), and through CUPS' EPL2 label driver: every
+// label is printed, every code reads back exactly, and every bar stands alone,
+// no digit or caption joined to it.
+TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
+    struct Head {
+        QString queue;
+        QString raster;  // "" for the EPL2 driver
+        int dpi;
+    };
+    const Head heads[] = {{"heads_133", "133", 133}, {"heads_150", "150", 150}, {"heads_160", "160", 160},
+                          {"heads_180", "180", 180}, {"heads_240", "240", 240}, {"heads_360", "360", 360},
+                          {"heads_epl2", "", 203}};
+    CupsScheduler& cups = CupsScheduler::shared();
+    for (const Head& h : heads)
+        ASSERT_TRUE(h.raster.isEmpty() ? cups.add_driver_queue(h.queue, "drv:///sample.drv/zebraep2.ppd")
+                                       : cups.add_raster_queue(h.queue, h.raster))
+            << cups.error().toStdString();
+    QList<store::ProductRecord> products;
+    const QStringList codes = {"4901234567894", "49123456", "4569951116179", "45678905"};
+    for (int i = 0; i < codes.size(); ++i) {
+        auto p = issue_product(QStringLiteral("%1").arg(i + 1, 4, 10, QChar(u'0')),
+                               QStringLiteral("品名:クッキー"),
+                               i < 2 ? QStringLiteral("65×45(タテ)") : QStringLiteral("65×45(ヨコ)"));
+        p.barcode = codes[i];
+        p.recycle_mark = i % 2 == 0 ? QStringLiteral("プラ") : QStringLiteral("なし");
+        p.recycle_caption1 = i % 2 == 0 ? QStringLiteral("容器") : QString();
+        products << p;
+    }
+    write_products(folder, products);
+    for (const Head& h : heads) {
+        use_queue(h.queue, frame::kCollateOn, h.raster.isEmpty() ? QSizeF(57.15, 101.6) : QSizeF(45, 65));
+        for (int i = 0; i < codes.size(); ++i) {
+            const std::string name = (h.queue + "-" + codes[i]).toStdString();
+            issue_run(QString::number(i + 1), "1");
+            const auto out = cups.wait_for_job_output(h.queue);
+            ASSERT_TRUE(out) << name;
+            const QStringList pages =
+                h.raster.isEmpty() ? epl2_to_png(*out, test_output_dir(), QString::fromStdString(name),
+                                                 static_cast<int>(101.6 * h.dpi / 25.4 + 0.5))
+                                   : raster_to_png(*out, test_output_dir(), QString::fromStdString(name));
+            ASSERT_EQ(pages.size(), 1) << name;
+            EXPECT_EQ(scan_barcode(pages[0]), codes[i]) << name;
+            // The plain bars are 350 twips long; a bar is at most four modules of up to four dots.
+            const BarsFound bars = bars_of(QImage(pages[0]), 300 * h.dpi / 1440, 4 * 4 + 2);
+            EXPECT_EQ(bars.joined, 0) << name;
+            EXPECT_EQ(bars.boxes, bars_in(codes[i])) << name;
+        }
+    }
+    EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
+}
