@@ -4,12 +4,12 @@
 #include <QTemporaryDir>
 
 #include "bench_product.h"
-#include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue/issue_run.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "render/label_job.h"
+#include "settings/user_settings.h"
 
 // A working folder with user.dat printing on `queue` and a product file of
 // 0001 to 0300, the whole range the dump print walks.
@@ -18,12 +18,12 @@ struct Shop {
     QString settings = dir.filePath("user.dat");
     QString products = dir.filePath(store::kProductFileName);
     explicit Shop(const QString& queue) {
-        frame::UserSettings s;
+        settings::UserSettings s;
         s.printer_name = queue;
-        s.storage_place = frame::kStorageDisk;
+        s.storage_place = settings::kStorageDisk;
         s.portrait_offset_x = "0";
         s.portrait_offset_y = "0";
-        frame::write_settings(s, settings);
+        settings::write_settings(s, settings);
         QList<QByteArray> lines{platform::to_cp932(store::ProductFileHeader)};
         for (int n = 1; n <= issue::kDumpLastNumber; ++n)
             lines << platform::to_cp932(store::product_record_line(bench_product(n)));

@@ -10,7 +10,6 @@
 #include "bench_process.h"
 #include "bench_shop.h"
 #include "compose/label_run.h"
-#include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue/issue_run.h"
 #include "platform/cp932.h"
@@ -19,6 +18,7 @@
 #include "platform/program.h"
 #include "print/printer.h"
 #include "render/window_targets.h"
+#include "settings/user_settings.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
 #include "support/cups_scheduler.h"
@@ -129,7 +129,7 @@ void BM_DocumentSteps(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         double t = cpu_ms();
-        const frame::UserSettings s = frame::read_settings(rig.shop.settings).values;
+        const settings::UserSettings s = settings::read_settings(rig.shop.settings).values;
         render::LabelJob job;
         issue::put_settings(job, s);
         rig.session->select_printer(s.printer_name);

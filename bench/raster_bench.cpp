@@ -14,7 +14,6 @@
 
 #include "bench_process.h"
 #include "bench_shop.h"
-#include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue/issue_run.h"
 #include "platform/cp932.h"
@@ -26,6 +25,7 @@
 #include "print/job_factory.h"
 #include "print/printer.h"
 #include "render/window_targets.h"
+#include "settings/user_settings.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
 #include "support/cups_scheduler.h"

@@ -3,24 +3,24 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "frame/user_settings.h"
 #include "fuzz_input.h"
+#include "settings/user_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
-    static const QString path = dir.filePath(frame::kSettingsFile);
+    static const QString path = dir.filePath(settings::kSettingsFile);
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(fuzz_bytes(data, size));
     }
-    const frame::SettingsRead r = frame::read_settings(path);
-    FUZZ_CHECK(r.items_read >= 0 && r.items_read <= frame::UserSettings::kItems);
-    const frame::UserSettings& s = r.values;
+    const settings::SettingsRead r = settings::read_settings(path);
+    FUZZ_CHECK(r.items_read >= 0 && r.items_read <= settings::UserSettings::kItems);
+    const settings::UserSettings& s = r.values;
     for (int32_t offset : {s.portrait_x(), s.portrait_y(), s.landscape_x(), s.landscape_y()})
-        FUZZ_CHECK(offset >= -frame::UserSettings::kOffsetLimit &&
-                   offset <= frame::UserSettings::kOffsetLimit);
-    (void)frame::completed_paper_number(s.paper_number);
+        FUZZ_CHECK(offset >= -settings::UserSettings::kOffsetLimit &&
+                   offset <= settings::UserSettings::kOffsetLimit);
+    (void)settings::completed_paper_number(s.paper_number);
     (void)s.printer_chosen();
     return 0;
 }

@@ -12,7 +12,6 @@
 #include "editor/field_titles.h"
 #include "editor/registration_helpers.h"
 #include "frame/kakunin.h"
-#include "frame/user_settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
@@ -23,6 +22,7 @@
 #include "render/check_digits.h"
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
+#include "settings/user_settings.h"
 #include "store/product_store.h"
 
 namespace editor {
@@ -267,7 +267,7 @@ void S_Touroku::set_up_keyboard() {
 }
 
 void S_Touroku::on_load() {
-    const frame::SettingsRead settings = frame::read_settings();
+    const settings::SettingsRead settings = settings::read_settings();
     printer_ = print::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
         platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));

@@ -5,9 +5,9 @@
 
 #include "frame/preset_strings.h"
 #include "frame/screen_flow.h"
-#include "frame/user_settings.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "settings/user_settings.h"
 
 namespace frame {
 namespace {
@@ -93,25 +93,25 @@ void MainMenu::run_startup() {
     centre();
     Label2->setText(kVersionText);
 
-    switch (ensure_settings_file()) {
-        case EnsureSettings::Unchanged:
+    switch (settings::ensure_settings_file()) {
+        case settings::EnsureSettings::Unchanged:
             break;
-        case EnsureSettings::Created:
+        case settings::EnsureSettings::Created:
             show_settings();
             break;
-        case EnsureSettings::Completed:
+        case settings::EnsureSettings::Completed:
             platform::show_ok(this,
                               QStringLiteral("Ver1.07d以前の印刷設定情報を、Ver1.08以降用に変更しました"));
             break;
-        case EnsureSettings::CompleteFailed:
-        case EnsureSettings::CreateFailed:
+        case settings::EnsureSettings::CompleteFailed:
+        case settings::EnsureSettings::CreateFailed:
             platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を書き込めませんでした"));
             break;
-        case EnsureSettings::Unreadable:
+        case settings::EnsureSettings::Unreadable:
             break;  // reported below, the program cannot go on
     }
 
-    SettingsRead settings = read_settings();
+    settings::SettingsRead settings = settings::read_settings();
     if (!settings.ok()) {
         platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を読み込めませんでした") +
                                     platform::CR + QStringLiteral("ソフトウェアを終了します"));

@@ -49,7 +49,7 @@ QString clean_settings_item(const QString& text) {
 }
 
 bool storage_place_changed(const QString& loaded, const QString& chosen) {
-    return (loaded == kStorageDisk) != (chosen == kStorageDisk);
+    return (loaded == settings::kStorageDisk) != (chosen == settings::kStorageDisk);
 }
 
 Settei::Settei() {
@@ -68,7 +68,7 @@ Settei::Settei() {
 
     Label13 = make_label(this, QStringLiteral("使用用紙番号"));
     place(Label13, 870, 1230, 1605, 315);
-    Label14 = make_label(this, kDriverPaper);
+    Label14 = make_label(this, settings::kDriverPaper);
     Label14->setAlignment(Qt::AlignCenter);
     Label14->setFrameShape(QFrame::Box);
     place(Label14, 2460, 1200, 675, 315);
@@ -91,16 +91,16 @@ Settei::Settei() {
 
     Label9 = make_label(this, QStringLiteral("部単位印刷"));
     place(Label9, 1110, 3390, 1365, 255);
-    Combo2 = make_list(this, {kCollateOff, kCollateOn});
+    Combo2 = make_list(this, {settings::kCollateOff, settings::kCollateOn});
     place(Combo2, 2460, 3330, 1215, 360);
     Label11 = make_label(this, QStringLiteral("商品情報の保存先"));
     place(Label11, 360, 3840, 2115, 315);
-    Combo3 = make_list(this, {kStorageUsb, kStorageDisk});
+    Combo3 = make_list(this, {settings::kStorageUsb, settings::kStorageDisk});
     place(Combo3, 2460, 3780, 2565, 360);
     Label15 = make_label(this, QStringLiteral("ラベル縦書き時の　バーコード生成方法"), 9.75);
     Label15->setWordWrap(true);
     place(Label15, 330, 4200, 2115, 375);
-    Combo4 = make_list(this, {kBarcodeBars, kBarcodeFont});
+    Combo4 = make_list(this, {settings::kBarcodeBars, settings::kBarcodeFont});
     place(Combo4, 2460, 4230, 3435, 360);
 
     Label12 = make_label(this, QStringLiteral("補助機能"));
@@ -161,7 +161,7 @@ void Settei::apply_printer_model_defaults(int with_values) {
 void Settei::load_settings_screen() {
     centre();
     Label4->setText(kSkip);
-    const UserSettings s = read_settings().values;
+    const settings::UserSettings s = settings::read_settings().values;
     loaded_storage_place_ = s.storage_place;
 
     set_printer_name(s.printer_name);
@@ -195,7 +195,7 @@ void Settei::save_settings() {
     for (QLineEdit* box : {Text2, Text3, Text5, Text4}) box->setText(clean_settings_item(box->text()));
     if (Combo1->currentText().isEmpty()) return;
 
-    UserSettings s;
+    settings::UserSettings s;
     s.printer_name = Combo1->currentText();
     s.portrait_offset_x = Text2->text();
     s.portrait_offset_y = Text3->text();
@@ -205,7 +205,7 @@ void Settei::save_settings() {
     s.barcode_method = Combo4->currentText();
     s.landscape_offset_x = Text5->text();
     s.landscape_offset_y = Text4->text();
-    if (!write_settings(s)) {
+    if (!settings::write_settings(s)) {
         platform::show_ok(this, QStringLiteral("設定ファイル(user.dat)を書き込めませんでした"));
         return;
     }
@@ -234,7 +234,7 @@ void Settei::save_settings() {
 }
 
 void Settei::leave_settings() {
-    if (Combo1->currentText() == kNoPrinter) {
+    if (Combo1->currentText() == settings::kNoPrinter) {
         platform::show_ok(this, QStringLiteral("プリンターが選択されていません") + platform::CR +
                                     platform::CR +
                                     QStringLiteral("メインメニューに戻らず、ソフトウェアを終了します"));

@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/window.h"
+#include "settings/user_settings.h"
 
 namespace frame {
 

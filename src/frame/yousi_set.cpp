@@ -3,11 +3,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "frame/user_settings.h"
 #include "frame/work_bar.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
+#include "settings/user_settings.h"
 
 namespace frame {
 namespace {
@@ -72,7 +72,7 @@ Yousi_Set::Yousi_Set(const QString& printer_name, PaperNumberHandoff handoff)
 
     connect(Command1, &QPushButton::clicked, this, [this] { choose_selected(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { choose_selected(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { finish(kDriverPaper); });
+    connect(Command3, &QPushButton::clicked, this, [this] { finish(settings::kDriverPaper); });
     connect(Command2, &QPushButton::clicked, this, [this] { finish(std::nullopt); });
 }
 

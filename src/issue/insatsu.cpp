@@ -7,7 +7,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "frame/user_settings.h"
 #include "issue/expiry_display.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -21,6 +20,7 @@
 #include "print/printer.h"
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
+#include "settings/user_settings.h"
 #include "store/product_store.h"
 
 namespace issue {
@@ -265,7 +265,7 @@ void insatsu::on_load() {
     const QDateTime now = platform::now();
     for (int k = 0; k < 5; ++k) base_boxes()[k]->setText(current_part_text(now, k));
 
-    const frame::UserSettings settings = frame::read_settings().values;
+    const settings::UserSettings settings = settings::read_settings().values;
     runner_->take_settings(settings);
     if (!printer_->select_printer(settings.printer_name)) {
         platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));

@@ -52,7 +52,7 @@ IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& t
       parent_(message_parent),
       settings_path_(std::move(settings_path)) {}
 
-void put_settings(render::LabelJob& job, const frame::UserSettings& s) {
+void put_settings(render::LabelJob& job, const settings::UserSettings& s) {
     job.portrait_origin_x = s.portrait_x();
     job.portrait_origin_y = s.portrait_y();
     job.landscape_origin_x = s.landscape_x();
@@ -88,7 +88,7 @@ bool IssueRunner::choose_printer(const QString& name) {
 
 RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
                                      const std::optional<store::ProductRecord>& record) {
-    const frame::UserSettings settings = frame::read_settings(settings_path_).values;
+    const settings::UserSettings settings = settings::read_settings(settings_path_).values;
     take_settings(settings);
     if (!choose_printer(settings.printer_name)) {
         tell(render::driver_missing_message(render::MissingDriverAt::PrintRun));
@@ -121,7 +121,7 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
 
     render::LabelRun run{job_, printer_, targets_};
     bool paged = true;
-    if (job_.collate_copies == frame::kCollateOn) {
+    if (job_.collate_copies == settings::kCollateOn) {
         for (int32_t copy = 1; copy <= job_.print_count; ++copy) {
             compose::run_label_job(run);
             if (platform::program_ending()) return RunOutcome::Ended;

@@ -6,11 +6,11 @@
 #include <optional>
 #include <utility>
 
-#include "frame/user_settings.h"
 #include "issue/issue_fields.h"
 #include "print/job_states.h"
 #include "render/label_canvas.h"
 #include "render/label_job.h"
+#include "settings/user_settings.h"
 #include "store/product_file.h"
 
 class QWidget;
@@ -55,7 +55,7 @@ enum class RunOutcome {
 };
 
 // The user's settings that shape a label: origins, collation, paper, barcode method.
-void put_settings(render::LabelJob& job, const frame::UserSettings& settings);
+void put_settings(render::LabelJob& job, const settings::UserSettings& settings);
 
 // The print and preview runs of the issuing window as plain code over the
 // printer layer: the window hands in its boxes and the loaded record and acts
@@ -63,10 +63,10 @@ void put_settings(render::LabelJob& job, const frame::UserSettings& settings);
 class IssueRunner {
   public:
     IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets, QWidget* message_parent,
-                QString settings_path = frame::kSettingsFile);
+                QString settings_path = settings::kSettingsFile);
 
     // The settings a print run (and the window's load) puts into the job.
-    void take_settings(const frame::UserSettings& settings) { put_settings(job_, settings); }
+    void take_settings(const settings::UserSettings& settings) { put_settings(job_, settings); }
 
     // `record` is the loaded product, nothing while none is loaded.
     RunOutcome issue_labels(const IssueInputs& in, const std::optional<store::ProductRecord>& record);

@@ -1,9 +1,9 @@
 #include "render/paper_switch.h"
 
-#include "frame/user_settings.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
 #include "print/printer.h"
+#include "settings/user_settings.h"
 
 namespace render {
 
@@ -44,12 +44,12 @@ PaperSwitch label_paper_switch(LabelRun& run, const QString& settings_path) {
     }
     run.printer.select_paper(paper);
 
-    frame::SettingsRead read = frame::read_settings(settings_path);
+    settings::SettingsRead read = settings::read_settings(settings_path);
     if (!read.ok()) {
         run.targets.show_message(kSettingsNotSaved);
         return PaperSwitch::NotSaved;
     }
-    frame::UserSettings settings = read.values;
+    settings::UserSettings settings = read.values;
     job.portrait_origin_x = settings.portrait_x();
     job.portrait_origin_y = settings.portrait_y();
     job.landscape_origin_x = settings.landscape_x();
@@ -61,7 +61,7 @@ PaperSwitch label_paper_switch(LabelRun& run, const QString& settings_path) {
     settings.landscape_offset_x = QString::number(job.landscape_origin_x);
     settings.landscape_offset_y = QString::number(job.landscape_origin_y);
     settings.paper_number = paper == 513 ? QStringLiteral("0513") : QStringLiteral("0514");
-    if (!frame::write_settings(settings, settings_path)) {
+    if (!settings::write_settings(settings, settings_path)) {
         run.targets.show_message(kSettingsNotSaved);
         return PaperSwitch::NotSaved;
     }

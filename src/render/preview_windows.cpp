@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "frame/user_settings.h"
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
 #include "print/printer.h"
+#include "settings/user_settings.h"
 
 namespace render {
 
@@ -138,7 +138,7 @@ void PreviewWindowBase::set_continuation_notice(bool visible) { Label2->setVisib
 void PreviewWindowBase::close_preview() { close(); }
 
 float PreviewWindowBase::select_named_printer() {
-    const QString name = frame::read_settings(settings_path_).values.printer_name;
+    const QString name = settings::read_settings(settings_path_).values.printer_name;
     bool found = false;
     for (const QString& device : printer_.installed_printers()) {
         if (device == name) {

@@ -1,8 +1,8 @@
 #include "store/backup_window.h"
 
-#include "frame/user_settings.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "settings/user_settings.h"
 #include "store/product_store.h"
 
 namespace store {
@@ -44,7 +44,7 @@ Backup::Backup() {
 
 void Backup::on_load() {
     // open_backup_screen: only the storage place of the settings matters here.
-    const frame::SettingsRead settings = frame::read_settings();
+    const settings::SettingsRead settings = settings::read_settings();
     storage_folder_ = store::storage_folder(settings.values.storage_place, store::removable_drive_root());
     Text1->setText(backup_default_name(platform::now()));
     if (!storage_folder_) {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "frame/user_settings.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
 #include "platform/numbers.h"
 #include "platform/removable_drive.h"
+#include "settings/user_settings.h"
 
 namespace store {
 namespace {
@@ -33,7 +33,7 @@ std::optional<QString> removable_drive_root() { return platform::removable_drive
 
 std::optional<QString> storage_folder(const QString& storage_place,
                                       const std::optional<QString>& drive_root) {
-    if (storage_place == frame::kStorageDisk) return QString();
+    if (storage_place == settings::kStorageDisk) return QString();
     return drive_root;
 }
 

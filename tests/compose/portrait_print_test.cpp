@@ -8,12 +8,12 @@
 
 #include "compose/label_run.h"
 #include "compose/portrait_composer.h"
-#include "frame/user_settings.h"
 #include "print/printer.h"
 #include "render/check_digits.h"
 #include "render/label_job.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
+#include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/label_scan.h"
 #include "support/mark_pictures.h"

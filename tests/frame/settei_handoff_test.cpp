@@ -32,11 +32,11 @@ class HandoffTest : public ::testing::Test {
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
         print::set_printer_session_factory(printers->factory());
-        UserSettings s;
+        settings::UserSettings s;
         s.printer_name = "Label";
         s.paper_number = "0514";
         s.portrait_offset_x = "1700";
-        ASSERT_TRUE(write_settings(s));
+        ASSERT_TRUE(settings::write_settings(s));
         window = new Settei;
         window->show();
     }

@@ -7,10 +7,10 @@
 #include "frame/p_select.h"
 #include "frame/screen_flow.h"
 #include "frame/settei.h"
-#include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "settings/user_settings.h"
 #include "support/combo_input.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
@@ -61,22 +61,22 @@ class SetteiTest : public ::testing::Test {
         PrinterFamilyMailbox::set_answerer({});
     }
 
-    Settei* open(const UserSettings& s) {
-        EXPECT_TRUE(write_settings(s));
+    Settei* open(const settings::UserSettings& s) {
+        EXPECT_TRUE(settings::write_settings(s));
         window = new Settei;
         window->show();
         return window;
     }
 
-    static UserSettings stored(const QString& printer) {
-        UserSettings s;
+    static settings::UserSettings stored(const QString& printer) {
+        settings::UserSettings s;
         s.printer_name = printer;
         s.portrait_offset_x = "1700";
         s.portrait_offset_y = "90";
-        s.collate_copies = kCollateOn;
-        s.storage_place = kStorageDisk;
+        s.collate_copies = settings::kCollateOn;
+        s.storage_place = settings::kStorageDisk;
         s.paper_number = "0256";
-        s.barcode_method = kBarcodeFont;
+        s.barcode_method = settings::kBarcodeFont;
         s.landscape_offset_x = "1650";
         s.landscape_offset_y = "30";
         return s;
@@ -104,9 +104,9 @@ TEST_F(SetteiTest, LoadShowsTheStoredItemsThePrintersAndTheHintsOnly) {
     EXPECT_EQ(w->Text4->text(), "30");
     EXPECT_EQ(w->Label5->text(), "(基本値:1800)");
     EXPECT_EQ(w->Label16->text(), "(基本値:100)");
-    EXPECT_EQ(w->Combo2->currentText(), kCollateOn);
-    EXPECT_EQ(w->Combo3->currentText(), kStorageDisk);
-    EXPECT_EQ(w->Combo4->currentText(), kBarcodeFont);
+    EXPECT_EQ(w->Combo2->currentText(), settings::kCollateOn);
+    EXPECT_EQ(w->Combo3->currentText(), settings::kStorageDisk);
+    EXPECT_EQ(w->Combo4->currentText(), settings::kBarcodeFont);
     EXPECT_EQ(w->Label14->text(), "0256");
     EXPECT_EQ(w->Label4->text(), "skip");
     EXPECT_FALSE(w->Label4->isVisible());
@@ -114,14 +114,14 @@ TEST_F(SetteiTest, LoadShowsTheStoredItemsThePrintersAndTheHintsOnly) {
 }
 
 TEST_F(SetteiTest, ListBoxesShowWhatAnItemOutsideTheirListMeans) {
-    UserSettings s = stored("Office");
+    settings::UserSettings s = stored("Office");
     s.collate_copies = "?";
     s.storage_place = "Ｃドライブ";
     s.barcode_method = "";
     Settei* w = open(s);
-    EXPECT_EQ(w->Combo2->currentText(), kCollateOff);
-    EXPECT_EQ(w->Combo3->currentText(), kStorageUsb);
-    EXPECT_EQ(w->Combo4->currentText(), kBarcodeFont);
+    EXPECT_EQ(w->Combo2->currentText(), settings::kCollateOff);
+    EXPECT_EQ(w->Combo3->currentText(), settings::kStorageUsb);
+    EXPECT_EQ(w->Combo4->currentText(), settings::kBarcodeFont);
 
     // Saving it unchanged is no change of the storage place.
     QTest::mouseClick(w->Command1, Qt::LeftButton);
@@ -165,7 +165,7 @@ TEST_F(SetteiTest, PuttingTheCleanedNameBackKeepsTheTypedOffsets) {
     w->Combo1->setEditText("SATO 412v\t");
     w->Text2->setText("1234");
     QTest::mouseClick(w->Command1, Qt::LeftButton);
-    UserSettings saved = read_settings().values;
+    settings::UserSettings saved = settings::read_settings().values;
     EXPECT_EQ(saved.printer_name, "SATO 412v");
     EXPECT_EQ(saved.portrait_offset_x, "1234");
     EXPECT_EQ(saved.landscape_offset_x, "1650");
@@ -183,23 +183,23 @@ TEST_F(SetteiTest, SaveWithoutAPrinterNameDoesNothing) {
 }
 
 TEST_F(SetteiTest, SaveWithThePlaceholderWritesItAndAsksForAPrinter) {
-    Settei* w = open(UserSettings::defaults());
+    Settei* w = open(settings::UserSettings::defaults());
     w->Text2->setText("1750");
     w->save_settings();
-    EXPECT_EQ(read_settings().values.printer_name, kNoPrinter);
-    EXPECT_EQ(read_settings().values.portrait_offset_x, "1750");
+    EXPECT_EQ(settings::read_settings().values.printer_name, settings::kNoPrinter);
+    EXPECT_EQ(settings::read_settings().values.portrait_offset_x, "1750");
     EXPECT_EQ(messages.shown, QStringList{"プリンターが選択されていません\r\rプリンターを選択して下さい"});
     EXPECT_TRUE(notices.requests.empty());
     EXPECT_TRUE(w->is_open());
 }
 
 TEST_F(SetteiTest, ChangingTheStoragePlaceSavesAndEndsTheProgram) {
-    UserSettings s = stored("Office");
-    s.storage_place = kStorageUsb;
+    settings::UserSettings s = stored("Office");
+    s.storage_place = settings::kStorageUsb;
     Settei* w = open(s);
     w->Combo3->setCurrentIndex(1);
     w->save_settings();
-    EXPECT_EQ(read_settings().values.storage_place, kStorageDisk);
+    EXPECT_EQ(settings::read_settings().values.storage_place, settings::kStorageDisk);
     EXPECT_EQ(messages.shown,
               QStringList{"商品情報の保存先を変更しましたので、ソフトウェアを一旦終了します\r\r"
                           "恐れ入りますが、ぱるもかを再度起動して下さい"});
@@ -222,7 +222,7 @@ TEST_F(SetteiTest, AFailedWriteIsReportedAndNoNoticeFollows) {
 }
 
 TEST_F(SetteiTest, LeavingWithoutAPrinterEndsTheProgramOtherwiseClosesUnsaved) {
-    Settei* w = open(UserSettings::defaults());
+    Settei* w = open(settings::UserSettings::defaults());
     w->leave_settings();
     EXPECT_EQ(
         messages.shown,
@@ -288,8 +288,8 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
         screen_flow().backup = {};
         SetteiTest::TearDown();
     }
-    static UserSettings tuned(const QString& printer) {
-        UserSettings s = stored(printer);
+    static settings::UserSettings tuned(const QString& printer) {
+        settings::UserSettings s = stored(printer);
         s.portrait_offset_x = "1750";
         s.portrait_offset_y = "120";
         s.landscape_offset_x = "1650";

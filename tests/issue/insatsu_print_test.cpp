@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "compose/label_run.h"
-#include "frame/user_settings.h"
 #include "issue/insatsu.h"
 #include "issue_fixture.h"
 #include "print/job_factory.h"
 #include "recording_targets.h"
 #include "render/jan_barcode.h"
+#include "settings/user_settings.h"
 #include "store/product_file.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
@@ -111,11 +111,11 @@ class IssuedLabel : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(scan_tools_present());
-        frame::UserSettings s = frame::UserSettings::defaults();
+        settings::UserSettings s = settings::UserSettings::defaults();
         s.printer_name = kQueue;
-        s.storage_place = frame::kStorageDisk;
-        s.collate_copies = frame::kCollateOn;  // three copies, three pages of our own
-        ASSERT_TRUE(frame::write_settings(s));
+        s.storage_place = settings::kStorageDisk;
+        s.collate_copies = settings::kCollateOn;  // three copies, three pages of our own
+        ASSERT_TRUE(settings::write_settings(s));
         auto upright = issue_product("0001", "品名:クッキー");
         upright.barcode = "4901234567894";
         auto small = issue_product("0002", "品名:紅茶", "28×38");
@@ -134,7 +134,7 @@ class IssuedLabel : public ::testing::Test {
     void use_raster_queue(const QString& collate_copies) { use_queue(kRaster, collate_copies); }
     void use_queue(const QString& queue, const QString& collate_copies, QSizeF stock = QSizeF(45, 65)) {
         delete window.data();
-        frame::UserSettings s = frame::read_settings().values;
+        settings::UserSettings s = settings::read_settings().values;
         s.printer_name = queue;
         s.collate_copies = collate_copies;
         s.portrait_offset_x = "60";
@@ -150,7 +150,7 @@ class IssuedLabel : public ::testing::Test {
                     std::abs(paper.size_mm.height() - stock.height()) < 0.01)
                     s.paper_number = QStringLiteral("%1").arg(paper.number, 4, 10, QChar(u'0'));
         }
-        ASSERT_TRUE(frame::write_settings(s));
+        ASSERT_TRUE(settings::write_settings(s));
         window = new issue::insatsu;
         window->show();
     }
@@ -216,7 +216,7 @@ class IssuedLabel : public ::testing::Test {
 // What the head gets, dot for dot, from a queue whose pages are the label's
 // own size, with offsets for such pages.
 TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
-    use_raster_queue(frame::kCollateOn);
+    use_raster_queue(settings::kCollateOn);
     auto raster_pages = [&](const QString& number, const QString& copies, const QString& name) {
         issue_run(number, copies);
         const auto out = CupsScheduler::shared().wait_for_job_output(kRaster);
@@ -233,7 +233,7 @@ TEST_F(IssuedLabel, RasterQueueGetsEveryCopyWithReadableBars) {
 // three labels must get three, and a label with a continuation comes out
 // label, continuation, label, continuation, so each pair can be stuck on together.
 TEST_F(IssuedLabel, ThePrinterMakesTheCopiesAskedForInTheDefaultMode) {
-    use_raster_queue(frame::kCollateOff);
+    use_raster_queue(settings::kCollateOff);
     auto printed = [&](const QString& number, const QString& copies) {
         issue_run(number, copies);
         const auto out = CupsScheduler::shared().wait_for_job_output(kRaster);
@@ -261,7 +261,7 @@ TEST_F(IssuedLabel, EachFormatLandsWholeOnTheHeadWidePage) {
 // A PDF queue's filters scale or centre a page unless told not to, and make
 // copies as the job says: the dots of a label stay only where they were drawn.
 TEST_F(IssuedLabel, APdfJobAsksForItsCopiesCollatedAndUnscaled) {
-    use_queue(kQueue, frame::kCollateOff);
+    use_queue(kQueue, settings::kCollateOff);
     issue_run("4", "2");
     CupsScheduler& cups = CupsScheduler::shared();
     ASSERT_TRUE(cups.wait_for_job_pdf(kQueue));
@@ -279,7 +279,7 @@ TEST_F(IssuedLabel, APdfJobAsksForItsCopiesCollatedAndUnscaled) {
 TEST_F(IssuedLabel, EveryJobIsTitledWithItsProductAndAPdfPlacedBottomLeft) {
     CupsScheduler& cups = CupsScheduler::shared();
     for (const QString& queue : {kQueue, kRaster}) {
-        use_queue(queue, frame::kCollateOn);
+        use_queue(queue, settings::kCollateOn);
         issue_run("2", "1");
         ASSERT_TRUE(cups.wait_for_job_output(queue)) << queue.toStdString();
         const QHash<QString, QString> job = cups.last_job_attributes(queue);
@@ -318,7 +318,7 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
 TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     CupsScheduler& cups = CupsScheduler::shared();
     const PatientSessions patient;
-    use_queue(kChecked, frame::kCollateOn);
+    use_queue(kChecked, settings::kCollateOn);
     // What each product's job weighs as the printer gets it.
     QHash<QString, qint64> bytes;
     for (const QString n : {"1", "2", "3", "4"}) {
@@ -359,7 +359,7 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
 // A job its backend fails is told with the backend's own reason.
 TEST_F(IssuedLabel, AJobItsBackendFailsIsToldWithTheBackendsReason) {
     const PatientSessions patient;
-    use_queue(kFailing, frame::kCollateOn);
+    use_queue(kFailing, settings::kCollateOn);
     window->Text1->setText("2");
     window->load_product_for_issue();
     window->Text4->setText("1");
@@ -459,7 +459,7 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
     }
     write_products(folder, products);
     for (const Head& h : heads) {
-        use_queue(h.queue, frame::kCollateOn, h.raster.isEmpty() ? QSizeF(57.15, 101.6) : QSizeF(45, 65));
+        use_queue(h.queue, settings::kCollateOn, h.raster.isEmpty() ? QSizeF(57.15, 101.6) : QSizeF(45, 65));
         for (int i = 0; i < codes.size(); ++i) {
             const std::string name = (h.queue + "-" + codes[i]).toStdString();
             issue_run(QString::number(i + 1), "1");

@@ -9,12 +9,12 @@
 #include <functional>
 #include <utility>
 
-#include "frame/user_settings.h"
 #include "issue/expiry_display.h"
 #include "issue_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "render/print_refusals.h"
+#include "settings/user_settings.h"
 #include "store/product_store.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
@@ -46,7 +46,7 @@ class InsatsuTest : public ::testing::Test {
         print::set_printer_session_factory(printers->factory());
         platform::set_clock(&clock);
         settings.printer_name = "label";
-        settings.storage_place = frame::kStorageDisk;
+        settings.storage_place = settings::kStorageDisk;
         // A label-sized page needs the shop's offsets: at the first-start ones,
         // made for head-wide pages, the barcode runs off it and nothing is sent.
         settings.portrait_offset_x = QStringLiteral("100");
@@ -63,7 +63,7 @@ class InsatsuTest : public ::testing::Test {
     }
 
     issue::insatsu* open() {
-        frame::write_settings(settings);
+        settings::write_settings(settings);
         window = new issue::insatsu;
         window->show();
         window->activateWindow();
@@ -103,7 +103,7 @@ class InsatsuTest : public ::testing::Test {
     RecordingEnder ender;
     FixedClock clock;
     std::shared_ptr<print::FakePrinters> printers;
-    frame::UserSettings settings;
+    settings::UserSettings settings;
     QPointer<issue::insatsu> window;
 };
 

@@ -4,12 +4,12 @@
 
 #include <QRegularExpression>
 
-#include "frame/user_settings.h"
 #include "issue/expiry_display.h"
 #include "issue_fixture.h"
 #include "label_log.h"
 #include "recording_targets.h"
 #include "render/print_refusals.h"
+#include "settings/user_settings.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
@@ -47,7 +47,7 @@ class IssueRunTest : public ::testing::Test {
     }
 
     RunOutcome print(RecordingTargets& on) {
-        frame::write_settings(settings);
+        settings::write_settings(settings);
         issue::IssueRunner runner(*session, on, nullptr);
         return runner.issue_labels(in, record);
     }
@@ -61,13 +61,13 @@ class IssueRunTest : public ::testing::Test {
     std::shared_ptr<print::FakePrinters> printers;
     std::unique_ptr<print::PrinterSession> session;
     RecordingTargets targets;
-    frame::UserSettings settings;
+    settings::UserSettings settings;
     issue::IssueInputs in;
     std::optional<store::ProductRecord> record;
 };
 
 TEST_F(IssueRunTest, CollatedCopiesAreComposedOncePerCopy) {
-    settings.collate_copies = frame::kCollateOn;
+    settings.collate_copies = settings::kCollateOn;
     ASSERT_EQ(print(), RunOutcome::Done);
     EXPECT_EQ(count(RecordedOp::NewPage), 2);
     EXPECT_EQ(count(RecordedOp::EndDocument), 1);
@@ -95,7 +95,7 @@ TEST_F(IssueRunTest, UncollatedCopiesAreTheDriversOnce) {
     for (const QString& copies : {QStringLiteral("3"), QStringLiteral("1")}) {
         targets.clear();
         printers->log.clear();
-        settings.collate_copies = frame::kCollateOff;
+        settings.collate_copies = settings::kCollateOff;
         in.copies = copies;
         ASSERT_EQ(print(), RunOutcome::Done);
         EXPECT_EQ(count(RecordedOp::NewPage), 0);
@@ -103,7 +103,7 @@ TEST_F(IssueRunTest, UncollatedCopiesAreTheDriversOnce) {
         EXPECT_TRUE(printers->log.contains("copies " + copies)) << printers->log.join(' ').toStdString();
         EXPECT_EQ(printers->log.filter(QRegularExpression("^copies ")), QStringList{"copies " + copies});
     }
-    settings.collate_copies = frame::kCollateOn;
+    settings.collate_copies = settings::kCollateOn;
     in.copies = "1";
     targets.clear();
     ASSERT_EQ(print(), RunOutcome::Done);

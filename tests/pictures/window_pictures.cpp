@@ -25,7 +25,6 @@
 #include "frame/main_menu.h"
 #include "frame/p_select.h"
 #include "frame/settei.h"
-#include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "issue/issue_run.h"
 #include "platform/cp932.h"
@@ -37,6 +36,7 @@
 #include "render/preview_windows.h"
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
+#include "settings/user_settings.h"
 #include "store/backup_window.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
@@ -120,12 +120,12 @@ void file_dialog(const WorkingFolder& folder, QWidget* owner) {
                                        {QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}});
 }
 
-frame::UserSettings tuned_settings() {
-    frame::UserSettings s;
+settings::UserSettings tuned_settings() {
+    settings::UserSettings s;
     s.printer_name = QStringLiteral("SATO 412v");
     s.portrait_offset_x = QStringLiteral("1750");
     s.portrait_offset_y = QStringLiteral("120");
-    s.storage_place = frame::kStorageDisk;
+    s.storage_place = settings::kStorageDisk;
     s.paper_number = QStringLiteral("0256");
     s.landscape_offset_x = QStringLiteral("1650");
     s.landscape_offset_y = QStringLiteral("30");
@@ -234,9 +234,9 @@ void notices() {
 void preview_windows() {
     WorkingFolder folder;
     write_mark_pictures(folder);
-    frame::UserSettings settings;
+    settings::UserSettings settings;
     settings.printer_name = QStringLiteral("label");
-    if (!frame::write_settings(settings)) {
+    if (!settings::write_settings(settings)) {
         ++failures;
         return;
     }
@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
                            print::fake_medium(QStringLiteral("c40x28"), 40, 28)}),
     });
     print::set_printer_session_factory(printers->factory());
-    if (!frame::write_settings(tuned_settings())) return 1;
+    if (!settings::write_settings(tuned_settings())) return 1;
 
     settings_window();
     backup_window(folder);

@@ -122,11 +122,11 @@ TEST_F(LabelDriver, ALabelOffItsPageIsRefusedButTextOverAnEdgePrints) {
 // The issuing run shows the refusal itself, not that the scheduler failed.
 TEST_F(LabelDriver, TheIssuingRunTellsWhyNothingWasSent) {
     add_queue("epl2_45x65", kEpl2Model, "Custom.45x65mm");
-    frame::UserSettings settings;
+    settings::UserSettings settings;
     settings.printer_name = QStringLiteral("epl2_45x65");
     settings.portrait_offset_x = QStringLiteral("8000");
     settings.portrait_offset_y = QStringLiteral("60");
-    ASSERT_TRUE(frame::write_settings(settings));
+    ASSERT_TRUE(settings::write_settings(settings));
     auto session = print::make_cups_printer_session();
     render::WindowTargets targets(*session);
     issue::IssueRunner runner(*session, targets, nullptr);

@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "compose/label_run.h"
-#include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "issue/issue_run.h"
 #include "print/printer.h"
@@ -27,6 +26,7 @@
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
 #include "sample_label.h"
+#include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
 #include "support/file_limit.h"

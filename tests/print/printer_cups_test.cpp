@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "frame/settei.h"
-#include "frame/user_settings.h"
 #include "frame/yousi_set.h"
 #include "print/printer.h"
 #include "render/label_canvas.h"
 #include "render/print_refusals.h"
+#include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
 #include "support/scripted_messages.h"
@@ -60,9 +60,9 @@ TEST_F(CupsTest, TheQueuesAreTheInstalledPrintersAndTheSettingsWindowListsThem) 
     EXPECT_EQ(s->device_name(), "");
 
     WorkingFolder folder;
-    frame::UserSettings settings;
+    settings::UserSettings settings;
     settings.printer_name = k203;
-    ASSERT_TRUE(frame::write_settings(settings));
+    ASSERT_TRUE(settings::write_settings(settings));
     auto* w = new frame::Settei;
     w->show();
     QStringList listed;

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "frame/user_settings.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/removable_drive.h"
+#include "settings/user_settings.h"
 #include "store/backup_files.h"
 #include "store/backup_window.h"
 #include "store/product_store.h"
@@ -238,9 +238,9 @@ class BackupWindow : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void settings(const QString& storage_place) {
-        frame::UserSettings s;
+        settings::UserSettings s;
         s.storage_place = storage_place;
-        ASSERT_TRUE(frame::write_settings(s));
+        ASSERT_TRUE(settings::write_settings(s));
     }
     void open() {
         window = new Backup;
@@ -269,7 +269,7 @@ class BackupWindow : public ::testing::Test {
 }  // namespace
 
 TEST_F(BackupWindow, BacksUpListsDeletesAndRestores) {
-    settings(frame::kStorageDisk);
+    settings(settings::kStorageDisk);
     folder.write(kProductFileName, product_bytes("current"));
     folder.write("Older.BAK", product_bytes("older"));
     open();
@@ -320,7 +320,7 @@ TEST_F(BackupWindow, BacksUpListsDeletesAndRestores) {
 }
 
 TEST_F(BackupWindow, FailuresAreReportedAndTheWindowStays) {
-    settings(frame::kStorageDisk);
+    settings(settings::kStorageDisk);
     open();
     QTest::mouseClick(window->Command2, Qt::LeftButton);
     EXPECT_EQ(messages.shown.last(), "商品情報が見当たりません");
@@ -353,7 +353,7 @@ TEST_F(BackupWindow, FailuresAreReportedAndTheWindowStays) {
 }
 
 TEST_F(BackupWindow, GoingBackOrClosingShowsTheSettingsWindowAgain) {
-    settings(frame::kStorageDisk);
+    settings(settings::kStorageDisk);
     open();
     EXPECT_FALSE(opener->isVisible());
     QTest::mouseClick(window->Command1, Qt::LeftButton);
@@ -365,7 +365,7 @@ TEST_F(BackupWindow, GoingBackOrClosingShowsTheSettingsWindowAgain) {
 }
 
 TEST_F(BackupWindow, UsesTheStickAndNeverFallsBackToTheWorkingFolder) {
-    settings(frame::kStorageUsb);
+    settings(settings::kStorageUsb);
     folder.write(kProductFileName, product_bytes("disk"));
     folder.write("disk.bak", product_bytes("disk"));
     {
@@ -395,7 +395,7 @@ TEST_F(BackupWindow, UsesTheStickAndNeverFallsBackToTheWorkingFolder) {
 }
 
 TEST_F(BackupWindow, AStickPulledWhileTheWindowIsOpenIsReportedNotWrittenToTheBareFolder) {
-    settings(frame::kStorageUsb);
+    settings(settings::kStorageUsb);
     QTemporaryDir stick;
     const QString root = stick.path() + "/";
     FixedDrive mounted(root);

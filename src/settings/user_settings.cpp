@@ -1,4 +1,4 @@
-#include "frame/user_settings.h"
+#include "settings/user_settings.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/item_file.h"
 #include "platform/numbers.h"
 
-namespace frame {
+namespace settings {
 
 QStringList UserSettings::items() const {
     return {printer_name, portrait_offset_x, portrait_offset_y,  collate_copies,    storage_place,
@@ -91,4 +91,4 @@ EnsureSettings ensure_settings_file(const QString& path) {
     return write_settings(completed, path) ? EnsureSettings::Completed : EnsureSettings::CompleteFailed;
 }
 
-}  // namespace frame
+}  // namespace settings

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace frame {
+namespace settings {
 
 inline const QString kSettingsFile = QStringLiteral("user.dat");
 inline const QString kSettingsTmpFile = QStringLiteral("user.dat.tmp");
@@ -78,4 +78,4 @@ EnsureSettings ensure_settings_file(const QString& path = kSettingsFile);
 // The number rule for user.dat's paper number on completion: "0000" when its number is 0.
 QString completed_paper_number(const QString& item);
 
-}  // namespace frame
+}  // namespace settings

@@ -1,4 +1,4 @@
-#include "frame/user_settings.h"
+#include "settings/user_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "support/huge_file.h"
 #include "support/temp_dir.h"
 
-using namespace frame;
+using namespace settings;
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST(UserSettings, ReadersApplyTheExactTests) {
     s.portrait_offset_x = "99999999999";
     s.portrait_offset_y = "-9E99";
     s.landscape_offset_y = " 2.5";
-    EXPECT_NE(s.storage_place, frame::kStorageDisk);
+    EXPECT_NE(s.storage_place, settings::kStorageDisk);
     // Bounded where a label's positions are added up, not only at 32 bits.
     EXPECT_EQ(s.portrait_x(), UserSettings::kOffsetLimit);
     EXPECT_EQ(s.portrait_y(), -UserSettings::kOffsetLimit);
