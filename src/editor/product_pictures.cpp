@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/picture_file.h"
 #include "render/label_lines.h"
 
 namespace editor {

@@ -128,11 +128,6 @@ std::optional<QByteArray> FileOps::read(const QString& path, qint64 most_bytes) 
     return read_regular_file(path, most_bytes);
 }
 
-QImage read_picture(const QString& path) {
-    const std::optional<QByteArray> bytes = read_regular_file(path, kMostPictureBytes);
-    return bytes ? QImage::fromData(*bytes) : QImage();
-}
-
 bool file_opens(const QString& path) {
     struct stat st;
     return bool(open_regular_file(native(path), st));

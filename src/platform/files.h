@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -23,10 +22,6 @@ std::optional<mode_t> permission_bits(const QString& path);
 // by 5,000 dots, ten times what a 65 mm label takes at 600 dpi, is 60 MB.
 inline constexpr qint64 kMostPictureBytes = 64LL * 1024 * 1024;
 
-// A picture file, read as every file is (a pipe, a device or a folder at the
-// name is never opened, let alone waited on; a file above kMostPictureBytes is
-// refused unread): a null image when it is missing, refused or no picture.
-QImage read_picture(const QString& path);
 // Whether a regular file at path opens for reading; nothing else is opened.
 bool file_opens(const QString& path);
 

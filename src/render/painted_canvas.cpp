@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/files.h"
+#include "platform/picture_file.h"
 #include "platform/twips.h"
 
 namespace render {

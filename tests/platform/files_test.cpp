@@ -17,6 +17,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/picture_file.h"
 #include "platform/unique_fd.h"
 #include "support/huge_file.h"
 #include "support/planted_fifos.h"

@@ -1,7 +1,7 @@
 #include "render/recording_targets.h"
 
-#include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/picture_file.h"
 
 namespace {
 
