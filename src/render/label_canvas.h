@@ -13,7 +13,7 @@
 //
 // Every position given to a LabelCanvas is in label twips, x to the right and
 // y downwards from the page's top-left corner; text is placed by the top-left
-// corner of its cell. Tests hand RecordingTargets (tests/render) instead, which
+// corner of its cell. Tests hand RecordingTargets (tests/support/labels) instead, which
 // log every operation in order.
 
 #include <QString>

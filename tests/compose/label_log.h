@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "recording_targets.h"
+#include "support/labels/recording_targets.h"
 
 // Readable failure output.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

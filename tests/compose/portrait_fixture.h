@@ -4,8 +4,8 @@
 
 #include "compose/portrait_composer.h"
 #include "label_log.h"
-#include "recording_targets.h"
 #include "render/label_job.h"
+#include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"

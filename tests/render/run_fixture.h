@@ -4,7 +4,7 @@
 
 #include "print/printer.h"
 #include "render/label_canvas.h"
-#include "render/recording_targets.h"
+#include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
 
 // A label job on recording targets and a fake 203 dpi printer "label".

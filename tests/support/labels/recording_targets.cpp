@@ -1,4 +1,4 @@
-#include "render/recording_targets.h"
+#include "support/labels/recording_targets.h"
 
 #include "platform/messages.h"
 #include "platform/picture_file.h"
