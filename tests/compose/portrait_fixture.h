@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "compose/portrait_composer.h"
-#include "label_log.h"
 #include "render/label_job.h"
+#include "support/labels/label_log.h"
 #include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"

@@ -6,9 +6,9 @@
 
 #include "issue/expiry_display.h"
 #include "issue_fixture.h"
-#include "label_log.h"
 #include "render/print_refusals.h"
 #include "settings/user_settings.h"
+#include "support/labels/label_log.h"
 #include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"

@@ -1,4 +1,4 @@
-#include "label_log.h"
+#include "support/labels/label_log.h"
 
 std::vector<PrintedText> printed_texts(const RecordingTargets& targets, const QString& target) {
     std::vector<PrintedText> out;
