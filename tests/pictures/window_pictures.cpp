@@ -19,7 +19,6 @@
 
 #include "compose/label_run.h"
 #include "compose/portrait_composer.h"
-#include "compose/sample_label.h"
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "frame/main_menu.h"
@@ -40,6 +39,7 @@
 #include "store/backup_window.h"
 #include "store/product_file.h"
 #include "store/product_store.h"
+#include "support/labels/sample_label.h"
 #include "support/mark_pictures.h"
 #include "support/printer_fake.h"
 #include "support/shown_window.h"

@@ -11,8 +11,8 @@
 #include "print/printer.h"
 #include "render/label_job.h"
 #include "render/window_targets.h"
-#include "sample_label.h"
 #include "support/cups_scheduler.h"
+#include "support/labels/sample_label.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 

@@ -25,12 +25,12 @@
 #include "render/label_text.h"
 #include "render/print_refusals.h"
 #include "render/window_targets.h"
-#include "sample_label.h"
 #include "support/bars_only_canvas.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
 #include "support/file_limit.h"
 #include "support/label_scan.h"
+#include "support/labels/sample_label.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
 
