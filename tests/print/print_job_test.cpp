@@ -89,6 +89,15 @@ TEST(PrintJob, ASpoolThatCannotBeMadeSaysWhy) {
         return driver ? driver->page_header(options.count(), options.get()) : std::nullopt;
     }();
     ASSERT_TRUE(header.has_value());
+    // The undefined-behaviour sanitizer checks a job's type by probing its
+    // memory through a pipe the first time it meets the type: with no
+    // descriptor left that probe fails, and the check with it, before the job
+    // has tried its spool. A job of each kind made first keeps it from probing.
+    {
+        int sent = 0;
+        ASSERT_NE(PdfJob::spool(kLabel, counting(&sent)), nullptr);
+        ASSERT_NE(RasterJob::begin(*header, kLabel, counting(&sent)), nullptr);
+    }
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
     const int lowest_free = ::dup(0);
