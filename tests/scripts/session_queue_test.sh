@@ -482,4 +482,23 @@ FOLDERS
     fail "scripts/run said: $said"
   [ -z "$(ls -A "$out/shop")" ] || fail "scripts/run made: $(ls -A "$out/shop")"
 fi
+# A label that does not fit on the disk under the folder fails its job with
+# the system's words, which the program tells the shop; the labels that fit
+# land, and no temporary is left. A small file system needs root.
+if [ "$(id -u)" -eq 0 ] && mkdir -m 755 "$out/full" "$out/full/labels-out" &&
+  mount -t tmpfs -o size=16k,mode=755 tmpfs "$out/full/labels-out" 2>/dev/null; then
+  head -c 200000 /dev/zero >"$out/big.bin"
+  start_private_cups "$out/full/labels-out" PDF_Label || fail "no scheduler on a small disk"
+  print -t big -o raw "$out/big.bin"
+  print -t small -o raw "$out/label.pdf"
+  wait_idle
+  status="$(LC_ALL=C lpstat -l -W completed -o PDF_Label)"
+  stop_private_cups
+  landed="$(ls -A "$out/full/labels-out")"
+  umount "$out/full/labels-out"
+  [ "$landed" = "0002-small.pdf" ] || fail "on a full disk the folder holds: $landed"
+  [[ "$status" == *"-1 "*"Status: No space left on device"* ]] || fail "the lost label's job says: $status"
+else
+  echo "not root: the full disk is skipped"
+fi
 echo "session queue: $(names | tr '\n' ' ')"
