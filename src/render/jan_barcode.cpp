@@ -144,6 +144,90 @@ int module_that_fits(int32_t module, double twips_per_dot, bool turned, bool lay
 // strokes of one dot, which break up or close: they are emboldened a dot.
 constexpr int kBoldBelowDots = 16;
 
+// Where a module is a single dot, a digit has seven dots of room and no outline
+// font keeps its strokes two dots thick in them, its holes open and its
+// neighbours apart: the digits are drawn from this table instead, cells of 3
+// columns by 5 rows; the side columns are two module dots wide, the middle one
+// and the gap to the next digit one, each row two, so a digit is 5 x 10 module
+// dots, every stroke at least two, and six go between two guards with two
+// dots clear of each.
+constexpr std::array<std::array<const char*, 5>, 10> kDotDigits = {{
+    {"###", "#.#", "#.#", "#.#", "###"},  // 0
+    {".##", "..#", "..#", "..#", "..#"},  // 1
+    {"###", "..#", "###", "#..", "###"},  // 2
+    {"###", "..#", "###", "..#", "###"},  // 3
+    {"#.#", "#.#", "###", "..#", "..#"},  // 4
+    {"###", "#..", "###", "..#", "###"},  // 5
+    {"###", "#..", "###", "#.#", "###"},  // 6
+    {"###", "..#", "..#", "..#", "..#"},  // 7
+    {"###", "#.#", "###", "#.#", "###"},  // 8
+    {"###", "#.#", "###", "..#", "###"},  // 9
+}};
+constexpr std::array<int, 3> kDotDigitColumns = {2, 1, 2};  // module dots across each cell column
+constexpr int kDotDigitRow = 2;                             // and down each row
+constexpr int kDotDigitWidth = 5;
+constexpr int kDotDigitPitch = kDotDigitWidth + 1;
+// The light dots between a whole-dot digit and a guard bar beside it, and
+// between it and the dot that holds the plain bars' end (which the box rule
+// may fill), so at least two clear of every bar.
+constexpr int kDotDigitClear = 2;
+constexpr int kDotDigitDrop = 3;
+
+// Whole-dot digits where the outline font would be drawn too few dots high.
+bool uses_dot_digits(const QString& jan, int module_dots, double height_dots) {
+    return encodable_length(jan) && module_dots > 0 && height_dots < kBoldBelowDots;
+}
+
+// A box in whole dots along the symbol (0: module 1's first dot) and across it
+// (0: the first dot past the plain bars), inclusive.
+struct SymbolDots {
+    int along1, across1, along2, across2;
+};
+
+// The digits in whole dots: each group centred between the dark guard bars
+// either side of it; for 13 digits the first stands before the left guard, as
+// the standard puts it, since seven would not fit between two guards.
+std::vector<SymbolDots> dot_digits(const QString& jan, int n) {
+    std::vector<SymbolDots> boxes;
+    const bool ean13 = jan.size() == 13;
+    // The groups: the first digit, and the dark guard modules they stand between.
+    struct Group {
+        int first, count, after_dark, before_dark;
+    };
+    const std::array<Group, 2> groups = ean13 ? std::array<Group, 2>{{{1, 6, 3, 47}, {7, 6, 49, 93}}}
+                                              : std::array<Group, 2>{{{0, 4, 17, 47}, {4, 4, 49, 79}}};
+    const auto put_digit = [&](int digit, int along) {
+        const auto& rows = kDotDigits[static_cast<size_t>(digit)];
+        for (int row = 0; row < 5; ++row) {
+            int col_start = 0;
+            for (int col = 0; col < 3; ++col) {
+                const int width = kDotDigitColumns[static_cast<size_t>(col)] * n;
+                // Each run of ink along a row is one box.
+                if (rows[static_cast<size_t>(row)][col] == '#' &&
+                    (col == 0 || rows[static_cast<size_t>(row)][col - 1] != '#')) {
+                    int end = col_start + width;
+                    for (int c = col + 1; c < 3 && rows[static_cast<size_t>(row)][c] == '#'; ++c)
+                        end += kDotDigitColumns[static_cast<size_t>(c)] * n;
+                    boxes.push_back({along + col_start, row * kDotDigitRow * n, along + end - 1,
+                                     (row + 1) * kDotDigitRow * n - 1});
+                }
+                col_start += width;
+            }
+        }
+    };
+    for (const Group& g : groups) {
+        // Light dots between the two dark guard modules, less the clearance either side.
+        const int room_start = g.after_dark * n + kDotDigitClear;
+        const int room = (g.before_dark - g.after_dark - 1) * n - 2 * kDotDigitClear;
+        const int used = (g.count - 1) * kDotDigitPitch * n + kDotDigitWidth * n;
+        const int start = room_start + (room - used) / 2;
+        for (int i = 0; i < g.count; ++i)
+            put_digit(digit_value(jan[g.first + i]), start + i * kDotDigitPitch * n);
+    }
+    if (ean13) put_digit(digit_value(jan[0]), -kDotDigitClear - kDotDigitWidth * n);
+    return boxes;
+}
+
 PlacedJan place_upright(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
                         int32_t char_pitch) {
     PlacedJan placed;
@@ -186,6 +270,16 @@ PlacedJan place_upright(const JanRequest& r, const QString& modules, const Canva
         digits.x = static_cast<float>(centre_guard - to_gap - (digits.bold ? t / 2 : 0));
     }
     placed.end = digits.x + label_text_advance(char_pitch, digits.size, static_cast<int>(digits.text.size()));
+    if (scale && uses_dot_digits(r.jan, n, digits.size * kTwipsPerPoint / grid.twips_y)) {
+        const double ty = grid.twips_y;
+        const int below = dot_of(r.y + r.bar_extent, ty) + 1 + kDotDigitDrop;
+        placed.end = 0;
+        for (const SymbolDots& b : dot_digits(r.jan, n)) {
+            digits.boxes.push_back({dot_edge(first + b.along1, t), dot_edge(below + b.across1, ty),
+                                    dot_edge(first + b.along2, t), dot_edge(below + b.across2, ty)});
+            placed.end = std::max(placed.end, digits.boxes.back().x2);
+        }
+    }
     if (!drawn) return placed;
     double x = r.x;
     for (int m = 1; m <= modules.size(); ++m) {
@@ -272,6 +366,13 @@ PlacedJan place_turned(const JanRequest& r, const QString& modules, const Canvas
     }
     digits.x = dot_x * tx;
     digits.y = dot_y * ty;
+    if (scale && uses_dot_digits(r.jan, n, digits.size)) {
+        const int beyond = dot_of(r.x + r.bar_extent, tx) + 1 + kDotDigitDrop;
+        const int start = first + n - 1;
+        for (const SymbolDots& b : dot_digits(r.jan, n))
+            digits.boxes.push_back({dot_edge(beyond + b.across1, tx), dot_edge(start - b.along2, ty),
+                                    dot_edge(beyond + b.across2, tx), dot_edge(start - b.along1, ty)});
+    }
     return placed;
 }
 
@@ -291,8 +392,10 @@ double draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, 
                                                canvas.grid(), run.job.char_pitch, {});
     const JanDigits& d = placed.digits;
     // The digits first, through the text writer, on the same target as the bars.
-    print_label_text(run, static_cast<float>(d.x), static_cast<float>(d.y), d.text, kLabelFace, d.bold, 0,
-                     d.size);
+    if (d.boxes.empty())
+        print_label_text(run, static_cast<float>(d.x), static_cast<float>(d.y), d.text, kLabelFace, d.bold, 0,
+                         d.size);
+    for (const JanBar& b : d.boxes) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
     for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
     return placed.end;
 }
@@ -307,7 +410,9 @@ void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString&
                           });
     for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
     const JanDigits& d = placed.digits;
-    if (!d.text.isEmpty()) canvas.draw_rotated_text(d.x, d.y, d.text, kLabelFace, d.size, d.bold);
+    for (const JanBar& b : d.boxes) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
+    if (!d.text.isEmpty() && d.boxes.empty())
+        canvas.draw_rotated_text(d.x, d.y, d.text, kLabelFace, d.size, d.bold);
 }
 
 }  // namespace render

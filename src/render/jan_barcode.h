@@ -58,6 +58,9 @@ struct JanDigits {
     QString text;
     int size = 0;
     bool bold = false;
+    // On a head too coarse for the outline font: each digit as filled boxes of
+    // whole dots in label twips, drawn instead of the text.
+    std::vector<JanBar> boxes;
 };
 struct PlacedJan {
     std::vector<JanBar> bars;

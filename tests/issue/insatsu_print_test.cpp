@@ -4,10 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "compose/label_run.h"
 #include "issue/insatsu.h"
@@ -381,6 +385,10 @@ namespace {
 struct BarsFound {
     int boxes = 0;
     int joined = 0;
+    QList<QRect> bars;
+    // Every other ink, each joined piece as its own image of its bounds (dark
+    // where it is), placed at its bounds on the label.
+    QList<std::pair<QRect, QImage>> others;
 };
 BarsFound bars_of(const QImage& label, int tall, int narrow) {
     const QImage page = label.convertToFormat(QImage::Format_Grayscale8);
@@ -396,10 +404,12 @@ BarsFound bars_of(const QImage& label, int tall, int narrow) {
             seen[y * page.width() + x] = true;
             QRect bounds;
             int dots = 0;
+            QList<QPoint> ink;
             while (!todo.isEmpty()) {
                 const QPoint p = todo.takeLast();
                 bounds |= QRect(p, QSize(1, 1));
                 ++dots;
+                ink.append(p);
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const QPoint q(p.x() + dx, p.y() + dy);
@@ -408,7 +418,14 @@ BarsFound bars_of(const QImage& label, int tall, int narrow) {
                         todo.append(q);
                     }
             }
-            if (bounds.height() < tall || bounds.width() > narrow) continue;
+            if (bounds.height() < tall || bounds.width() > narrow) {
+                QImage piece(bounds.size(), QImage::Format_Grayscale8);
+                piece.fill(0);
+                for (const QPoint& p : ink) piece.scanLine(p.y() - bounds.top())[p.x() - bounds.left()] = 255;
+                found.others.append({bounds, piece});
+                continue;
+            }
+            found.bars.append(bounds);
             if (dots == bounds.width() * bounds.height())
                 ++found.boxes;
             else
@@ -416,6 +433,51 @@ BarsFound bars_of(const QImage& label, int tall, int narrow) {
         }
     return found;
 }
+
+// The thinnest run of a piece's dots, across or down.
+int thinnest_stroke(const QImage& piece) {
+    int thinnest = std::max(piece.width(), piece.height());
+    const auto runs = [&](int lines, int length, const auto& at) {
+        for (int i = 0; i < lines; ++i)
+            for (int j = 0, run = 0; j <= length; ++j) {
+                if (j < length && at(i, j)) {
+                    ++run;
+                } else {
+                    if (run > 0) thinnest = std::min(thinnest, run);
+                    run = 0;
+                }
+            }
+    };
+    runs(piece.height(), piece.width(), [&](int y, int x) { return piece.constScanLine(y)[x] != 0; });
+    runs(piece.width(), piece.height(), [&](int x, int y) { return piece.constScanLine(y)[x] != 0; });
+    return thinnest;
+}
+
+// The light regions a piece closes in: what the light around it cannot reach.
+int holes_in(const QImage& piece) {
+    const int w = piece.width() + 2, h = piece.height() + 2;
+    QList<int> mark(w * h, 0);  // 1 ink, 2 reached
+    for (int y = 0; y < piece.height(); ++y)
+        for (int x = 0; x < piece.width(); ++x) mark[(y + 1) * w + x + 1] = piece.constScanLine(y)[x] != 0;
+    int regions = 0;
+    for (int start = 0; start < w * h; ++start) {
+        if (mark[start] != 0) continue;
+        ++regions;
+        QList<int> todo{start};
+        mark[start] = 2;
+        while (!todo.isEmpty()) {
+            const int at = todo.takeLast();
+            for (const int next : {at - 1, at + 1, at - w, at + w}) {
+                if (next < 0 || next >= w * h || std::abs(next % w - at % w) > 1 || mark[next] != 0) continue;
+                mark[next] = 2;
+                todo.append(next);
+            }
+        }
+    }
+    return regions - 1;  // the first is the light all around
+}
+
+int holes_of_digit(QChar digit) { return digit == u'8' ? 2 : QStringLiteral("069").contains(digit) ? 1 : 0; }
 
 int bars_in(const QString& code) {
     const QString modules = render::module_string(code);
@@ -475,6 +537,52 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
             const BarsFound bars = bars_of(QImage(pages[0]), 300 * h.dpi / 1440, 4 * 4 + 2);
             EXPECT_EQ(bars.joined, 0) << name;
             EXPECT_EQ(bars.boxes, bars_in(codes[i])) << name;
+            // A module of one dot gets digits of whole dots: found in the band
+            // beyond the plain bars' ends (either way, as the label is turned)
+            // and along the symbol, each digit its own piece, no stroke under
+            // two dots, the holes of 0, 6, 8 and 9 open, two dots or more
+            // clear of every bar. The outline digits on coarser modules are
+            // not held to this: their strokes come from the font's rasteriser.
+            if (bars.bars.isEmpty()) continue;
+            QRect symbol;
+            int narrowest = std::numeric_limits<int>::max();
+            QHash<int, int> tops, bottoms;
+            for (const QRect& b : bars.bars) {
+                symbol |= b;
+                narrowest = std::min(narrowest, b.width());
+                ++tops[b.top()], ++bottoms[b.bottom()];
+            }
+            if (narrowest != 1) continue;
+            const auto most = [](const QHash<int, int>& counts) {
+                int best = 0, seen = -1;
+                for (auto it = counts.begin(); it != counts.end(); ++it)
+                    if (it.value() > seen) best = it.key(), seen = it.value();
+                return best;
+            };
+            const int plain_top = most(tops), plain_bottom = most(bottoms);
+            const int reach = h.dpi * 4 / 25;  // 4 mm
+            const QRect band = symbol.bottom() > plain_bottom
+                                   ? QRect(QPoint(symbol.left() - 10, plain_bottom + 1),
+                                           QPoint(symbol.right() + 10, plain_bottom + reach))
+                                   : QRect(QPoint(symbol.left() - 10, plain_top - reach),
+                                           QPoint(symbol.right() + 10, plain_top - 1));
+            QList<std::pair<QRect, QImage>> digits;
+            for (const auto& piece : bars.others)
+                if (band.contains(piece.first)) digits.append(piece);
+            std::sort(digits.begin(), digits.end(),
+                      [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
+            ASSERT_EQ(digits.size(), codes[i].size()) << name;
+            QString holes, forward, backward;
+            for (int k = 0; k < digits.size(); ++k) {
+                const auto& [at, piece] = digits[k];
+                EXPECT_GE(thinnest_stroke(piece), 2) << name << " digit " << k;
+                for (const QRect& bar : bars.bars)
+                    EXPECT_FALSE(at.adjusted(-2, -2, 2, 2).intersects(bar)) << name << " digit " << k;
+                holes += QString::number(holes_in(piece));
+                forward += QString::number(holes_of_digit(codes[i][k]));
+                backward.prepend(QString::number(holes_of_digit(codes[i][k])));
+            }
+            EXPECT_TRUE(holes == forward || holes == backward) << name << " holes " << holes.toStdString();
         }
     }
     EXPECT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
