@@ -173,10 +173,10 @@ constexpr int kDotDigitPitch = kDotDigitWidth + 1;
 constexpr int kDotDigitClear = 2;
 constexpr int kDotDigitDrop = 3;
 
-// Whole-dot digits where the outline font would be drawn too few dots high.
-bool uses_dot_digits(const QString& jan, int module_dots, double height_dots) {
-    return encodable_length(jan) && module_dots > 0 && height_dots < kBoldBelowDots;
-}
+// Whole-dot digits wherever the digits follow a printed symbol other than the
+// layout's: there the outline font, scaled to it, comes out of the head's dots
+// with strokes of one dot, digits run together or holes fill.
+bool uses_dot_digits(const QString& jan, int module_dots) { return encodable_length(jan) && module_dots > 0; }
 
 // A box in whole dots along the symbol (0: module 1's first dot) and across it
 // (0: the first dot past the plain bars), inclusive.
@@ -270,7 +270,7 @@ PlacedJan place_upright(const JanRequest& r, const QString& modules, const Canva
         digits.x = static_cast<float>(centre_guard - to_gap - (digits.bold ? t / 2 : 0));
     }
     placed.end = digits.x + label_text_advance(char_pitch, digits.size, static_cast<int>(digits.text.size()));
-    if (scale && uses_dot_digits(r.jan, n, digits.size * kTwipsPerPoint / grid.twips_y)) {
+    if (scale && uses_dot_digits(r.jan, n)) {
         const double ty = grid.twips_y;
         const int below = dot_of(r.y + r.bar_extent, ty) + 1 + kDotDigitDrop;
         placed.end = 0;
@@ -366,7 +366,7 @@ PlacedJan place_turned(const JanRequest& r, const QString& modules, const Canvas
     }
     digits.x = dot_x * tx;
     digits.y = dot_y * ty;
-    if (scale && uses_dot_digits(r.jan, n, digits.size)) {
+    if (scale && uses_dot_digits(r.jan, n)) {
         const int beyond = dot_of(r.x + r.bar_extent, tx) + 1 + kDotDigitDrop;
         const int start = first + n - 1;
         for (const SymbolDots& b : dot_digits(r.jan, n))

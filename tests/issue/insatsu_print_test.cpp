@@ -537,12 +537,12 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
             const BarsFound bars = bars_of(QImage(pages[0]), 300 * h.dpi / 1440, 4 * 4 + 2);
             EXPECT_EQ(bars.joined, 0) << name;
             EXPECT_EQ(bars.boxes, bars_in(codes[i])) << name;
-            // A module of one dot gets digits of whole dots: found in the band
-            // beyond the plain bars' ends (either way, as the label is turned)
-            // and along the symbol, each digit its own piece, no stroke under
-            // two dots, the holes of 0, 6, 8 and 9 open, two dots or more
-            // clear of every bar. The outline digits on coarser modules are
-            // not held to this: their strokes come from the font's rasteriser.
+            // A symbol other than the layout's gets digits of whole dots: found
+            // in the band beyond the plain bars' ends (either way, as the label
+            // is turned) and along the symbol, each digit its own piece, no
+            // stroke under two dots, the holes of 0, 6, 8 and 9 open, two dots
+            // or more clear of every bar. The label driver's 203-dpi digits are
+            // the outline font's, whose bytes stay as they were.
             if (bars.bars.isEmpty()) continue;
             QRect symbol;
             int narrowest = std::numeric_limits<int>::max();
@@ -552,7 +552,7 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
                 narrowest = std::min(narrowest, b.width());
                 ++tops[b.top()], ++bottoms[b.bottom()];
             }
-            if (narrowest != 1) continue;
+            if (h.raster.isEmpty()) continue;
             const auto most = [](const QHash<int, int>& counts) {
                 int best = 0, seen = -1;
                 for (auto it = counts.begin(); it != counts.end(); ++it)
@@ -566,9 +566,16 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
                                            QPoint(symbol.right() + 10, plain_bottom + reach))
                                    : QRect(QPoint(symbol.left() - 10, plain_top - reach),
                                            QPoint(symbol.right() + 10, plain_top - 1));
+            // A whole-dot digit is 10 module dots long and at most 5 across,
+            // either way round; the first of 13 stands before the left guard.
+            const QRect wide = band.adjusted(-6 * narrowest, 0, 6 * narrowest, 0);
             QList<std::pair<QRect, QImage>> digits;
-            for (const auto& piece : bars.others)
-                if (band.contains(piece.first)) digits.append(piece);
+            for (const auto& piece : bars.others) {
+                const QRect& at = piece.first;
+                if (wide.contains(at) && std::max(at.width(), at.height()) == 10 * narrowest &&
+                    std::min(at.width(), at.height()) <= 5 * narrowest)
+                    digits.append(piece);
+            }
             std::sort(digits.begin(), digits.end(),
                       [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
             ASSERT_EQ(digits.size(), codes[i].size()) << name;

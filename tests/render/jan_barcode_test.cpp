@@ -493,15 +493,15 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
             EXPECT_NEAR((gap_left + gap_right) / 2, guard_middle, t);
         }
         EXPECT_GE(p.end, p.bars.back().x2);
-        // A one-dot module gets whole-dot digits; no other head does.
-        EXPECT_EQ(d.boxes.empty(), h.module_dots != 1);
+        // Digits that follow a symbol other than the layout's are whole-dot ones.
+        EXPECT_EQ(d.boxes.empty(), !h.scaled);
 
         // Something 1600 twips on: a rounded module that would run into it gives way.
         upright.room_end = 150 + 1600;
         const PlacedJan fitted = place_jan_barcode(upright, grid, 74, {});
         EXPECT_EQ(fitted.module_dots, h.fitted_dots);
         EXPECT_LE(fitted.bars.back().x2, upright.room_end);
-        EXPECT_EQ(fitted.digits.boxes.empty(), h.fitted_dots != 1);
+        EXPECT_EQ(fitted.digits.boxes.empty(), !h.scaled);
         EXPECT_LE(fitted.end, upright.room_end);
 
         // Turned from 1600 twips down: the symbol stays on the page.
@@ -513,7 +513,7 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
         EXPECT_GE(top, 0);
         EXPECT_EQ(r.digits.text, barcode_digits_text(code));
         EXPECT_TRUE(r.digits.bold);
-        EXPECT_EQ(r.digits.boxes.empty(), h.fitted_dots != 1);
+        EXPECT_EQ(r.digits.boxes.empty(), !h.scaled);
     }
     // Off a whole-dot grid the layout's twips stand: 14.2 a module upright, 14 turned.
     const PlacedJan preview = place_jan_barcode({530, 3070, code, 14, 350, 40, false}, CanvasGrid{}, 74, {});
