@@ -227,7 +227,9 @@ struct DigitsAgainstBars {
     int under_guards = 0;  // digit dots within a dot of a column a bar reaches into their rows in
 };
 
-DigitsAgainstBars digits_against_bars(QImage whole, QImage bars, int dpi) {
+// `lead`: the dots past the symbol's end a digit may take (a JAN-13's first digit
+// stands before the left guard where the digits are whole dots, the label either way round).
+DigitsAgainstBars digits_against_bars(QImage whole, QImage bars, int dpi, int lead = 0) {
     DigitsAgainstBars found;
     QRect symbol;
     for (int y = 0; y < bars.height(); ++y)
@@ -273,7 +275,7 @@ DigitsAgainstBars digits_against_bars(QImage whole, QImage bars, int dpi) {
         for (int x = band.left(); x <= band.right(); ++x) {
             if (!digit(x, y)) continue;
             ++found.digit_dots;
-            found.past_ends += x < symbol.left() || x > symbol.right();
+            found.past_ends += x < symbol.left() - lead || x > symbol.right() + lead;
             bool near = false, guard = false;
             for (int d = -1; d <= 1; ++d) {
                 guard = guard || (x + d >= 0 && x + d < whole.width() && bar_column[x + d]);
@@ -301,7 +303,10 @@ TEST_F(PrintedDots, DigitsStandUnderThePrintedSymbolOnEveryHead) {
             int exit_code = -1;
             EXPECT_EQ(scan_barcode(png, &exit_code).toStdString(), l.code.toStdString())
                 << name << ", zbarimg exit " << exit_code;
-            const DigitsAgainstBars d = digits_against_bars(pages[0], bars[0], q.dpi_x);
+            // Off 203 dpi the printed module is a whole number of dots near 14 twips.
+            const int module = std::max(1, static_cast<int>(14 * q.dpi_x / 1440));
+            const int lead = q.dpi_x != 203 && l.code.size() == 13 ? 8 * module : 0;
+            const DigitsAgainstBars d = digits_against_bars(pages[0], bars[0], q.dpi_x, lead);
             EXPECT_GT(d.digit_dots, 0) << name;
             EXPECT_EQ(d.past_ends, 0) << name;
             EXPECT_EQ(d.touching, 0) << name;

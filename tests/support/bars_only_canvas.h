@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "render/label_canvas.h"
 
 // A canvas that passes on only the bars: the same label's barcode alone, so a
@@ -16,7 +19,12 @@ struct BarsOnly : render::LabelCanvas {
     bool draw_text(double, double, const QString&) override { return true; }
     void draw_text_row(const std::vector<PlacedText>&) override {}
     void draw_line(double, double, double, double, int) override {}
-    void fill_box(double x1, double y1, double x2, double y2) override { page.fill_box(x1, y1, x2, y2); }
+    // Whole-dot digits are boxes too, of a few dots each; a bar is the
+    // symbol's height long.
+    void fill_box(double x1, double y1, double x2, double y2) override {
+        if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) >= kShortestBar) page.fill_box(x1, y1, x2, y2);
+    }
+    static constexpr double kShortestBar = 200;  // twips; the plain bars are 350
     bool draw_picture(const QString&, double, double, double, double) override { return true; }
     void draw_rotated_text(double, double, const QString&, const QString&, int, bool) override {}
     double rotated_text_advance(const QString& t, const QString& f, int h, bool b) override {
