@@ -2,11 +2,11 @@
 
 #include <QString>
 
+#include "platform/message_text.h"
+
 class QWidget;
 
 namespace platform {
-
-inline const QString kProgramTitle = QStringLiteral("ぱるもか");
 
 // Every message box of the program goes through here, so tests can answer them.
 class MessageBoxes {
@@ -23,8 +23,5 @@ void set_message_boxes(MessageBoxes* boxes);
 
 void show_ok(QWidget* parent, const QString& text, const QString& title = kProgramTitle);
 bool ask_yes_no(QWidget* parent, const QString& text, const QString& title = kProgramTitle);
-
-// Multi-line messages join their lines with a single carriage return.
-inline constexpr QChar CR = u'\r';
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "render/label_marks.h"
 
-#include "platform/messages.h"
+#include "platform/message_text.h"
 
 namespace render {
 

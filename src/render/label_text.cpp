@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/cp932.h"
-#include "platform/messages.h"
+#include "platform/message_text.h"
 #include "platform/numbers.h"
 #include "platform/program.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/messages.h"
+#include "platform/message_text.h"
 #include "print/print_job.h"
 
 namespace render {

@@ -5,7 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
-#include "platform/messages.h"
+#include "platform/message_text.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
