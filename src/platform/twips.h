@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace platform {
 
 // Every position and size on a label is in twips.
@@ -36,5 +38,12 @@ inline constexpr double kRoundedTwipsPerMm = 56.7;
 // boxes and the turned digits are sized by this figure over the printer's own,
 // as the shop's labels were laid out with it.
 inline constexpr double kTwipsPerDotAt203 = 7.093596;
+
+// Window positions and sizes are given in twips, 15 to a screen pixel; so is
+// the preview, which draws a label as the windows show it.
+inline constexpr int kTwipsPerPixel = 15;
+inline int px(int twips) {
+    return static_cast<int>(std::lround(twips / static_cast<double>(kTwipsPerPixel)));
+}
 
 }  // namespace platform

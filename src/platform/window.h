@@ -5,13 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/twips.h"
 #include "platform/widgets.h"
 
 namespace platform {
-
-// Window positions and sizes are given in twips, 15 to a pixel.
-inline constexpr int kTwipsPerPixel = 15;
-int px(int twips);
 
 // The base of every window: the windows' own back colour (kWindowGreen; a
 // window of another colour sets its own), load on first show (centred),

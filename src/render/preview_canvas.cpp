@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "platform/window.h"
+#include "platform/twips.h"
 
 namespace render {
 
