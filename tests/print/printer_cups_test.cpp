@@ -9,9 +9,9 @@
 
 #include "frame/settei.h"
 #include "frame/yousi_set.h"
+#include "print/print_job.h"
 #include "print/printer.h"
 #include "render/label_canvas.h"
-#include "render/print_refusals.h"
 #include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
@@ -188,12 +188,11 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     EXPECT_FALSE(*sent);
     // The system's own words for the write it refused.
     ASSERT_TRUE(sent->refusal.has_value());
+    EXPECT_EQ(sent->refusal->why, print::Refusal::Why::NotSent);
+    EXPECT_EQ(sent->refusal->queue.toStdString(), k203.toStdString());
+    EXPECT_EQ(sent->refusal->detail.toStdString(), QString::fromLocal8Bit(strerror(EFBIG)).toStdString());
     // No room for the spool is the computer's to mend, not the printer's.
-    EXPECT_EQ(render::refusal_message(*sent->refusal).toStdString(),
-              QStringLiteral(
-                  "プリンター「%1」へ印刷データを送れませんでした（%2）\rパソコンの空き容量をご確認下さい")
-                  .arg(k203, QString::fromLocal8Bit(strerror(EFBIG)))
-                  .toStdString());
+    EXPECT_TRUE(print::says_no_room(sent->refusal->detail));
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
 
     // The session prints again once the disk takes the spool.

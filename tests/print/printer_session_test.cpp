@@ -7,7 +7,6 @@
 #include "print/cups_owned.h"
 #include "print/job_factory.h"
 #include "print/printer.h"
-#include "render/print_refusals.h"
 #include "support/cups_scheduler.h"
 #include "support/temp_dir.h"
 
@@ -117,15 +116,12 @@ TEST_F(PrinterSessionTest, ADriverFileThatDoesNotLoadIsRefusedWithItsLineAndReas
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const QString reason = QString::fromUtf8(ppdErrorString(PPD_MISSING_ASTERISK));
 #pragma GCC diagnostic pop
-    // Spelt out: the shop reads the line and libcups' reason in the message.
-    EXPECT_EQ(render::refusal_message(*outcome.refusal).toStdString(),
-              QStringLiteral(
-                  "プリンター「%1」のドライバーのファイルが読めないため、印刷しませんでした（%2行目: %3）"
-                  "\rプリンターのドライバーをご確認下さい")
-                  .arg(kBrokenDriver)
-                  .arg(kBrokenLine)
-                  .arg(reason)
-                  .toStdString());
+    // The refusal carries what the shop reads: the queue, the line and libcups'
+    // reason (their wording is render's, tested there).
+    EXPECT_EQ(outcome.refusal->why, print::Refusal::Why::UnreadableDriver);
+    EXPECT_EQ(outcome.refusal->queue.toStdString(), kBrokenDriver.toStdString());
+    EXPECT_EQ(outcome.refusal->line, kBrokenLine);
+    EXPECT_EQ(outcome.refusal->detail.toStdString(), reason.toStdString());
     EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(kBrokenDriver, 1000).has_value());
 }
 
