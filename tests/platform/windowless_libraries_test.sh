@@ -18,7 +18,8 @@ for lib in "$@"; do
   used="$(comm -12 "$dir/widgets" "$dir/lib")"
   if [ -n "$used" ]; then
     echo "$(basename "$lib") refers to Qt Widgets:" >&2
-    c++filt <<<"$used" | head -20 >&2
+    # sed reads it all: head would leave c++filt a closed pipe, and pipefail end the run there.
+    c++filt <<<"$used" | sed -n 1,20p >&2
     status=1
   fi
 done
