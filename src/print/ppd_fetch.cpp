@@ -17,7 +17,9 @@ int copy_all(int from, int to, const WriteCall& write) {
     for (;;) {
         const ssize_t n = ::read(from, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        // A read that fails leaves the file short: never take it as the whole.
+        if (n < 0) return errno;
+        if (n == 0) break;
         for (ssize_t done = 0; done < n && error == 0;) {
             const ssize_t w = write(to, buffer + done, size_t(n - done));
             if (w > 0)

@@ -1,5 +1,6 @@
 #include "print/ppd_fetch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -81,6 +82,18 @@ TEST(PpdCopy, EveryReturnOfAWriteIsCarriedOnOrEndsTheCopyWithItsError) {
             EXPECT_TRUE(bytes.startsWith(write.taken));
         EXPECT_EQ(::lseek(from.get(), 0, SEEK_CUR), bytes.size());
     }
+}
+
+// A source that cannot be read ends the copy with the system's error, so a
+// short file is never taken for the driver's.
+TEST(PpdCopy, ASourceThatCannotBeReadEndsTheCopyWithItsError) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const platform::UniqueFd read_end(ends[0]);
+    const platform::UniqueFd write_end(ends[1]);
+    ScriptedWrite write{{}, {}, 0};
+    EXPECT_EQ(copy_all(write_end.get(), -1, std::ref(write)), EBADF);
+    EXPECT_EQ(write.calls, 0u);
 }
 
 // What a queue's driver file comes to from the scheduler's answer: the file,
