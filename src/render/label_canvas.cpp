@@ -39,6 +39,11 @@ LabelCanvas& page1_canvas(const LabelRun& run, PreviewKind preview) {
     return run.targets.preview(preview).page(1);
 }
 
+PageRole page1_role(const LabelRun& run) {
+    const LabelCanvas* canvas = page1_canvas(run);
+    return canvas ? canvas->role() : kPreviewPageRole;
+}
+
 LabelCanvas* page2_canvas(const LabelRun& run) {
     PreviewTarget* preview = preview_target(run);
     return preview ? &preview->page(2) : nullptr;

@@ -9,7 +9,9 @@
 // label_lines.h, jan_barcode.h, paper_switch.h) take the LabelRun and pick their
 // canvas at every call with page1_canvas()/page2_canvas(), which apply the
 // target rule: print_mode other than 0 draws on the printer page, otherwise the
-// page of the format's preview window; nullptr means draw nothing.
+// page of the format's preview window; nullptr means draw nothing. Where the
+// printed label and its preview differ, they ask the page picked (its role),
+// never the job.
 //
 // Every position given to a LabelCanvas is in label twips, x to the right and
 // y downwards from the page's top-left corner; text is placed by the top-left
@@ -47,11 +49,36 @@ struct CanvasGrid {
     double page_height = 0;
 };
 
+// What a page is to the label drawn on it, where a printed label and its
+// preview part ways. The target rule picks the page; the composers and the
+// text writers follow what the page answers, so one label is drawn once for
+// the printer and the preview alike.
+struct PageRole {
+    // The printer's page carries the label itself: at the shop's offsets, on
+    // a printer the run sets upright or turned and counts copies on, with the
+    // printer's own barcode fonts, and text that runs over goes on a page of
+    // its own. A preview page pictures the label from its picture's corner, in
+    // the preview's own places, and hands its pages to the window's views.
+    bool printer_page = false;
+    // A preview tells the user what does not fit; the printed label leaves it
+    // out without a word, as its preview told it already.
+    bool tells_misfits = true;
+    // The label's font points times this are what the page's fonts take: a
+    // preview picture's are screen points, doubled on its scale.
+    int font_scale = 2;
+    // The device may refuse a drawing: each text is tried with a blank first,
+    // and a refusal ends the program.
+    bool may_refuse = false;
+};
+inline constexpr PageRole kPrinterPageRole{true, false, 1, true};
+inline constexpr PageRole kPreviewPageRole{};
+
 class LabelCanvas {
   public:
     virtual ~LabelCanvas() = default;
 
     virtual CanvasGrid grid() const { return {}; }
+    virtual PageRole role() const = 0;
 
     // Face, whole points (1 and up), bold, italic, underline; always the Shift-JIS character set.
     virtual void set_font(const QString& face, int points, bool bold, bool italic, bool underline) = 0;
@@ -132,6 +159,9 @@ LabelCanvas* page1_canvas(const LabelRun& run);
 // The page-1 canvas by the target rule with the preview window given: the
 // painters that draw on one preview window whatever the format.
 LabelCanvas& page1_canvas(const LabelRun& run, PreviewKind preview);
+// The role of the page-1 canvas the target rule picks; a preview's where there
+// is none, as nothing is drawn then.
+PageRole page1_role(const LabelRun& run);
 // tmp_Pic2 of the format's preview window, whatever print_mode says; nullptr for other formats.
 LabelCanvas* page2_canvas(const LabelRun& run);
 // The preview window of the job's format, or nullptr for any other text.

@@ -84,7 +84,8 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
 
     LabelCanvas* canvas = page1_canvas(run);
     if (!canvas) return;
-    if (run.job.printing()) {
+    const PageRole role = canvas->role();
+    if (role.may_refuse) {
         canvas->set_font(font_name, 1, bold != 0, italic != 0, false);
         canvas->set_font_transparent(false);
         if (!canvas->draw_text(0, 0, QStringLiteral(" "))) {
@@ -93,9 +94,9 @@ void print_label_text(LabelRun& run, float x, float y, const QString& text, cons
             return;
         }
         canvas->set_font_transparent(true);
-        canvas->set_font(font_name, size, bold != 0, italic != 0, start_underlined);
+        canvas->set_font(font_name, size * role.font_scale, bold != 0, italic != 0, start_underlined);
     } else {
-        canvas->set_font(font_name, size * 2, bold != 0, italic != 0, start_underlined);
+        canvas->set_font(font_name, size * role.font_scale, bold != 0, italic != 0, start_underlined);
         canvas->set_font_transparent(true);
     }
 
@@ -138,7 +139,8 @@ void print_label_text_page2(LabelRun& run, float x, float y, const QString& text
                             int bold, int italic, int32_t size) {
     LabelCanvas* canvas = page2_canvas(run);
     if (!canvas) return;
-    canvas->set_font(font_name, size * 2, bold != 0, italic != 0, canvas->underline());
+    canvas->set_font(font_name, size * canvas->role().font_scale, bold != 0, italic != 0,
+                     canvas->underline());
 
     int32_t cy = platform::round_half_even(y);
     int column = 0;

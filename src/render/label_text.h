@@ -18,8 +18,9 @@ struct UnderlineCarry {
 };
 
 // Writes text on the run's page-1 canvas at a fixed pitch per Shift-JIS byte,
-// with "<u>"/"</u>" switching underline and CR starting a new line. In print
-// runs it probes the printer first and ends the program when the probe fails.
+// with "<u>"/"</u>" switching underline and CR starting a new line. On a page
+// that may refuse a drawing (the printer's) it probes the page first and ends
+// the program when the probe fails.
 // bold and italic: 0 is off, anything else on. Underline starts off, or as
 // `carry` holds it; `carry` is then left as this text ends.
 void print_label_text(LabelRun& run, float x, float y, const QString& text, const QString& font_name,

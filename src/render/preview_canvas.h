@@ -19,6 +19,7 @@ class PreviewCanvas : public PaintedCanvas {
     const QImage& image() const { return image_; }
     int scale_width() const { return scale_width_; }
     int scale_height() const { return scale_height_; }
+    PageRole role() const override { return kPreviewPageRole; }
 
   protected:
     QPainter* begin_painting() override;

@@ -18,6 +18,7 @@ class PrinterCanvas : public PaintedCanvas {
     DocumentEnd end_document() override;
     print::PrinterSession& session() { return printer_; }
     CanvasGrid grid() const override;
+    PageRole role() const override { return kPrinterPageRole; }
 
     // Each mark is noted before it is drawn, so a label that misses its page is never sent.
     bool draw_text(double x, double y, const QString& text) override;

@@ -12,6 +12,7 @@
 struct BarsOnly : render::LabelCanvas {
     explicit BarsOnly(render::LabelCanvas& page) : page(page) {}
     render::CanvasGrid grid() const override { return page.grid(); }
+    render::PageRole role() const override { return page.role(); }
     void set_font(const QString&, int, bool, bool, bool) override {}
     bool underline() const override { return false; }
     void set_underline(bool) override {}

@@ -138,6 +138,10 @@ void RecordingCanvas::draw_rotated_text(double x, double y, const QString& text,
     op.bold = bold;
 }
 
+render::PageRole RecordingCanvas::role() const {
+    return name_ == QStringLiteral("printer") ? render::kPrinterPageRole : render::kPreviewPageRole;
+}
+
 bool RecordingCanvas::new_page() {
     add(RecordedOp::NewPage);
     return true;

@@ -71,6 +71,8 @@ class RecordingCanvas : public render::LabelCanvas {
     bool new_page() override;
     render::DocumentEnd end_document() override;
     render::CanvasGrid grid() const override { return grid_; }
+    // The canvas named "printer" answers as the printer's page, every other as a preview's.
+    render::PageRole role() const override;
 
     // The printer probe fails while this is set (draw_text returns false).
     bool fail_text = false;
