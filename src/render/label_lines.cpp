@@ -21,7 +21,7 @@ bool paint_label_image(LabelRun& run, const QString& path) {
     LabelCanvas* canvas = page1_canvas(run);
     if (!format || !canvas) return true;
     const LabelGeometry& g = label_geometry(*format);
-    const PictureRect& rect = run.job.printing() ? g.picture_print : g.picture_preview;
+    const PictureRect& rect = canvas->role().printer_page ? g.picture_print : g.picture_preview;
     const double x = run.job.portrait_origin_x + rect.x_from_origin;
     const double y = rect.fixed_y ? *rect.fixed_y : run.job.portrait_origin_y;
     return canvas->draw_picture(path, x, y, rect.width, rect.height);
