@@ -208,11 +208,12 @@ void begin_label_run(ComposerRun& r) {
     // turned composer turns its print runs after the paper switch), so the page
     // is measured and printed the way this run means it. A preview leaves the
     // printer alone.
-    if (job.printing()) run.printer.set_portrait();
+    const render::PageRole page = r.page();
+    if (page.printer_page) run.printer.set_portrait();
     job.model_2130 = r.turned() ? render::model_2130_landscape(device) : render::model_2130_portrait(device);
     render::label_paper_switch(run);
 
-    if (job.printing() && job.collate_copies == QStringLiteral("しない")) {
+    if (page.printer_page && job.collate_copies == QStringLiteral("しない")) {
         // The driver's copy count is 16 bits wide; more copies than it holds are
         // capped rather than wrapped into a negative count.
         run.printer.set_copies(std::clamp<int32_t>(job.print_count, 1, 32767));
@@ -253,7 +254,7 @@ void finish_label_run(ComposerRun& r) {
         }
     };
 
-    if (!job.printing()) {
+    if (!r.page().printer_page) {
         if (render::PreviewTarget* preview = render::preview_target(r.run)) {
             preview->clear_view(1);
             preview->copy_page_to_view(1);

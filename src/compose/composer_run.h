@@ -36,6 +36,8 @@ struct ComposerRun {
     double barcode_end = 0;
 
     render::LabelJob& job() const { return run.job; }
+    // What the run's page is, where the printed label and its preview differ.
+    render::PageRole page() const { return render::page1_role(run); }
     const render::LabelGeometry& geometry() const { return render::label_geometry(format); }
     bool tall() const { return format == render::LabelFormat::Portrait65x45; }
     bool turned() const { return format == render::LabelFormat::Landscape65x45; }
