@@ -13,7 +13,7 @@ void set_label_origin(PortraitRun& r) {
     const bool small = r.format == render::LabelFormat::Small28x38;
     r.saved_origin_x = job.portrait_origin_x;
     r.saved_origin_y = job.portrait_origin_y;
-    if (!job.printing()) {
+    if (!r.page().printer_page) {
         const render::LabelGeometry& g = r.geometry();
         job.portrait_origin_x = g.preview_origin_x;
         job.portrait_origin_y = g.preview_origin_y + (m2130 ? g.preview_origin_y_2130_extra : 0);
@@ -36,12 +36,13 @@ void compose_portrait_label(render::LabelRun& run) {
     PortraitRun r(run, *format);
     begin_label_run(r);
 
-    if (!job.printing()) {
+    const bool previewing = !r.page().printer_page;
+    if (previewing) {
         job.portrait_origin_x = 40;
         if (render::PreviewTarget* preview = render::preview_target(run)) preview->show();
     }
     paint_label_pictures(r);
-    if (!job.printing() && !r.tall()) {
+    if (previewing && !r.tall()) {
         const int32_t h = 1630 - 150 * job.model_2130;
         render::draw_label_line(run, 0, 0, 2150, 0, 1);
         render::draw_label_line(run, 0, 0, 0, h, 1);
