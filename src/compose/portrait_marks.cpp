@@ -72,14 +72,15 @@ void place_portrait_barcode(PortraitRun& run) {
     const QString code = job.label_fields[render::slot::barcode];
     if (code.isEmpty()) return;
     const auto place = portrait_barcode_place(job);
+    const render::PageRole page = run.page();
     if (!place) {
-        if (!job.printing()) run.run.targets.show_message(kBarcodeNoRoomMessage);
+        if (page.tells_misfits) run.run.targets.show_message(kBarcodeNoRoomMessage);
         return;
     }
     // A single mark's picture stands beside the bars of rows 3 and 5: the
     // printed bars end before it.
     const double room_end = place->row == 3 || place->row == 5 ? job.portrait_origin_x + kMarkPictureX : 0.0;
-    if (!job.printing()) {
+    if (!page.printer_page) {
         run.barcode_end =
             render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, render::kJanModule,
                                      place->bar_height, render::kJanGuardExtension, room_end);
@@ -148,7 +149,7 @@ void draw_single_recycle_mark(PortraitRun& run, const QString& picture) {
         print_caption(run, caption_x(run, x + 1650), y + 3380, caption2);
         drawn = true;
     }
-    if (!drawn && !job.printing()) run.run.targets.show_message(kMarkNoRoomMessage);
+    if (!drawn && run.page().tells_misfits) run.run.targets.show_message(kMarkNoRoomMessage);
 }
 
 void draw_recycle_mark_pair(PortraitRun& run) {
