@@ -81,7 +81,7 @@ void set_working_origin(ComposerRun& r) {
     render::LabelJob& job = r.job();
     r.saved_origin_x = job.landscape_origin_x;
     r.saved_origin_y = job.landscape_origin_y;
-    if (job.printing()) {
+    if (r.page().printer_page) {
         job.landscape_origin_x = r.saved_origin_y + (job.model_2130 == 1 ? 0 : 2870);
         job.landscape_origin_y = r.saved_origin_x;
     } else {
@@ -105,7 +105,8 @@ void draw_right_column(ComposerRun& r) {
     const auto& f = job.label_fields;
     const QString& code = f[render::slot::barcode];
     const QString& mark = f[render::slot::recycle_mark];
-    const bool print = job.printing();
+    const render::PageRole page = r.page();
+    const bool print = page.printer_page;
     const int32_t y = r.origin_y();
 
     for (const BarcodeRow& row : kBarcodeRows) {
@@ -130,7 +131,7 @@ void draw_right_column(ComposerRun& r) {
         if (row.print && *row.print != print) continue;
         const ColumnPlaces& at = row.places;
         if (at.upper_y == 0) {
-            if (!print) r.run.targets.show_message(kMarkPairWithBarcodeMessage);
+            if (page.tells_misfits) r.run.targets.show_message(kMarkPairWithBarcodeMessage);
             return;
         }
         const bool paper_first = mark == kPaperMark || mark == kPaperThenPlastic;
@@ -149,7 +150,7 @@ void compose_landscape_label(render::LabelRun& run) {
     ComposerRun r(run, render::LabelFormat::Landscape65x45);
     r.right_column = right_column_used(job.label_fields);
     begin_label_run(r);
-    if (job.printing()) {
+    if (r.page().printer_page) {
         run.printer.set_landscape();
     } else if (render::PreviewTarget* preview = render::preview_target(run)) {
         preview->show();
