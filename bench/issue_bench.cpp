@@ -137,8 +137,8 @@ void BM_DocumentSteps(benchmark::State& state) {
         t = cpu_ms();
         job.print_mode = 1;
         job.print_count = 1;
-        render::IssueLabelTexts texts = inputs_for(*record).texts;
-        render::fill_from_issue(job.label_fields, texts, *record);
+        issue::IssueLabelTexts texts = inputs_for(*record).texts;
+        issue::fill_from_issue(job.label_fields, texts, *record);
         job.base_datetime = QDateTime(QDate(2026, 5, 1), QTime(9, 5));
         render::LabelRun run{job, *rig.session, rig.targets};
         compose::run_label_job(run);

@@ -110,4 +110,34 @@ QStringList search_product_lines(const QString& product_path, const QString& key
     return entries;
 }
 
+void fill_from_issue(render::LabelFields& f, const IssueLabelTexts& w, const store::ProductRecord& record) {
+    namespace slot = render::slot;
+    f[slot::registration_number] = w.Text1;
+    f[slot::product_name] = w.Text2;
+    f[slot::generic_name] = w.Text3;
+    f[slot::ingredients] = record.ingredients;
+    // The issuing window shows the net contents joined with their unit.
+    f[slot::net_contents] = w.Text5;
+    f[slot::contents_unit].clear();
+    f[slot::expiry_title] = record.expiry_title;
+    f[slot::expiry_format] = record.expiry_format;
+    f[slot::expiry_days] = w.Text13;
+    f[slot::expiry_note] = record.expiry_note;
+    f[slot::storage_method] = record.storage_method;
+    f[slot::spare1] = record.spare1;
+    f[slot::unused12].clear();
+    f[slot::responsible_party] = record.responsible_party;
+    f[slot::spare3] = record.spare3;
+    f[slot::unused15].clear();
+    f[slot::remarks_price] = record.remarks_price;
+    f[slot::barcode] = record.barcode;
+    f[slot::recycle_mark] = record.recycle_mark;
+    f[slot::recycle_caption1] = record.recycle_caption1;
+    f[slot::recycle_caption2] = record.recycle_caption2;
+    f[slot::date_display_mode] = w.Combo5;
+    f[slot::label_format] = record.label_format;
+    f[slot::spare2] = record.spare2;
+    f[slot::ruled_lines] = record.ruled_lines;
+}
+
 }  // namespace issue

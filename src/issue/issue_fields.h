@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "render/label_job.h"
+
+namespace store {
+struct ProductRecord;
+}
+
 // The issuing window's field rules as plain functions, so that the runs, the
 // expiry display and the tests share them.
 namespace issue {
@@ -50,5 +56,13 @@ inline constexpr int32_t kMostCopies = 32767;
 // stored" for every record line that holds the keyword as stored (escaped,
 // tabs included; case and width distinct). An unreadable file lists nothing.
 QStringList search_product_lines(const QString& product_path, const QString& keyword);
+
+// The issuing window's controls that feed a label; the rest comes from the loaded record.
+struct IssueLabelTexts {
+    QString Text1, Text2, Text3, Text5, Text13, Combo5;
+};
+// issue_labels' and preview_issue's fill, from the loaded (unescaped) product.
+void fill_from_issue(render::LabelFields& fields, const IssueLabelTexts& window,
+                     const store::ProductRecord& record);
 
 }  // namespace issue

@@ -65,11 +65,11 @@ void put_settings(render::LabelJob& job, const settings::UserSettings& s) {
 void IssueRunner::tell(const QString& text) const { platform::show_ok(parent_, text); }
 
 bool IssueRunner::fill_job(const IssueInputs& in, const store::ProductRecord& record) {
-    render::IssueLabelTexts texts = in.texts;
+    IssueLabelTexts texts = in.texts;
     // The picture is the loaded product's: a number box that reads 0 keeps the
     // product loaded but must not lend the label another number's picture.
     texts.Text1 = record.registration_number;
-    render::fill_from_issue(job_.label_fields, texts, record);
+    fill_from_issue(job_.label_fields, texts, record);
     const auto when = build_base_datetime(in.base);
     if (!when) {
         platform::show_ok(parent_, kImpossibleDateMessage, kImpossibleDateTitle);

@@ -38,9 +38,9 @@ QString left_out_message(const QList<std::pair<QString, QString>>& left_out);
 
 // The issuing window's boxes as a run reads them.
 struct IssueInputs {
-    render::IssueLabelTexts texts;  // Text1, Text2, Text3, Text5, Text13, Combo5
-    QString copies;                 // Text4
-    BaseDateTexts base;             // Text7 to Text11
+    IssueLabelTexts texts;  // Text1, Text2, Text3, Text5, Text13, Combo5
+    QString copies;         // Text4
+    BaseDateTexts base;     // Text7 to Text11
 };
 
 enum class RunOutcome {

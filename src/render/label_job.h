@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-namespace store {
-struct ProductRecord;
-}
-
 namespace render {
 
 // The three label stocks; the name is what products store and the format combo shows.
@@ -193,12 +189,5 @@ struct EditorLabelTexts {
 };
 // preview_label's fill: slots 0..20 and 31..34; slot 32 only changes to a format name.
 void fill_from_editor(LabelFields& fields, const EditorLabelTexts& window);
-
-// The issuing window's controls that feed a label; the rest comes from the loaded record.
-struct IssueLabelTexts {
-    QString Text1, Text2, Text3, Text5, Text13, Combo5;
-};
-// issue_labels' and preview_issue's fill, from the loaded (unescaped) product.
-void fill_from_issue(LabelFields& fields, const IssueLabelTexts& window, const store::ProductRecord& record);
 
 }  // namespace render

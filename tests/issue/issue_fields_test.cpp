@@ -106,6 +106,22 @@ TEST(Copies, RoundedCountMustBeOneTo32767) {
     for (const auto& [in, out] : cases) EXPECT_EQ(issue::copies_count(in), out) << in.toStdString();
 }
 
+TEST(LabelFields, IssuingWindowTakesTheRecordAndItsOwnFields) {
+    store::ProductRecord record;
+    for (int k = 0; k < store::ProductRecord::kFieldCount; ++k)
+        record.field(k) = QStringLiteral("R%1").arg(k);
+    render::LabelFields f;
+    for (int i = 0; i < render::kLabelFieldCount; ++i) f[i] = QStringLiteral("old%1").arg(i);
+    issue::fill_from_issue(f, {"Text1", "Text2", "Text3", "Text5", "Text13", "Combo5"}, record);
+    const std::vector<std::pair<int, QString>> expected = {
+        {0, "Text1"},  {1, "Text2"},  {2, "Text3"},  {3, "R3"},      {4, "Text5"}, {5, ""},     {6, "R6"},
+        {7, "R7"},     {8, "Text13"}, {9, "R9"},     {10, "R10"},    {11, "R11"},  {12, ""},    {13, "R13"},
+        {14, "R14"},   {15, ""},      {16, "R15"},   {17, "R16"},    {18, "R17"},  {19, "R18"}, {20, "R19"},
+        {23, "old23"}, {25, "old25"}, {26, "old26"}, {31, "Combo5"}, {32, "R20"},  {33, "R12"}, {34, "R21"}};
+    for (const auto& [slot_number, text] : expected)
+        EXPECT_EQ(f[slot_number], text) << "slot " << slot_number;
+}
+
 TEST(Search, MatchesTheLineAsStored) {
     WorkingFolder folder;
     auto jam = issue_product("0001", "品名:<b>ジャム,大");  // the comma is stored as <kanma>

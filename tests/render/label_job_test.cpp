@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "store/product_file.h"
-
 using namespace render;
 
 namespace {
@@ -49,21 +47,6 @@ TEST(LabelFields, RegistrationWindowKeepsTheFormatSlotForAnUnknownName) {
     w.Combo7 = "65x45";
     fill_from_editor(f, w);
     EXPECT_EQ(f[slot::label_format], "old32");
-}
-
-TEST(LabelFields, IssuingWindowTakesTheRecordAndItsOwnFields) {
-    store::ProductRecord record;
-    for (int k = 0; k < store::ProductRecord::kFieldCount; ++k)
-        record.field(k) = QStringLiteral("R%1").arg(k);
-    LabelFields f = stale_fields();
-    fill_from_issue(f, {"Text1", "Text2", "Text3", "Text5", "Text13", "Combo5"}, record);
-    const std::vector<std::pair<int, QString>> expected = {
-        {0, "Text1"},  {1, "Text2"},  {2, "Text3"},  {3, "R3"},      {4, "Text5"}, {5, ""},     {6, "R6"},
-        {7, "R7"},     {8, "Text13"}, {9, "R9"},     {10, "R10"},    {11, "R11"},  {12, ""},    {13, "R13"},
-        {14, "R14"},   {15, ""},      {16, "R15"},   {17, "R16"},    {18, "R17"},  {19, "R18"}, {20, "R19"},
-        {23, "old23"}, {25, "old25"}, {26, "old26"}, {31, "Combo5"}, {32, "R20"},  {33, "R12"}, {34, "R21"}};
-    for (const auto& [slot_number, text] : expected)
-        EXPECT_EQ(f[slot_number], text) << "slot " << slot_number;
 }
 
 TEST(LabelFields, RuledLineFlagsAndLinePitch) {
