@@ -74,10 +74,10 @@ int open_failed(const std::string& folder) {
     return refuse(FolderDoubt{FolderFault::CannotOpen, folder, errno}, {}, folder);
 }
 
-int session(const std::string& folder) {
+int session(const std::string& folder, uid_t self) {
     // A normal account's session is not judged: a folder of its own lies
     // where that account put it, and it reads no files of root's.
-    if (::geteuid() != 0) return 0;
+    if (self != 0) return 0;
     platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return open_failed(folder);
     const FolderDoubt doubt = platform::path_doubt(fd.get(), 0);
@@ -88,14 +88,13 @@ int session(const std::string& folder) {
                   folder);
 }
 
-int labels(std::string path) {
+int labels(std::string path, uid_t self) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const size_t slash = path.rfind('/');
     const std::string shop = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     platform::UniqueFd fd(::open(shop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return open_failed(shop);
-    const uid_t self = ::geteuid();
     const platform::LabelsFolder folder = platform::open_labels_folder(fd.get(), name, self, self == 0);
     const std::string asked = platform::folder_name(fd.get()) + "/" + name;
     if (folder.doubt)
@@ -112,10 +111,13 @@ int labels(std::string path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every check is for the effective account: it owns what the session
+    // makes, and the file system judges the session's access by it.
+    const uid_t self = ::geteuid();
     const std::string command = argc == 3 ? argv[1] : "";
-    if (command == "session") return session(argv[2]);
-    if (command == "labels") return labels(argv[2]);
-    if (command == "private") return platform::private_folder(AT_FDCWD, argv[2], ::getuid()) ? 0 : 1;
+    if (command == "session") return session(argv[2], self);
+    if (command == "labels") return labels(argv[2], self);
+    if (command == "private") return platform::private_folder(AT_FDCWD, argv[2], self) ? 0 : 1;
     std::fprintf(stderr, "usage: parumoka-folder session|labels|private FOLDER\n");
     return 2;
 }
