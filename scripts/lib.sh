@@ -80,56 +80,52 @@ CUPS_SBIN=/usr/sbin
 # Says why on the terminal, in the tools' own words, and leaves no scheduler
 # running when there is no queue to show for it.
 start_private_cups() {
-  local out="$1" queue="${2:-PDF_Label}" said pair encoded opened
+  local out="$1" queue="${2:-PDF_Label}" said pair last
   # The folder is opened once, by the tool, which judges it and prints its
-  # device and inode, its name encoded for the scheduler and its name; the
-  # backend takes only the folder that is still that pair.
+  # device and inode, the highest job number among its labels and its name;
+  # the backend takes only the folder that is still that pair.
   said="$("$FOLDER_TOOL" labels "$out")" || return 1
   pair="${said%%$'\n'*}"
   said="${said#*$'\n'}"
-  encoded="${said%%$'\n'*}"
+  last="${said%%$'\n'*}"
   out="${said#*$'\n'}"
-  # Job numbers go on from the last label in the folder, so that a new
-  # session neither overwrites nor sorts before the labels of the last one.
-  exec {opened}<"$out" || return 1
-  if [ "$(stat -L -c %d:%i -- "/dev/fd/$opened/")" != "$pair" ]; then
-    echo "$out changed while it was looked at; the labels go into no folder through it." >&2
-    exec {opened}<&-
-    return 1
-  fi
-  local next
-  next=$(($(last_job_number "/dev/fd/$opened") + 1))
-  exec {opened}<&-
   PRIVATE_CUPS_LABELS="$out"
   PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)" || return 1
-  local dir="$PRIVATE_CUPS_DIR"
+  local dir="$PRIVATE_CUPS_DIR" conf
   private_cups_folders "$dir"
-  sed -e "s|@ROOT@|$dir|g" -e "s|@USER@|$(id -un)|g" "$ROOT/cups/cupsd.conf.in" >"$dir/conf/cupsd.conf"
-  sed -e "s|@ROOT@|$dir|g" "$ROOT/cups/cups-files.conf.in" >"$dir/conf/cups-files.conf"
   private_server_bin "$dir/bin"
-  {
-    echo "ServerBin $dir/bin"
-    echo "SetEnv PARUMOKA_LABELS_FOLDER $encoded"
-    echo "SetEnv PARUMOKA_LABELS_ID $pair"
-  } >>"$dir/conf/cups-files.conf"
-  echo "NextJobId $next" >"$dir/cache/job.cache"
+  IFS= read -r -d '' conf <"$ROOT/cups/cupsd.conf.in" || true
+  conf="${conf//@ROOT@/$dir}"
+  printf '%s' "${conf//@USER@/$(id -un)}" >"$dir/conf/cupsd.conf"
+  IFS= read -r -d '' conf <"$ROOT/cups/cups-files.conf.in" || true
+  printf '%sServerBin %s\nSetEnv PARUMOKA_LABELS_FILE %s\n' "${conf//@ROOT@/$dir}" "$dir/bin" "$dir/labels" \
+    >"$dir/conf/cups-files.conf"
+  # The folder's name goes to the backend in a file, as long as the system
+  # gives it: a device URI or a line of the configuration would cut it.
+  printf '%s\n%s' "$pair" "$out" >"$dir/labels"
+  # Job numbers go on from the last label in the folder, so that a new
+  # session neither overwrites nor sorts before the labels of the last one.
+  echo "NextJobId $((last + 1))" >"$dir/cache/job.cache"
   "$CUPS_SBIN/cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="$dir/socket/cups.sock"
+  # The scheduler makes its socket once it listens; it answers from then on.
   local i
-  for i in $(seq 1 100); do
-    cups_answers && break
+  for ((i = 0; i < 500; i++)); do
+    [ -S "$CUPS_SERVER" ] && break
     kill -0 "$PRIVATE_CUPS_PID" 2>/dev/null || break
-    sleep 0.1
+    sleep 0.01
   done
   if ! cups_answers; then
-    echo "The private printer scheduler did not answer:" >&2
-    cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | tail -20 >&2
+    # Its last word is why: a line of its configuration it took amiss, a
+    # socket it could not make.
+    said="$(cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | sed -n 's/^[A-Z] \[[^]]*\] //; /[^[:space:]]/p' | tail -1)"
+    echo "The private printer scheduler did not start: ${said:-it said nothing}" >&2
     stop_private_cups
     return 1
   fi
   # Its warning that PPDs are deprecated would greet every start.
-  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v "parumoka-files:$encoded" \
+  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v parumoka-files:/session \
     -P "$ROOT/cups/parumoka-label-head.ppd" -o printer-is-shared=false 2>&1)" || ! lpstat -p "$queue" >/dev/null; then
     [ -z "$said" ] || echo "$said" >&2
     stop_private_cups
@@ -168,22 +164,6 @@ private_server_bin() {
     ln -s "$entry" "$bin/backend/"
   done
   install -m 700 "$ROOT/cups/parumoka-files" "$bin/backend/parumoka-files"
-}
-
-# The highest job number among the labels of a folder, 0 when there are none.
-# A number CUPS could not go on from (its job numbers are 32-bit) is passed over.
-last_job_number() {
-  local f n last=0
-  for f in "$1"/[0-9][0-9][0-9][0-9]*-*.pdf; do
-    [ -e "$f" ] || continue
-    n="$(basename "$f")"
-    n="${n%%-*}"
-    case "$n" in *[!0-9]*) continue ;; esac
-    [ "${#n}" -le 10 ] || continue
-    n=$((10#$n))
-    if [ "$n" -lt 2147483647 ] && [ "$n" -gt "$last" ]; then last="$n"; fi
-  done
-  echo "$last"
 }
 
 stop_private_cups() {

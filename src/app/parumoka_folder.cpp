@@ -1,16 +1,20 @@
 // The folder checks of scripts/run, as a command for the scripts:
 //   parumoka-folder session FOLDER   refuses, for root, a shop folder another account could change
 //   parumoka-folder labels PATH      opens the session's labels' folder and prints its device and
-//                                    inode, its name percent-encoded and its name, a line each
+//                                    inode, the highest job number of its labels and its name, a
+//                                    line each
 //   parumoka-folder private FOLDER   whether FOLDER is (made) a folder no one else may enter
 // A refusal goes to the terminal, saying which folder, why and what to do, and ends with 1.
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/folder_checks.h"
 
@@ -88,23 +92,89 @@ int session(const std::string& folder, uid_t self) {
                   folder);
 }
 
-int labels(std::string path, uid_t self) {
+// The highest job number among the labels of the folder open at fd
+// ("0007-0003.pdf" is job 7), 0 when there are none. A number CUPS could not
+// go on from (its job numbers are 32-bit) is passed over.
+long last_job_number(int fd) {
+    long last = 0;
+    DIR* dir = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!dir) return last;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const size_t dash = name.find('-');
+        if (dash == std::string_view::npos || dash < 4 || dash > 10 || name.size() < dash + 5 ||
+            name.substr(name.size() - 4) != ".pdf")
+            continue;
+        long number = 0;
+        bool digits = true;
+        for (const char c : name.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9';
+            number = number * 10 + (c - '0');
+        }
+        if (digits && number < INT_MAX && number > last) last = number;
+    }
+    ::closedir(dir);
+    return last;
+}
+
+// The system's name of the folder open at fd, or "" when the system gives it
+// none a path can carry (longer than PATH_MAX).
+std::string path_of(int fd) {
+    std::string name = platform::folder_name(fd);
+    return name.rfind("/proc/self/fd/", 0) == 0 || name.size() >= PATH_MAX ? std::string() : name;
+}
+
+int too_long(const std::string& asked) {
+    std::fprintf(stderr,
+                 "%s: its path is longer than the system's limit of %d bytes, so no label could land "
+                 "there.\nStart the session from a folder with a shorter path.\n",
+                 asked.c_str(), PATH_MAX - 1);
+    return 1;
+}
+
+int labels(const std::string& asked, uid_t self) {
+    // The answer is the start's only way to the folder: a tool that could not
+    // give it must make nothing in its name.
+    const int out = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (out == -1 || (out & O_ACCMODE) == O_RDONLY) {
+        std::fprintf(stderr, "%s: the answer cannot be written (%s); nothing was made for it.\n",
+                     asked.c_str(), std::strerror(out == -1 ? errno : EBADF));
+        return 1;
+    }
+    std::string path = asked;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const size_t slash = path.rfind('/');
     const std::string shop = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) name = ".";  // "/" itself
     platform::UniqueFd fd(::open(shop.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return open_failed(shop);
+    const std::string shop_path = path_of(fd.get());
+    if (shop_path.empty() || shop_path.size() + 1 + name.size() >= PATH_MAX) return too_long(asked);
     const platform::LabelsFolder folder = platform::open_labels_folder(fd.get(), name, self, self == 0);
-    const std::string asked = platform::folder_name(fd.get()) + "/" + name;
     if (folder.doubt)
         return refuse(
             folder.doubt,
             "Root's session puts no labels into " + asked + ": another account could change the path to it.",
             asked);
-    std::printf("%ju:%ju\n%s\n%s\n", static_cast<uintmax_t>(folder.device),
-                static_cast<uintmax_t>(folder.inode), platform::percent_encoded(folder.name).c_str(),
-                folder.name.c_str());
+    const std::string folder_path = path_of(folder.fd.get());
+    if (folder_path.empty()) return too_long(asked);
+    // The backend writes as this account: a folder it may not write in would
+    // fail every job of a queue the start had announced.
+    if (::faccessat(folder.fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        std::fprintf(stderr,
+                     "%s: this account may not write in it (%s), so no label could land there.\n"
+                     "Give the account write in it (chmod u+w), or start the session from a folder it may "
+                     "write in.\n",
+                     asked.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::printf("%ju:%ju\n%ld\n%s\n", static_cast<uintmax_t>(folder.device),
+                static_cast<uintmax_t>(folder.inode), last_job_number(folder.fd.get()), folder_path.c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: the answer cannot be written (%s).\n", asked.c_str(), std::strerror(errno));
+        return 1;
+    }
     return 0;
 }
 

@@ -92,6 +92,20 @@ start_private_cups "$labels" "no/such queue" 2>"$out/said" && fail "a queue name
 grep -q '^lpadmin: ' "$out/said" || fail "the tool's words were not shown: $(cat "$out/said")"
 [ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs on without its queue"
 
+# A scheduler that does not start is told in its own last words, and none is left.
+mkdir "$out/sbin"
+ln -s "$CUPS_SBIN/lpadmin" "$out/sbin/"
+cat >"$out/sbin/cupsd" <<'CUPSD'
+#!/bin/bash
+for a; do [ "${prev:-}" = -s ] && echo ServerBin >>"$a"; prev="$a"; done
+exec /usr/sbin/cupsd "$@"
+CUPSD
+chmod 755 "$out/sbin/cupsd"
+CUPS_SBIN="$out/sbin" start_private_cups "$labels" 2>"$out/said" && fail "a scheduler that could not read its configuration was taken"
+grep -q "^The private printer scheduler did not start: Missing pathname value for ServerBin" "$out/said" ||
+  fail "the scheduler's failure was told: $(cat "$out/said")"
+[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler is left for a start that failed"
+
 start_private_cups "$labels" PDF_Label || fail "no scheduler"
 for title in 0003 "品名 0012/b" 0012; do
   print -t "$title" "$out/label.pdf"
@@ -168,7 +182,7 @@ label_titled "$(printf '品%.0s' $(seq 33))" >/dev/null
 lp -d Other -t 0003 "$out/label.pdf" >/dev/null || fail "lp refused the other queue"
 wait_idle
 [ -z "$(ls -A "$out/elsewhere")" ] || fail "the backend wrote into another folder: $(ls -A "$out/elsewhere")"
-grep -q "is not this session's folder" "$PRIVATE_CUPS_DIR/log/error_log" || fail "the other folder was not refused"
+grep -q "is not this session's queue" "$PRIVATE_CUPS_DIR/log/error_log" || fail "the other folder was not refused"
 "$CUPS_SBIN/lpadmin" -x Other
 
 # A job cancelled while its label is written (the scheduler sends its backend
@@ -176,8 +190,9 @@ grep -q "is not this session's folder" "$PRIVATE_CUPS_DIR/log/error_log" || fail
 mkfifo "$out/slow"
 # The backend as the scheduler runs it, by its own process (a signal reaches it).
 backend_here() {
-  exec env DEVICE_URI="parumoka-files:$labels" PARUMOKA_LABELS_FOLDER="$labels" \
-    PARUMOKA_LABELS_ID="${labels_id:-$(stat -c %d:%i "$labels")}" "$ROOT/cups/parumoka-files" "$@"
+  printf '%s\n%s' "${labels_id:-$(stat -c %d:%i "$labels")}" "$labels" >"$out/session-labels.$BASHPID"
+  exec env DEVICE_URI=parumoka-files:/session PARUMOKA_LABELS_FILE="$out/session-labels.$BASHPID" \
+    "$ROOT/cups/parumoka-files" "$@"
 }
 backend_here 99 "$(id -un)" 0003 1 "" <"$out/slow" 2>/dev/null &
 backend=$!
@@ -329,16 +344,19 @@ echo "swapped while printing: $jobs jobs, $landed landed, $reached refused by th
 rmdir "$out/decoy"
 stop_private_cups
 
-# The folder swapped after the tool opened it, before the start counts its
-# labels: the start takes no folder it did not open, and leaves no scheduler.
+# The folder swapped after the tool opened it, before the scheduler starts:
+# the queue's jobs fail rather than land in the folder swapped in.
 cat >"$out/tool-then-swap" <<SWAP
 #!/bin/bash
 "$FOLDER_TOOL" "\$@" && mv "$labels" "$out/moved" && mkdir "$labels"
 SWAP
 chmod +x "$out/tool-then-swap"
-FOLDER_TOOL="$out/tool-then-swap" start_private_cups "$labels" 2>"$out/said" && fail "a start took a folder swapped after it was opened"
-grep -q "changed while it was looked at" "$out/said" || fail "the swap after the open: $(cat "$out/said")"
-[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs for a folder swapped after it was opened"
+FOLDER_TOOL="$out/tool-then-swap" start_private_cups "$labels" || fail "no scheduler"
+print -t swapped "$out/label.pdf"
+wait_idle
+grep -q "is not the folder it was" "$PRIVATE_CUPS_DIR/log/error_log" || fail "the swap after the open was not refused"
+stop_private_cups
+[ -z "$(ls -A "$labels")" ] || fail "a label landed in the folder swapped in: $(ls -A "$labels")"
 rmdir "$labels"
 mv "$out/moved" "$labels"
 
@@ -346,28 +364,33 @@ mv "$out/moved" "$labels"
 # the folder it named, so that the link moved later takes no label with it.
 ln -s "$labels" "$out/via"
 start_private_cups "$out/via" PDF_Label || fail "no scheduler"
-grep -qxF "SetEnv PARUMOKA_LABELS_FOLDER $labels" "$PRIVATE_CUPS_DIR/conf/cups-files.conf" ||
-  fail "the scheduler was told: $(grep LABELS "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
+[ "$PRIVATE_CUPS_LABELS" = "$labels" ] || fail "the start took $PRIVATE_CUPS_LABELS for $labels"
+print -t via "$out/label.pdf"
+wait_idle
+label_titled via >/dev/null
 stop_private_cups
 rm "$out/via"
 
-# Any name a file system holds: the queue starts, the terminal is told the
-# folder's own name, and the label lands there; the scheduler's configuration
-# and the device URI carry the name only percent-encoded, so no "#" or blank
-# of it reaches their parsers. The folders are made in BASE from the names in
+# Any name a file system holds, at any length up to the system's limit: the
+# queue starts, the terminal is told the folder's own name, and the label
+# lands there; neither the scheduler's configuration nor the device URI
+# carries the name, so no "#" or blank of it reaches their parsers and no
+# limit of theirs cuts it. The folders are made in BASE from the names in
 # BASE/names (NUL-separated); said on the terminal when it fails.
 labels_land_in_every_name() {
-  local base="$1" pdf="$2" name folder told i
+  local base="$1" pdf="$2" name folder i
   local -a names
   mapfile -d '' names <"$base/names"
   for name in "${names[@]}"; do
     folder="$base/$name/labels-out"
-    mkdir -- "$base/$name" || return 1
+    mkdir -p -- "$base/$name" || return 1
     start_private_cups "$folder" PDF_Label || { echo "no queue for $folder"; return 1; }
-    told="$(sed -n 's/^SetEnv PARUMOKA_LABELS_FOLDER //p' "$PRIVATE_CUPS_DIR/conf/cups-files.conf")"
-    told+="$(lpstat -v PDF_Label | sed 's/^[^:]*: parumoka-files://')"
-    if [ "$PRIVATE_CUPS_LABELS" != "$folder" ] || [ -z "$told" ] || LC_ALL=C grep -q '[^A-Za-z0-9/._~%-]' <<<"$told"; then
-      echo "$folder was told as $PRIVATE_CUPS_LABELS, to the scheduler as $told"
+    if [ "$PRIVATE_CUPS_LABELS" != "$folder" ]; then
+      echo "$folder was told as $PRIVATE_CUPS_LABELS"
+      return 1
+    fi
+    if grep -rqF -- "$name" "$PRIVATE_CUPS_DIR/conf" || lpstat -v PDF_Label | grep -qF -- "$name"; then
+      echo "the scheduler was told the name of $folder"
       return 1
     fi
     lp -d PDF_Label -t 0001 "$pdf" >/dev/null || return 1
@@ -379,8 +402,18 @@ labels_land_in_every_name() {
     pdfinfo "$folder/0001-0001.pdf" >/dev/null 2>&1 || { echo "no label in $folder: $(ls -A "$folder")"; return 1; }
   done
 }
+# Besides the odd characters: a Japanese path of 1,200 bytes (10,800
+# percent-encoded, ten times what the scheduler keeps of a device URI), and an
+# ASCII path whose labels' files come within a few bytes of PATH_MAX.
 folder_names() {
-  printf '%s\0' '店舗' 'my shop#2 ' $'tab\t50%41%' "it's \"q\" back\\slash\\" '-dash' >"$1/names"
+  local deep="" long="" room
+  deep="$(printf '店舗%.0s' $(seq 40))"
+  deep="$deep/$deep/$deep/$deep/$deep"
+  # BASE/LONG/labels-out/0001-0001.pdf in 4,095 bytes, the most a path holds.
+  room=$((4095 - ${#1} - 1 - 25))
+  while [ $((${#long} + 201 + 20)) -le "$room" ]; do long+="/$(printf 'a%.0s' $(seq 200))"; done
+  long="${long#/}/$(printf 'b%.0s' $(seq $((room - ${#long}))))"
+  printf '%s\0' '店舗' 'my shop#2 ' $'tab\t50%41%' "it's \"q\" back\\slash\\" '-dash' "$deep" "$long" >"$1/names"
 }
 mkdir "$out/names"
 folder_names "$out/names"
