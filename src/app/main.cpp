@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     flow.settings = [] { return new frame::Settei; };
     flow.backup = [] { return new store::Backup; };
 
-    frame::MainMenu menu(instance.state());
+    frame::MainMenu menu(instance.state(), instance.holder());
     menu.launch();
     return app.exec();
 }

@@ -17,9 +17,18 @@ QLabel* make_label(QWidget* parent, const QString& text, double points, bool bol
                                 align | Qt::AlignTop);
 }
 
+// "プロセス 1234 (flock)、アカウント nobody", as far as the system told.
+QString holder_words(const platform::LockHolder& holder) {
+    QString words = QStringLiteral("プロセス %1").arg(holder.pid);
+    if (!holder.program.isEmpty()) words += QStringLiteral(" (%1)").arg(holder.program);
+    if (!holder.account.isEmpty()) words += QStringLiteral("、アカウント %1").arg(holder.account);
+    return words;
+}
+
 }  // namespace
 
-MainMenu::MainMenu(platform::InstanceLock instance_lock) : instance_lock_(instance_lock) {
+MainMenu::MainMenu(platform::InstanceLock instance_lock, platform::LockHolder holder)
+    : instance_lock_(instance_lock), lock_holder_(std::move(holder)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("食品内容表示ソフトウェア ぱるもか"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -82,6 +91,13 @@ void MainMenu::run_startup() {
         case platform::InstanceLock::InUse:
             platform::show_ok(this, QStringLiteral("このソフトウェアを複数起動することはできません。"));
             platform::end_program(0);
+            return;
+        case platform::InstanceLock::HeldByOther:
+            // Not a second copy: the administrator is told which process to end.
+            platform::show_ok(this, QStringLiteral("このフォルダーは、ほかのプログラムがロックしています") +
+                                        platform::CR + holder_words(lock_holder_) + platform::CR +
+                                        QStringLiteral("ソフトウェアを終了します"));
+            platform::end_program(1);
             return;
         case platform::InstanceLock::Unavailable:
             platform::show_ok(

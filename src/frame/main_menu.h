@@ -14,7 +14,8 @@ inline const QString kVersionText = QStringLiteral("ぱるもか Ver1.08d");
 class MainMenu : public platform::Window {
     Q_OBJECT
   public:
-    explicit MainMenu(platform::InstanceLock instance_lock);
+    // holder: what holds the folder's lock when instance_lock is HeldByOther.
+    explicit MainMenu(platform::InstanceLock instance_lock, platform::LockHolder holder = {});
 
     // Loads the menu (start-up runs) and shows it unless start-up sent the
     // user to the settings window instead.
@@ -39,6 +40,7 @@ class MainMenu : public platform::Window {
     void show_settings();
 
     platform::InstanceLock instance_lock_;
+    platform::LockHolder lock_holder_;
     bool startup_hid_menu_ = false;
     QPointer<platform::Window> registration_, issuing_, settings_;
 };

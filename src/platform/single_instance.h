@@ -10,11 +10,25 @@ class QLockFile;
 
 namespace platform {
 
+// What holds a folder's lock, as the system's lock table (/proc/locks) and
+// the holder's /proc entry tell: its process, its program's name and its
+// account. pid 0 when the system names no holder (one outside this
+// process's view, or a lock table that has none).
+struct LockHolder {
+    pid_t pid = 0;
+    QString program;
+    QString account;
+};
+
+// The holder of the flock on the file open at fd, other than this process.
+LockHolder flock_holder(int fd);
+
 // What start-up met when it took its locks.
 enum class InstanceLock {
-    Held,        // this copy is the only one of its user and of its folder
-    InUse,       // another running copy holds one of them
-    Unavailable  // the system gives no lock on the folder: no guard can be had there
+    Held,         // this copy is the only one of its user and of its folder
+    InUse,        // another running copy holds one of them
+    HeldByOther,  // a process that is no copy of the program holds the folder's lock
+    Unavailable   // the system gives no lock on the folder: no guard can be had there
 };
 
 // One copy of the program per user and one per data folder, for as long as
@@ -42,6 +56,8 @@ class SingleInstance {
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     InstanceLock state() const { return state_; }
+    // What holds the folder's lock when state() is HeldByOther.
+    const LockHolder& holder() const { return holder_; }
     // The lock in $XDG_RUNTIME_DIR, or in a private folder of the user's home
     // when that is unset or not private; "" when neither can be had.
     static QString default_lock_path();
@@ -52,7 +68,9 @@ class SingleInstance {
   private:
     std::unique_ptr<QLockFile> lock_;
     UniqueFd folder_lock_;
+    UniqueFd answer_;
     InstanceLock state_ = InstanceLock::Held;
+    LockHolder holder_;
 };
 
 }  // namespace platform

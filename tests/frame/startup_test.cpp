@@ -133,16 +133,30 @@ TEST(Startup, ChosenPrinterShowsMenuAndShortFileGetsItsNoticeOnce) {
 // A copy that another one keeps out, or that can have no lock on its folder
 // at all, says so and ends before it writes anything.
 TEST(Startup, ACopyWithoutItsLocksSaysWhyAndEnds) {
-    const std::pair<platform::InstanceLock, QString> table[] = {
-        {platform::InstanceLock::InUse, "このソフトウェアを複数起動することはできません。"},
-        {platform::InstanceLock::Unavailable,
-         "このフォルダーでは、ソフトウェアの複数起動を防ぐことができません\rソフトウェアを終了します"},
+    struct Case {
+        platform::InstanceLock lock;
+        platform::LockHolder holder;
+        QString message;
     };
-    for (const auto& [lock, message] : table) {
+    const Case table[] = {
+        {platform::InstanceLock::InUse, {}, "このソフトウェアを複数起動することはできません。"},
+        {platform::InstanceLock::Unavailable,
+         {},
+         "このフォルダーでは、ソフトウェアの複数起動を防ぐことができません\rソフトウェアを終了します"},
+        // Another program's lock is no second copy: the words name its holder.
+        {platform::InstanceLock::HeldByOther,
+         {4321, "flock", "nobody"},
+         "このフォルダーは、ほかのプログラムがロックしています\rプロセス 4321 (flock)、アカウント "
+         "nobody\rソフトウェアを終了します"},
+        {platform::InstanceLock::HeldByOther,
+         {4321, "", ""},
+         "このフォルダーは、ほかのプログラムがロックしています\rプロセス 4321\rソフトウェアを終了します"},
+    };
+    for (const auto& [lock, holder, message] : table) {
         WorkingFolder wf;
         ScriptedMessages messages;
         RecordingEnder ender;
-        MainMenu menu(lock);
+        MainMenu menu(lock, holder);
         menu.launch();
         EXPECT_TRUE(ender.ended);
         EXPECT_FALSE(menu.isVisible());

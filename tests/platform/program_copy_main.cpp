@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
         case platform::InstanceLock::InUse:
             std::puts("in use");
             break;
+        case platform::InstanceLock::HeldByOther:
+            std::puts("held by another program");
+            break;
         case platform::InstanceLock::Unavailable:
             std::puts("cannot lock");
             break;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <functional>
@@ -277,4 +279,36 @@ TEST_F(LockFolder, AFolderThatGivesNoLockIsSaidSoAndWrittenNothing) {
     EXPECT_EQ(copy.answer(), "cannot lock") << copy.failure();
     ::chmod(QFile::encodeName(closed).constData(), 0700);
     EXPECT_EQ(snapshot({closed}), "");
+}
+
+// Anyone who may read a folder may lock it. A process that is no copy of the
+// program (here flock(1); as root, of another account's) is told apart from a
+// second copy, by its process, program and account as the lock table tells,
+// and once it ends the folder is free again.
+TEST_F(LockFolder, AnotherProgramsLockOnTheFolderNamesItsHolder) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    const QString shared = folder("shared", 0755);
+    const bool root = ::geteuid() == 0;
+    QStringList command{"flock", "-n", shared, "-c", "echo locked; exec cat"};
+    if (root)
+        command =
+            QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"} + command;
+    QProcess holder;
+    holder.start(command.takeFirst(), command);
+    ASSERT_TRUE(holder.waitForStarted(-1));
+    while (!holder.canReadLine() && holder.state() == QProcess::Running) holder.waitForReadyRead(-1);
+    ASSERT_EQ(holder.readLine(), "locked\n") << holder.readAllStandardError().toStdString();
+
+    const QString lock = folder("run", 0700) + "/parumoka.lock";
+    {
+        SingleInstance copy(lock, shared);
+        EXPECT_EQ(copy.state(), InstanceLock::HeldByOther);
+        EXPECT_EQ(copy.holder().pid, holder.processId());
+        EXPECT_EQ(copy.holder().program, "flock");
+        EXPECT_EQ(copy.holder().account,
+                  QString::fromLocal8Bit(::getpwuid(root ? 65534 : ::geteuid())->pw_name));
+    }
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(-1));
+    EXPECT_EQ(SingleInstance(lock, shared).state(), InstanceLock::Held);
 }
