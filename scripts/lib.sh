@@ -1,23 +1,35 @@
 # Shared by scripts/run and scripts/test: install what is missing, then build.
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# (No dirname: a start on a built tree runs as few programs as it can.)
+ROOT="${BASH_SOURCE[0]}"
+[[ "$ROOT" == */* ]] && ROOT="${ROOT%/*}" || ROOT=.
+ROOT="$(cd "$ROOT/.." && pwd)"
 BUILD="$ROOT/build"
 PACKAGES="g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libicu-dev qt6-base-dev libcups2-dev libcupsimage2-dev xvfb xauth fonts-ipafont-gothic fonts-ipafont-mincho cups cups-client cups-bsd poppler-utils zbar-tools imagemagick ccache clang-format"
 # The fuzz targets (scripts/fuzz-smoke) are built with clang and its libFuzzer.
 PACKAGES+=" clang-14 libclang-rt-14-dev"
 # Qt's own dialogs and menus speak Japanese from its qtbase_ja catalogue.
 PACKAGES+=" qt6-translations-l10n"
+# The start benchmark (bench/start_bench.sh) watches the display through xcb.
+PACKAGES+=" libxcb1-dev"
 
-# One question to the package database for all of them: a start on a built
-# tree should cost next to nothing.
+# One question to the package database for all of them, and none while the
+# database is unchanged since it last had them all: a start on a built tree
+# should cost next to nothing.
+PACKAGES_STAMP="$BUILD/parumoka-packages"
 install_packages() {
-  local installed missing=() p
+  local installed missing=() p saved=""
+  [ "$PACKAGES_STAMP" -nt /var/lib/dpkg/status ] && { IFS= read -r -d "" saved <"$PACKAGES_STAMP" || true; }
+  [ "$saved" = "$PACKAGES" ] && return 0
   installed=" $(dpkg-query -W -f='${Package}=${Status}\n' $PACKAGES 2>/dev/null |
     sed -n 's/=install ok installed$//p' | tr '\n' ' ' || true) "
   for p in $PACKAGES; do
     [[ "$installed" == *" $p "* ]] || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ ${#missing[@]} -eq 0 ]; then
+    remember_packages
+    return 0
+  fi
   # Debian gives an account no sudo unless it is installed: root must install them.
   if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
     echo "Missing Debian packages, and no sudo to install them with. Run this as root, then start again:" >&2
@@ -30,25 +42,41 @@ install_packages() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo "${sudo[@]}")
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  remember_packages
+}
+
+remember_packages() {
+  { mkdir -p "$BUILD" && printf '%s' "$PACKAGES" >"$PACKAGES_STAMP"; } 2>/dev/null || true
 }
 
 # Extra arguments go to cmake's configure step (the sanitizer and fuzz builds'
 # flags). Configured once per set of arguments: afterwards the build step
 # reconfigures by itself whenever a CMake file changes.
-build_project() {
+configure_project() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # CI sets PARUMOKA_WERROR=ON: there a warning is a fault to mend, while a
   # user's newer compiler may warn where Debian 12's does not and must build.
   local args=(-S "$ROOT" -B "$BUILD" -G Ninja "${launcher[@]}" -DPARUMOKA_WERROR="${PARUMOKA_WERROR:-OFF}" "$@")
-  local stamp="$BUILD/parumoka-configure-args"
-  if [ ! -f "$BUILD/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${args[*]}" ]; then
+  local stamp="$BUILD/parumoka-configure-args" saved=""
+  [ -f "$stamp" ] && { IFS= read -r -d "" saved <"$stamp" || true; }
+  if [ ! -f "$BUILD/build.ninja" ] || [ "$saved" != "${args[*]}" ]; then
     rm -f "$stamp"
     cmake "${args[@]}" >/dev/null
     printf '%s' "${args[*]}" >"$stamp"
   fi
+}
+
+# The targets given, or everything. Ninja itself, not through cmake: a build
+# with nothing to do costs only ninja's own look at the files.
+build_targets() {
+  ninja -C "$BUILD" "$@"
+}
+
+build_project() {
+  configure_project "$@"
   # BUILD_TARGET limits the build to one target (the fuzz build needs no windows).
-  cmake --build "$BUILD" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+  build_targets ${BUILD_TARGET:+"$BUILD_TARGET"}
 }
 
 # The folder checks of the session (src/app/parumoka_folder.cpp), built by
@@ -60,7 +88,7 @@ FOLDER_TOOL="$BUILD/src/app/parumoka-folder"
 ensure_runtime_dir() {
   [ -n "${XDG_RUNTIME_DIR:-}" ] && return 0
   XDG_RUNTIME_DIR="${HOME:-/tmp}/.cache/parumoka-runtime"
-  mkdir -p -m 700 "${XDG_RUNTIME_DIR%/*}" 2>/dev/null || true
+  [ -d "${XDG_RUNTIME_DIR%/*}" ] || mkdir -p -m 700 "${XDG_RUNTIME_DIR%/*}" 2>/dev/null || true
   "$FOLDER_TOOL" private "$XDG_RUNTIME_DIR" || XDG_RUNTIME_DIR="$(mktemp -d /tmp/parumoka-runtime.XXXXXX)"
   export XDG_RUNTIME_DIR
 }
@@ -73,6 +101,7 @@ ensure_runtime_dir() {
 PRIVATE_CUPS_PID=""
 PRIVATE_CUPS_DIR=""
 PRIVATE_CUPS_LABELS=""
+PRIVATE_CUPS_MAKER=""
 
 # The scheduler's tools live in /usr/sbin, which a user's PATH lacks.
 CUPS_SBIN=/usr/sbin
@@ -80,6 +109,12 @@ CUPS_SBIN=/usr/sbin
 # Says why on the terminal, in the tools' own words, and leaves no scheduler
 # running when there is no queue to show for it.
 start_private_cups() {
+  begin_private_cups "$@" && end_private_cups
+}
+
+# The folder is judged and the scheduler's files laid before it returns;
+# the scheduler starts and its queue is made in the background.
+begin_private_cups() {
   local out="$1" queue="${2:-PDF_Label}" said pair last
   # The folder is opened once, by the tool, which judges it and prints its
   # device and inode, the highest job number among its labels and its name;
@@ -109,8 +144,27 @@ start_private_cups() {
   "$CUPS_SBIN/cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="$dir/socket/cups.sock"
+  # The queue is made while the caller goes on (scripts/run checks its build
+  # meanwhile); end_private_cups waits for it.
+  make_private_queue "$queue" >"$dir/log/queue.out" 2>&1 &
+  PRIVATE_CUPS_MAKER=$!
+}
+
+# Waits for the queue of begin_private_cups: says why on the terminal, and
+# leaves no scheduler running, when there is none.
+end_private_cups() {
+  local made=0
+  wait "$PRIVATE_CUPS_MAKER" || made=$?
+  PRIVATE_CUPS_MAKER=""
+  [ "$made" -eq 0 ] && return 0
+  cat "$PRIVATE_CUPS_DIR/log/queue.out" >&2
+  stop_private_cups
+  return 1
+}
+
+make_private_queue() {
+  local queue="$1" i said
   # The scheduler makes its socket once it listens; it answers from then on.
-  local i
   for ((i = 0; i < 500; i++)); do
     [ -S "$CUPS_SERVER" ] && break
     kill -0 "$PRIVATE_CUPS_PID" 2>/dev/null || break
@@ -119,16 +173,15 @@ start_private_cups() {
   if ! cups_answers; then
     # Its last word is why: a line of its configuration it took amiss, a
     # socket it could not make.
-    said="$(cat "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | sed -n 's/^[A-Z] \[[^]]*\] //; /[^[:space:]]/p' | tail -1)"
-    echo "The private printer scheduler did not start: ${said:-it said nothing}" >&2
-    stop_private_cups
+    said="$(cat "$PRIVATE_CUPS_DIR/log/cupsd.out" "$PRIVATE_CUPS_DIR/log/error_log" 2>/dev/null |
+      sed -n 's/^[A-Z] \[[^]]*\] //; /[^[:space:]]/p' | tail -1)"
+    echo "The private printer scheduler did not start: ${said:-it said nothing}"
     return 1
   fi
   # Its warning that PPDs are deprecated would greet every start.
   if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v parumoka-files:/session \
     -P "$ROOT/cups/parumoka-label-head.ppd" -o printer-is-shared=false 2>&1)" || ! lpstat -p "$queue" >/dev/null; then
-    [ -z "$said" ] || echo "$said" >&2
-    stop_private_cups
+    [ -z "$said" ] || echo "$said"
     return 1
   fi
 }
@@ -141,13 +194,14 @@ start_private_cups() {
 # as that user.
 private_cups_folders() {
   local dir="$1"
-  mkdir -p "$dir/conf" "$dir/spool" "$dir/tmp" "$dir/cache" "$dir/state" "$dir/log"
-  mkdir -m 700 "$dir/socket"
-  chmod 700 "$dir" "$dir/tmp"
-  if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$dir/conf" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
+  if [ "$EUID" -eq 0 ]; then
+    mkdir -m 700 "$dir/socket"
+    mkdir -m 1770 "$dir/tmp"
     chgrp lp "$dir" "$dir/tmp"
     chmod 710 "$dir"
-    chmod 1770 "$dir/tmp"
+  else
+    mkdir -m 700 "$dir/socket" "$dir/tmp"
   fi
 }
 
@@ -155,18 +209,18 @@ private_cups_folders() {
 # that only its owner may run as root, and as its own unprivileged user
 # otherwise; ours writes into the user's folder, so it is the owner's alone.
 private_server_bin() {
-  local bin="$1" entry
-  mkdir -p -m 755 "$bin/backend"
-  for entry in /usr/lib/cups/*; do
-    [ "$(basename "$entry")" = backend ] || ln -s "$entry" "$bin/"
-  done
-  for entry in /usr/lib/cups/backend/*; do
-    ln -s "$entry" "$bin/backend/"
-  done
+  local bin="$1"
+  # One step: a tree of links to the system's own, then ours among them.
+  cp -rs /usr/lib/cups "$bin"
   install -m 700 "$ROOT/cups/parumoka-files" "$bin/backend/parumoka-files"
 }
 
 stop_private_cups() {
+  if [ -n "$PRIVATE_CUPS_MAKER" ]; then
+    kill "$PRIVATE_CUPS_MAKER" 2>/dev/null || true
+    wait "$PRIVATE_CUPS_MAKER" 2>/dev/null || true
+    PRIVATE_CUPS_MAKER=""
+  fi
   if [ -n "$PRIVATE_CUPS_PID" ]; then
     kill "$PRIVATE_CUPS_PID" 2>/dev/null || true
     wait "$PRIVATE_CUPS_PID" 2>/dev/null || true
