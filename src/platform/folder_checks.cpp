@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <string_view>
 
 namespace platform {
 
@@ -117,23 +116,6 @@ bool private_folder(int at, const std::string& name, uid_t self) {
     struct stat st;
     return fd && ::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == self &&
            (st.st_mode & 077) == 0;
-}
-
-std::string percent_encoded(const std::string& name) {
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 15];
-        }
-    }
-    return encoded;
 }
 
 }  // namespace platform

@@ -70,8 +70,4 @@ LabelsFolder open_labels_folder(int shop, const std::string& name, uid_t self, b
 // enter; made so when it is missing.
 bool private_folder(int at, const std::string& name, uid_t self);
 
-// A name percent-encoded for a URI or a configuration line: every byte
-// but letters, digits, "/", "-", ".", "_" and "~" as %XX.
-std::string percent_encoded(const std::string& name);
-
 }  // namespace platform

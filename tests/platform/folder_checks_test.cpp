@@ -372,8 +372,3 @@ TEST(FolderChecks, AnotherAccountSwappingTheNameNeverGetsItsFolderTaken) {
     EXPECT_GT(taken, 0);
     EXPECT_EQ(other, 0);
 }
-
-TEST(FolderChecks, ANameIsPercentEncodedBeyondLettersDigitsAndSlashes) {
-    EXPECT_EQ(percent_encoded("/tmp/a-b_c.d~e"), "/tmp/a-b_c.d~e");
-    EXPECT_EQ(percent_encoded("/店 #%'\"\\\t\n-x "), "/%E5%BA%97%20%23%25%27%22%5C%09%0A-x%20");
-}
