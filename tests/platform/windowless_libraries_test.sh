@@ -5,6 +5,10 @@
 set -euo pipefail
 widgets="$1"
 shift
+if [ "$#" -lt 1 ]; then
+  echo "no library to read" >&2
+  exit 1
+fi
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 nm -D --defined-only "$widgets" | awk 'NF == 3 && $2 != "A" { sub(/@.*/, "", $3); print $3 }' | sort -u >"$dir/widgets"
