@@ -2,18 +2,22 @@
 
 #include <QTime>
 
+#include "platform/services.h"
+
 namespace platform {
-namespace {
-const Clock* current = nullptr;
+
+QDateTime Clock::now() const { return QDateTime::currentDateTime(); }
+
+Clock& Clock::real() {
+    static Clock system;
+    return system;
 }
 
 QDateTime now() {
-    QDateTime t = current ? current->now() : QDateTime::currentDateTime();
+    QDateTime t = service<Clock>().now();
     QTime tm = t.time();
     t.setTime(QTime(tm.hour(), tm.minute(), tm.second()));
     return t;
 }
-
-void set_clock(const Clock* clock) { current = clock; }
 
 }  // namespace platform

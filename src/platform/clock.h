@@ -7,12 +7,12 @@ namespace platform {
 class Clock {
   public:
     virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
+    virtual QDateTime now() const;
+    // The system's clock (tests put a fixed one in its place: platform/services.h).
+    static Clock& real();
 };
 
 // Local time, whole seconds (labels never show more).
 QDateTime now();
-// Tests install a fixed clock; nullptr restores the system clock.
-void set_clock(const Clock* clock);
 
 }  // namespace platform

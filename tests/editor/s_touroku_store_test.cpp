@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/services.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
@@ -14,9 +15,10 @@ using editor::S_Touroku;
 // The previews' expiry lines count from a day of the test's own.
 class FixedClock : public platform::Clock {
   public:
-    FixedClock() { platform::set_clock(this); }
-    ~FixedClock() override { platform::set_clock(nullptr); }
     QDateTime now() const override { return QDateTime(QDate(2026, 5, 17), QTime(8, 4)); }
+
+  private:
+    platform::ScopedService<platform::Clock> in_place_{*this};
 };
 
 QByteArray sj(const QString& text) { return platform::to_cp932(text); }

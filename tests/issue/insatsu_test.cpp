@@ -13,6 +13,7 @@
 #include "issue_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/services.h"
 #include "render/print_refusals.h"
 #include "settings/user_settings.h"
 #include "store/product_store.h"
@@ -44,7 +45,6 @@ class InsatsuTest : public ::testing::Test {
         printers = print::FakePrinters::create(
             {print::fake_queue("label", 203, {print::fake_medium("label47x65", 47, 65)})});
         print::set_printer_session_factory(printers->factory());
-        platform::set_clock(&clock);
         settings.printer_name = "label";
         settings.storage_place = settings::kStorageDisk;
         // A label-sized page needs the shop's offsets: at the first-start ones,
@@ -58,7 +58,6 @@ class InsatsuTest : public ::testing::Test {
     void TearDown() override {
         delete window.data();
         print::set_printer_session_factory({});
-        platform::set_clock(nullptr);
         platform::set_file_ops(nullptr);
     }
 
@@ -102,6 +101,7 @@ class InsatsuTest : public ::testing::Test {
     ScriptedMessages boxes;
     RecordingEnder ender;
     FixedClock clock;
+    platform::ScopedService<platform::Clock> clock_in_place{clock};
     std::shared_ptr<print::FakePrinters> printers;
     settings::UserSettings settings;
     QPointer<issue::insatsu> window;

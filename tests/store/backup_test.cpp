@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/removable_drive.h"
+#include "platform/services.h"
 #include "settings/user_settings.h"
 #include "store/backup_files.h"
 #include "store/backup_window.h"
@@ -221,9 +222,10 @@ namespace {
 
 class FixedClock : public platform::Clock {
   public:
-    FixedClock() { platform::set_clock(this); }
-    ~FixedClock() override { platform::set_clock(nullptr); }
     QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3)); }
+
+  private:
+    platform::ScopedService<platform::Clock> in_place_{*this};
 };
 
 class BackupWindow : public ::testing::Test {
