@@ -130,10 +130,13 @@ begin_private_cups() {
   private_cups_folders "$dir"
   private_server_bin "$dir/bin"
   IFS= read -r -d '' conf <"$ROOT/cups/cupsd.conf.in" || true
-  conf="${conf//@ROOT@/$dir}"
-  printf '%s' "${conf//@USER@/$(id -un)}" >"$dir/conf/cupsd.conf"
+  # (Quoted, so that bash puts in no "&" of what was matched.)
+  local user
+  user="$(id -un)"
+  conf="${conf//@ROOT@/"$dir"}"
+  printf '%s' "${conf//@USER@/"$user"}" >"$dir/conf/cupsd.conf"
   IFS= read -r -d '' conf <"$ROOT/cups/cups-files.conf.in" || true
-  printf '%sServerBin %s\nSetEnv PARUMOKA_LABELS_FILE %s\n' "${conf//@ROOT@/$dir}" "$dir/bin" "$dir/labels" \
+  printf '%sServerBin %s\nSetEnv PARUMOKA_LABELS_FILE %s\n' "${conf//@ROOT@/"$dir"}" "$dir/bin" "$dir/labels" \
     >"$dir/conf/cups-files.conf"
   # The folder's name goes to the backend in a file, as long as the system
   # gives it: a device URI or a line of the configuration would cut it.
