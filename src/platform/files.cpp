@@ -11,13 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/services.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
-
-FileOps real_ops;
-FileOps* current_ops = nullptr;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -187,9 +185,12 @@ std::optional<uint64_t> FileOps::folder_device(const QString& folder) {
     return static_cast<uint64_t>(st.st_dev);
 }
 
-FileOps& file_ops() { return current_ops ? *current_ops : real_ops; }
+FileOps& FileOps::real() {
+    static FileOps system;
+    return system;
+}
 
-void set_file_ops(FileOps* ops) { current_ops = ops; }
+FileOps& file_ops() { return service<FileOps>(); }
 
 FolderVolume FolderVolume::of(const QString& folder) {
     FolderVolume v;

@@ -50,11 +50,13 @@ class FileOps {
     virtual bool remove(const QString& path);
     // The device the folder ("" is the working folder) lies on; nothing when it is gone.
     virtual std::optional<uint64_t> folder_device(const QString& folder);
+
+    // The system's own steps (a test puts a failing double in their place:
+    // platform/services.h).
+    static FileOps& real();
 };
 
 FileOps& file_ops();
-// Tests put a failing double here; nullptr restores the real one.
-void set_file_ops(FileOps* ops);
 
 // The volume a window's storage folder was on when the window found it. When
 // a stick is pulled, its mount point folder can stay behind on the system

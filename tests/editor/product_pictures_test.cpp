@@ -9,6 +9,7 @@
 #include "frame/kakunin.h"
 #include "platform/file_dialog.h"
 #include "platform/files.h"
+#include "platform/services.h"
 #include "render/label_job.h"
 #include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
@@ -50,10 +51,11 @@ class Answers : public frame::ConfirmDialogs {
 
 class FailingCopy : public platform::FileOps {
   public:
-    FailingCopy() { platform::set_file_ops(this); }
-    ~FailingCopy() override { platform::set_file_ops(nullptr); }
     bool write_new(const QString&, const QByteArray&, std::optional<mode_t>) override { return false; }
     bool remove(const QString& path) override { return path.endsWith(".tmp") && FileOps::remove(path); }
+
+  private:
+    platform::ScopedService<platform::FileOps> in_place_{*this};
 };
 
 class ProductPictures : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "frame/yousi_set.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "platform/services.h"
 #include "settings/user_settings.h"
 #include "support/combo_input.h"
 #include "support/printer_fake.h"
@@ -211,10 +212,11 @@ TEST_F(SetteiTest, AFailedWriteIsReportedAndNoNoticeFollows) {
     Settei* w = open(stored("Office"));
     const QByteArray before = folder.read("user.dat");
     FailingWrites failing;
-    platform::set_file_ops(&failing);
-    w->Text2->setText("1111");
-    w->save_settings();
-    platform::set_file_ops(nullptr);
+    {
+        platform::ScopedService<platform::FileOps> in_place(failing);
+        w->Text2->setText("1111");
+        w->save_settings();
+    }
     EXPECT_EQ(folder.read("user.dat"), before);
     EXPECT_EQ(messages.shown, QStringList{"設定ファイル(user.dat)を書き込めませんでした"});
     EXPECT_TRUE(notices.requests.empty());

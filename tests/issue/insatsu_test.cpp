@@ -58,7 +58,6 @@ class InsatsuTest : public ::testing::Test {
     void TearDown() override {
         delete window.data();
         print::set_printer_session_factory({});
-        platform::set_file_ops(nullptr);
     }
 
     issue::insatsu* open() {
@@ -132,7 +131,7 @@ TEST_F(InsatsuTest, MissingPrinterEndsTheProgramAtLoad) {
 TEST_F(InsatsuTest, EnterInTheNumberLoadsOnce) {
     open();
     CountingReads reads;
-    platform::set_file_ops(&reads);
+    platform::ScopedService<platform::FileOps> in_place(reads);
     load("12");
     EXPECT_EQ(reads.product_reads, 1);
     EXPECT_EQ(window->Text1->text(), "0012");

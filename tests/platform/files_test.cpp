@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/picture_file.h"
+#include "platform/services.h"
 #include "platform/unique_fd.h"
 #include "support/huge_file.h"
 #include "support/planted_fifos.h"
@@ -56,10 +57,11 @@ TEST(ReplaceFile, FailureAtAnyStepKeepsTheOldFile) {
         wf.write("data.tsv", "old\r\n");
         FailingOps ops;
         ops.fail = step;
-        set_file_ops(&ops);
-        EXPECT_FALSE(replace_file("data.tsv", "data.tmp", "new\r\n")) << step;
-        EXPECT_EQ(write_file("fresh.tsv", "new\r\n"), step == FailingOps::Rename) << step;
-        set_file_ops(nullptr);
+        {
+            ScopedService<FileOps> in_place(ops);
+            EXPECT_FALSE(replace_file("data.tsv", "data.tmp", "new\r\n")) << step;
+            EXPECT_EQ(write_file("fresh.tsv", "new\r\n"), step == FailingOps::Rename) << step;
+        }
         EXPECT_EQ(wf.read("data.tsv"), QByteArray("old\r\n")) << step;
         EXPECT_FALSE(wf.exists("data.tmp")) << step;
     }
@@ -212,8 +214,6 @@ namespace {
 // Looks at every new file the moment it is created, before a byte is in it.
 class WatchedCreation : public FileOps {
   public:
-    WatchedCreation() { set_file_ops(this); }
-    ~WatchedCreation() override { set_file_ops(nullptr); }
     int create_new(const QString& path, std::optional<mode_t> mode) override {
         const int fd = FileOps::create_new(path, mode);
         struct stat st;
@@ -225,6 +225,9 @@ class WatchedCreation : public FileOps {
     }
     std::vector<mode_t> modes;
     std::vector<off_t> sizes;
+
+  private:
+    platform::ScopedService<platform::FileOps> in_place_{*this};
 };
 
 mode_t mode_of(const WorkingFolder& wf, const QString& name) {

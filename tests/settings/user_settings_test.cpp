@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
+#include "platform/services.h"
 #include "support/huge_file.h"
 #include "support/temp_dir.h"
 
@@ -67,9 +68,10 @@ TEST(EnsureSettingsFile, CreatesCompletesOrLeavesAlone) {
         RefusingOps ops;
         ops.refuse_read = c.refuse_read;
         ops.refuse_write = c.refuse_write;
-        platform::set_file_ops(&ops);
-        EnsureSettings got = ensure_settings_file();
-        platform::set_file_ops(nullptr);
+        const EnsureSettings got = [&] {
+            platform::ScopedService<platform::FileOps> in_place(ops);
+            return ensure_settings_file();
+        }();
         EXPECT_EQ(got, c.result) << c.name;
         EXPECT_EQ(wf.read("user.dat"), c.after) << c.name;
         EXPECT_FALSE(wf.exists("user.dat.tmp")) << c.name;

@@ -32,8 +32,6 @@ QByteArray product_bytes(const QString& name) {
 class FailingOps : public platform::FileOps {
   public:
     bool fail_read = false, fail_write = false, fail_remove = false;
-    FailingOps() { platform::set_file_ops(this); }
-    ~FailingOps() override { platform::set_file_ops(nullptr); }
     std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
         return fail_read ? std::nullopt : FileOps::read(path, most_bytes);
     }
@@ -41,6 +39,9 @@ class FailingOps : public platform::FileOps {
         return !fail_write && FileOps::write_new(path, bytes, mode);
     }
     bool remove(const QString& path) override { return !fail_remove && FileOps::remove(path); }
+
+  private:
+    platform::ScopedService<platform::FileOps> in_place_{*this};
 };
 
 }  // namespace

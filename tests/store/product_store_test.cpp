@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/item_file.h"
+#include "platform/services.h"
 #include "store/backup_files.h"
 #include "support/huge_file.h"
 #include "support/pulled_stick.h"
@@ -53,8 +54,6 @@ class FailingOps : public platform::FileOps {
   public:
     enum Step { Nothing, OpenTemp, Write, Rename, Read } step = Nothing;
     int reads_before_failing = 0;  // with Read: how many reads still succeed
-    FailingOps() { platform::set_file_ops(this); }
-    ~FailingOps() override { platform::set_file_ops(nullptr); }
 
     std::optional<QByteArray> read(const QString& path, qint64 most_bytes) override {
         if (step == Read && reads_before_failing-- <= 0) return std::nullopt;
@@ -72,6 +71,9 @@ class FailingOps : public platform::FileOps {
         if (step == Rename) return false;
         return FileOps::rename_over(from, to);
     }
+
+  private:
+    platform::ScopedService<platform::FileOps> in_place_{*this};
 };
 
 class ProductStore : public ::testing::Test {
