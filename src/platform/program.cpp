@@ -6,31 +6,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/services.h"
+
 namespace platform {
-namespace {
 
-class RealEnder : public ProgramEnder {
-  public:
-    void end(int code) override {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-};
-
-RealEnder real_ender;
-ProgramEnder* current = nullptr;
-bool ending = false;
-
-}  // namespace
-
-void end_program(int code) {
-    ending = true;
-    (current ? *current : static_cast<ProgramEnder&>(real_ender)).end(code);
+void ProgramEnder::end(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
-bool program_ending() { return ending; }
-void set_program_ender(ProgramEnder* ender) { current = ender; }
-void reset_program_ending() { ending = false; }
+ProgramEnder& ProgramEnder::real() {
+    static ProgramEnder process;
+    return process;
+}
+
+void end_program(int code) { service<ProgramEnder>().end(code); }
+
+bool program_ending() { return service<ProgramEnder>().has_ended(); }
 
 // Qt's PDF engine allocates a few megabytes of font tables and page buffers
 // for every document and frees them at its end. With the allocator's defaults

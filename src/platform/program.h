@@ -9,15 +9,17 @@ namespace platform {
 class ProgramEnder {
   public:
     virtual ~ProgramEnder() = default;
-    virtual void end(int code) = 0;
+    // Flushes what the C library holds and ends the process.
+    virtual void end(int code);
+    // True once end was called on an ender that returned (only ever a test's).
+    virtual bool has_ended() const { return false; }
+    // The process's own end (a test records it instead: platform/services.h).
+    static ProgramEnder& real();
 };
 
 void end_program(int code = 0);
 // True once end_program was called (only ever seen in tests).
 bool program_ending();
-void set_program_ender(ProgramEnder* ender);
-// Clears the ending state between tests.
-void reset_program_ending();
 
 // Keeps the memory a print run frees for the next one instead of handing it
 // back to the system after every document; call once, before anything else.

@@ -104,7 +104,6 @@ TEST(PrintLabelText, FailedProbeReportsAndEndsTheProgram) {
     EXPECT_EQ(messages.shown,
               QStringList{"プリンター出力の際に異常を検出しました\rソフトウェアを終了します"});
     EXPECT_EQ(r.targets.of_kind(RecordedOp::Text).size(), 1u);  // the probe only
-    platform::reset_program_ending();
 }
 
 TEST(PrintLabelText, LandscapeFormatDrawsOnItsOwnPreviewAndUnknownFormatsDrawNothing) {

@@ -16,12 +16,3 @@ bool ScriptedMessages::yes_no(QWidget*, const QString& text, const QString& titl
     answers.pop_front();
     return a;
 }
-
-RecordingEnder::RecordingEnder() {
-    platform::reset_program_ending();
-    platform::set_program_ender(this);
-}
-RecordingEnder::~RecordingEnder() {
-    platform::set_program_ender(nullptr);
-    platform::reset_program_ending();
-}

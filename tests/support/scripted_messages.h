@@ -6,6 +6,7 @@
 
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "platform/services.h"
 
 // Answers the program's message boxes in tests and keeps what they said.
 // Installed for its lifetime; Yes/No answers come from the queue ("はい" when empty).
@@ -24,12 +25,14 @@ class ScriptedMessages : public platform::MessageBoxes {
 // Records the end of the program instead of ending the test binary.
 class RecordingEnder : public platform::ProgramEnder {
   public:
-    RecordingEnder();
-    ~RecordingEnder() override;
     void end(int code) override {
         ended = true;
         this->code = code;
     }
+    bool has_ended() const override { return ended; }
     bool ended = false;
     int code = -1;
+
+  private:
+    platform::ScopedService<platform::ProgramEnder> in_place_{*this};
 };
