@@ -5,11 +5,10 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "platform/services.h"
+
 namespace platform {
 namespace {
-
-const RemovableDriveFinder real_finder;
-const RemovableDriveFinder* current_finder = nullptr;
 
 bool sys_flag_set(const QString& path) {
     QFile f(path);
@@ -48,10 +47,11 @@ std::optional<QString> RemovableDriveFinder::first_root() const {
     return std::nullopt;
 }
 
-std::optional<QString> removable_drive_root() {
-    return (current_finder ? current_finder : &real_finder)->first_root();
+RemovableDriveFinder& RemovableDriveFinder::real() {
+    static RemovableDriveFinder system;
+    return system;
 }
 
-void set_removable_drive_finder(const RemovableDriveFinder* finder) { current_finder = finder; }
+std::optional<QString> removable_drive_root() { return service<RemovableDriveFinder>().first_root(); }
 
 }  // namespace platform

@@ -13,11 +13,12 @@ class RemovableDriveFinder {
     // The root folder of the first mounted removable volume, ending in "/";
     // nothing when no removable volume is mounted.
     virtual std::optional<QString> first_root() const;
+    // The system's mounted volumes (a test answers with a folder of its own,
+    // or with none: platform/services.h).
+    static RemovableDriveFinder& real();
 };
 
 std::optional<QString> removable_drive_root();
-// Tests answer with a folder of their own (or with none); nullptr restores the real finder.
-void set_removable_drive_finder(const RemovableDriveFinder* finder);
 
 // The real finder's test on one mounted volume, given the kernel's block
 // device name ("sdb1") and the mount point.
