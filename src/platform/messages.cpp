@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "platform/message_box.h"
+#include "platform/services.h"
 
 namespace platform {
 namespace {
@@ -26,13 +27,14 @@ class QtMessageBoxes : public MessageBoxes {
     }
 };
 
-QtMessageBoxes real_boxes;
-MessageBoxes* current = nullptr;
-
 }  // namespace
 
-MessageBoxes& message_boxes() { return current ? *current : real_boxes; }
-void set_message_boxes(MessageBoxes* boxes) { current = boxes; }
+MessageBoxes& MessageBoxes::real() {
+    static QtMessageBoxes on_screen;
+    return on_screen;
+}
+
+MessageBoxes& message_boxes() { return service<MessageBoxes>(); }
 
 void show_ok(QWidget* parent, const QString& text, const QString& title) {
     message_boxes().ok(parent, text, title);

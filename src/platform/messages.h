@@ -15,11 +15,11 @@ class MessageBoxes {
     virtual void ok(QWidget* parent, const QString& text, const QString& title) = 0;
     // true for "はい"
     virtual bool yes_no(QWidget* parent, const QString& text, const QString& title) = 0;
+    // The boxes on screen (a test answers them instead: platform/services.h).
+    static MessageBoxes& real();
 };
 
 MessageBoxes& message_boxes();
-// Tests install a scripted double; nullptr restores the real boxes.
-void set_message_boxes(MessageBoxes* boxes);
 
 void show_ok(QWidget* parent, const QString& text, const QString& title = kProgramTitle);
 bool ask_yes_no(QWidget* parent, const QString& text, const QString& title = kProgramTitle);

@@ -58,7 +58,6 @@ void press(Seen& seen, const QString& caption) {
 // The program's boxes carry no icon: its questions are plain Yes/No boxes,
 // "はい" the default, Escape and the close box "いいえ".
 TEST(MessageBoxes, QuestionsAndNoticesHaveNoIcon) {
-    set_message_boxes(nullptr);
     Seen question;
     press(question, QStringLiteral("いいえ"));
     EXPECT_FALSE(ask_yes_no(nullptr, QStringLiteral("よろしいですか？")));
@@ -86,7 +85,6 @@ TEST(MessageBoxes, QuestionsAndNoticesHaveNoIcon) {
 // A notice is shown line by line: its box is as wide as its longest line, so a
 // headline led by full-width blanks keeps its closing "■■■".
 TEST(MessageBoxes, NoticesAreAsWideAsTheirLongestLine) {
-    set_message_boxes(nullptr);
     const QStringList lines = {
         QString(11, QChar(0x3000)) + QStringLiteral("■■■指定されたプリンターのドライバーが見つかりません■■■"),
         QString(),

@@ -1,8 +1,5 @@
 #include "support/scripted_messages.h"
 
-ScriptedMessages::ScriptedMessages() { platform::set_message_boxes(this); }
-ScriptedMessages::~ScriptedMessages() { platform::set_message_boxes(nullptr); }
-
 void ScriptedMessages::ok(QWidget*, const QString& text, const QString& title) {
     shown << text;
     titles << title;

@@ -12,14 +12,15 @@
 // Installed for its lifetime; Yes/No answers come from the queue ("はい" when empty).
 class ScriptedMessages : public platform::MessageBoxes {
   public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
     void ok(QWidget* parent, const QString& text, const QString& title) override;
     bool yes_no(QWidget* parent, const QString& text, const QString& title) override;
 
     QStringList shown;   // every text, in order
     QStringList titles;  // their titles
     std::deque<bool> answers;
+
+  private:
+    platform::ScopedService<platform::MessageBoxes> in_place_{*this};
 };
 
 // Records the end of the program instead of ending the test binary.
