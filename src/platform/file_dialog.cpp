@@ -6,11 +6,10 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 
+#include "platform/services.h"
+
 namespace platform {
 namespace {
-
-OpenFileDialogs real_dialogs;
-OpenFileDialogs* current = nullptr;
 
 // The patterns a filter matches, read the way Windows reads them: "*.*" is
 // every file, with or without a dot in its name (Qt's wildcard wants the dot),
@@ -67,8 +66,12 @@ QString OpenFileDialogs::choose(QWidget* owner, const QString& title, const std:
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-OpenFileDialogs& open_file_dialogs() { return current ? *current : real_dialogs; }
-void set_open_file_dialogs(OpenFileDialogs* dialogs) { current = dialogs; }
+OpenFileDialogs& OpenFileDialogs::real() {
+    static OpenFileDialogs on_screen;
+    return on_screen;
+}
+
+OpenFileDialogs& open_file_dialogs() { return service<OpenFileDialogs>(); }
 
 QString choose_open_file(QWidget* owner, const std::vector<FileFilter>& filters,
                          const QString& initial_folder) {

@@ -21,11 +21,11 @@ class OpenFileDialogs {
     // The full path of the chosen existing file, or "" when the user cancels.
     virtual QString choose(QWidget* owner, const QString& title, const std::vector<FileFilter>& filters,
                            const QString& initial_folder);
+    // The dialog on screen (a test chooses a file instead: platform/services.h).
+    static OpenFileDialogs& real();
 };
 
 OpenFileDialogs& open_file_dialogs();
-// Tests install a double; nullptr restores the real dialog.
-void set_open_file_dialogs(OpenFileDialogs* dialogs);
 
 // Shows the dialog titled "ファイルを開く", the first filter selected; the
 // current folder is the same afterwards, whatever folder the user visited.

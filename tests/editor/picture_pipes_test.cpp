@@ -1,4 +1,5 @@
 #include "platform/file_dialog.h"
+#include "platform/services.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
@@ -9,8 +10,7 @@ namespace {
 
 class ChosenFile : public platform::OpenFileDialogs {
   public:
-    explicit ChosenFile(const QString& path) : path_(path) { platform::set_open_file_dialogs(this); }
-    ~ChosenFile() override { platform::set_open_file_dialogs(nullptr); }
+    explicit ChosenFile(const QString& path) : path_(path) {}
     QString choose(QWidget*, const QString&, const std::vector<platform::FileFilter>&,
                    const QString&) override {
         return path_;
@@ -18,6 +18,7 @@ class ChosenFile : public platform::OpenFileDialogs {
 
   private:
     QString path_;
+    platform::ScopedService<platform::OpenFileDialogs> in_place_{*this};
 };
 
 using PicturePipes = RegistrationTest;

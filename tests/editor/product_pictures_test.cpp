@@ -22,8 +22,6 @@ namespace {
 // Chooses the file a test names, wandering off to another folder as a user might.
 class ChosenFile : public platform::OpenFileDialogs {
   public:
-    ChosenFile() { platform::set_open_file_dialogs(this); }
-    ~ChosenFile() override { platform::set_open_file_dialogs(nullptr); }
     QString choose(QWidget*, const QString& title, const std::vector<platform::FileFilter>& filters,
                    const QString&) override {
         this->title = title;
@@ -34,6 +32,9 @@ class ChosenFile : public platform::OpenFileDialogs {
     QString path;
     QString title;
     QStringList filters;
+
+  private:
+    platform::ScopedService<platform::OpenFileDialogs> in_place_{*this};
 };
 
 class Answers : public frame::ConfirmDialogs {

@@ -1,6 +1,7 @@
 #include <QImage>
 
 #include "platform/file_dialog.h"
+#include "platform/services.h"
 #include "render/preview_windows.h"
 #include "render/window_targets.h"
 #include "s_touroku_fixture.h"
@@ -19,13 +20,14 @@ T* open_window() {
 
 class PickedFile : public platform::OpenFileDialogs {
   public:
-    PickedFile() { platform::set_open_file_dialogs(this); }
-    ~PickedFile() override { platform::set_open_file_dialogs(nullptr); }
     QString choose(QWidget*, const QString&, const std::vector<platform::FileFilter>&,
                    const QString&) override {
         return path;
     }
     QString path;
+
+  private:
+    platform::ScopedService<platform::OpenFileDialogs> in_place_{*this};
 };
 
 using RegistrationHelpers = RegistrationTest;
