@@ -1,20 +1,16 @@
 #include "print/printer.h"
 
+#include "platform/services.h"
+
 namespace print {
-namespace {
 
-PrinterSessionFactory& session_factory() {
-    static PrinterSessionFactory f;
-    return f;
+std::unique_ptr<PrinterSession> PrinterSessions::make() { return make_cups_printer_session(); }
+
+PrinterSessions& PrinterSessions::real() {
+    static PrinterSessions cups;
+    return cups;
 }
 
-}  // namespace
-
-std::unique_ptr<PrinterSession> make_printer_session() {
-    if (session_factory()) return session_factory()();
-    return make_cups_printer_session();
-}
-
-void set_printer_session_factory(PrinterSessionFactory factory) { session_factory() = std::move(factory); }
+std::unique_ptr<PrinterSession> make_printer_session() { return platform::service<PrinterSessions>().make(); }
 
 }  // namespace print

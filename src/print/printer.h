@@ -116,10 +116,14 @@ class PrinterSession {
 // The CUPS printers of this machine (CUPS_SERVER selects the scheduler).
 std::unique_ptr<PrinterSession> make_cups_printer_session();
 
-// Every window that needs a printer session asks here, so tests can hand out
-// doubles; an empty factory restores the CUPS sessions.
-using PrinterSessionFactory = std::function<std::unique_ptr<PrinterSession>()>;
+// Where every window that needs a printer session gets one.
+class PrinterSessions {
+  public:
+    virtual ~PrinterSessions() = default;
+    virtual std::unique_ptr<PrinterSession> make();
+    // The CUPS sessions (a test hands out doubles instead: platform/services.h).
+    static PrinterSessions& real();
+};
 std::unique_ptr<PrinterSession> make_printer_session();
-void set_printer_session_factory(PrinterSessionFactory factory);
 
 }  // namespace print

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTest>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "editor/kakudai_input.h"
@@ -63,7 +64,7 @@ class RegistrationTest : public ::testing::Test {
     void SetUp() override {
         print::FakePrinters::Queue q = print::fake_queue("label", 203, {print::fake_medium("l", 45, 65)});
         printers = print::FakePrinters::create({q});
-        print::set_printer_session_factory(printers->factory());
+        sessions.emplace(printers->factory());
         folder.write("user.dat", platform::to_cp932(QStringLiteral(
                                      "label\r\n1740\r\n110\r\nしない\r\nハードディスク\r\n0000\r\n"
                                      "ソフトウェアにて生成\r\n1740\r\n20\r\n")));
@@ -72,7 +73,7 @@ class RegistrationTest : public ::testing::Test {
         close_helper_windows();
         if (window) delete window.data();
         render::set_window_targets_factory({});
-        print::set_printer_session_factory({});
+        sessions.reset();
     }
 
     editor::S_Touroku& open() {
@@ -115,6 +116,7 @@ class RegistrationTest : public ::testing::Test {
     ScriptedConfirms confirms;
     RecordingEnder ender;
     std::shared_ptr<print::FakePrinters> printers;
+    std::optional<print::SessionsInPlace> sessions;
     QPointer<editor::S_Touroku> window;
     RecordingTargets* recorded = nullptr;
 };

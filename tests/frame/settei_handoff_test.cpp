@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "frame/kakunin.h"
 #include "frame/p_select.h"
@@ -31,7 +32,7 @@ class HandoffTest : public ::testing::Test {
                 {fake_medium("c65x45", 65, 45), fake_medium("c40x28", 40, 28), fake_medium("a6", 105, 148)}),
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
-        print::set_printer_session_factory(printers->factory());
+        sessions.emplace(printers->factory());
         settings::UserSettings s;
         s.printer_name = "Label";
         s.paper_number = "0514";
@@ -44,7 +45,7 @@ class HandoffTest : public ::testing::Test {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Yousi_Set*>(w) || qobject_cast<P_Select*>(w)) delete w;
         delete window;
-        print::set_printer_session_factory({});
+        sessions.reset();
     }
 
     Yousi_Set* open_list() {
@@ -72,6 +73,7 @@ class HandoffTest : public ::testing::Test {
     ScriptedMessages messages;
     RecordingEnder ender;
     std::shared_ptr<print::FakePrinters> printers;
+    std::optional<print::SessionsInPlace> sessions;
     QPointer<Settei> window;
 };
 

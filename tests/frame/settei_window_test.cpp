@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <optional>
 
 #include "frame/kakunin.h"
 #include "frame/p_select.h"
@@ -52,12 +53,12 @@ class SetteiTest : public ::testing::Test {
             fake_queue("SATO 412v", 203, {fake_medium("c65x45", 65, 45)}),
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
-        print::set_printer_session_factory(printers->factory());
+        sessions.emplace(printers->factory());
         set_confirm_dialogs(&notices);
     }
     void TearDown() override {
         if (window) delete window;
-        print::set_printer_session_factory({});
+        sessions.reset();
         set_confirm_dialogs(nullptr);
         PrinterFamilyMailbox::set_answerer({});
     }
@@ -88,6 +89,7 @@ class SetteiTest : public ::testing::Test {
     RecordingEnder ender;
     RecordingNotices notices;
     std::shared_ptr<print::FakePrinters> printers;
+    std::optional<print::SessionsInPlace> sessions;
     QPointer<Settei> window;
 };
 

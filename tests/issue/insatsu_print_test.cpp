@@ -43,11 +43,8 @@ const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
 // jobs as long as a busy test machine may need; the bound the shop's runs
 // keep is the job states' own test.
 struct PatientSessions {
-    PatientSessions() {
-        print::set_printer_session_factory(
-            [] { return print::make_cups_printer_session(print::make_label_job, 30000); });
-    }
-    ~PatientSessions() { print::set_printer_session_factory({}); }
+    print::SessionsInPlace in_place{
+        [] { return print::make_cups_printer_session(print::make_label_job, 30000); }};
 };
 
 // The queue's jobs newer than `after`, by title, as the scheduler last had them.

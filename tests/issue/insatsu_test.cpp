@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "issue/expiry_display.h"
@@ -44,7 +45,7 @@ class InsatsuTest : public ::testing::Test {
     void SetUp() override {
         printers = print::FakePrinters::create(
             {print::fake_queue("label", 203, {print::fake_medium("label47x65", 47, 65)})});
-        print::set_printer_session_factory(printers->factory());
+        sessions.emplace(printers->factory());
         settings.printer_name = "label";
         settings.storage_place = settings::kStorageDisk;
         // A label-sized page needs the shop's offsets: at the first-start ones,
@@ -57,7 +58,7 @@ class InsatsuTest : public ::testing::Test {
     }
     void TearDown() override {
         delete window.data();
-        print::set_printer_session_factory({});
+        sessions.reset();
     }
 
     issue::insatsu* open() {
@@ -102,6 +103,7 @@ class InsatsuTest : public ::testing::Test {
     FixedClock clock;
     platform::ScopedService<platform::Clock> clock_in_place{clock};
     std::shared_ptr<print::FakePrinters> printers;
+    std::optional<print::SessionsInPlace> sessions;
     settings::UserSettings settings;
     QPointer<issue::insatsu> window;
 };

@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
                           {print::fake_medium(QStringLiteral("c65x45"), 65, 45),
                            print::fake_medium(QStringLiteral("c40x28"), 40, 28)}),
     });
-    print::set_printer_session_factory(printers->factory());
+    print::SessionsInPlace sessions(printers->factory());
     if (!settings::write_settings(tuned_settings())) return 1;
 
     settings_window();

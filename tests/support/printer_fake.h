@@ -3,11 +3,26 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+#include "platform/services.h"
 #include "print/printer.h"
 
 namespace print {
+
+using PrinterSessionFactory = std::function<std::unique_ptr<PrinterSession>()>;
+
+// Every window gets its printer sessions from `make` while this lives.
+class SessionsInPlace : public PrinterSessions {
+  public:
+    explicit SessionsInPlace(PrinterSessionFactory make) : make_(std::move(make)) {}
+    std::unique_ptr<PrinterSession> make() override { return make_(); }
+
+  private:
+    PrinterSessionFactory make_;
+    platform::ScopedService<PrinterSessions> in_place_{*this};
+};
 
 // A made-up set of installed printers for tests: sessions made from it see the
 // same queues, record every operation in one log and draw on an image per page.
@@ -26,7 +41,7 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
 
     static std::shared_ptr<FakePrinters> create(QList<Queue> queues = {});
     std::unique_ptr<PrinterSession> make_session();
-    // For print::set_printer_session_factory.
+    // For SessionsInPlace.
     PrinterSessionFactory factory();
 
     Queue* queue(const QString& name);
