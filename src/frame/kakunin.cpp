@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "platform/program.h"
+#include "platform/services.h"
 
 namespace frame {
 namespace {
@@ -14,9 +15,6 @@ QHash<QString, QPointer<QLabel>>& fields() {
     static QHash<QString, QPointer<QLabel>> f;
     return f;
 }
-
-ConfirmDialogs real_dialogs;
-ConfirmDialogs* current_dialogs = nullptr;
 
 }  // namespace
 
@@ -130,10 +128,13 @@ QString ConfirmDialogs::ask(const QString& caller_key, const ConfirmRequest& req
     return guard ? guard->text() : kAnswerCancel;
 }
 
-QString confirm(const QString& caller_key, const ConfirmRequest& request) {
-    return (current_dialogs ? current_dialogs : &real_dialogs)->ask(caller_key, request);
+ConfirmDialogs& ConfirmDialogs::real() {
+    static ConfirmDialogs on_screen;
+    return on_screen;
 }
 
-void set_confirm_dialogs(ConfirmDialogs* dialogs) { current_dialogs = dialogs; }
+QString confirm(const QString& caller_key, const ConfirmRequest& request) {
+    return platform::service<ConfirmDialogs>().ask(caller_key, request);
+}
 
 }  // namespace frame

@@ -59,13 +59,14 @@ class Kakunin : public platform::Window {
 void wait_for_answer(QLabel* field, const QStringList& awaited);
 
 // The whole caller side of the dialog: empties the caller's field, shows the
-// dialog and waits; returns "o" or "c". Tests answer through the seam below.
+// dialog and waits; returns "o" or "c". Tests answer through ConfirmDialogs.
 class ConfirmDialogs {
   public:
     virtual ~ConfirmDialogs() = default;
     virtual QString ask(const QString& caller_key, const ConfirmRequest& request);
+    // The dialog on screen (a test answers it instead: platform/services.h).
+    static ConfirmDialogs& real();
 };
 QString confirm(const QString& caller_key, const ConfirmRequest& request);
-void set_confirm_dialogs(ConfirmDialogs* dialogs);
 
 }  // namespace frame

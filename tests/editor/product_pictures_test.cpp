@@ -39,8 +39,6 @@ class ChosenFile : public platform::OpenFileDialogs {
 
 class Answers : public frame::ConfirmDialogs {
   public:
-    Answers() { frame::set_confirm_dialogs(this); }
-    ~Answers() override { frame::set_confirm_dialogs(nullptr); }
     QString ask(const QString& caller_key, const frame::ConfirmRequest& r) override {
         asked << caller_key + "|" + r.first_line + "|" + r.last_line + "|" + r.middle_line + "|" +
                      r.yes_caption + "|" + r.no_caption;
@@ -48,6 +46,9 @@ class Answers : public frame::ConfirmDialogs {
     }
     QString answer = frame::kAnswerExecute;
     QStringList asked;
+
+  private:
+    platform::ScopedService<frame::ConfirmDialogs> in_place_{*this};
 };
 
 class FailingCopy : public platform::FileOps {

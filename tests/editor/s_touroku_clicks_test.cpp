@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 
+#include "platform/services.h"
 #include "platform/window.h"
 #include "s_touroku_fixture.h"
 
@@ -92,10 +93,7 @@ class Hand {
 // The notices are the real dialog here: only it blocks the window as a shop sees it.
 class RegistrationClicks : public RegistrationTest {
   protected:
-    void SetUp() override {
-        RegistrationTest::SetUp();
-        frame::set_confirm_dialogs(nullptr);
-    }
+    platform::ScopedService<frame::ConfirmDialogs> real_notices{frame::ConfirmDialogs::real()};
 };
 
 TEST_F(RegistrationClicks, SaveClickedFromTheBarcodeSavesOnceAfterTheNotice) {

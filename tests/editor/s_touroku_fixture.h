@@ -16,6 +16,7 @@
 #include "editor/s_touroku.h"
 #include "frame/kakunin.h"
 #include "platform/cp932.h"
+#include "platform/services.h"
 #include "render/window_targets.h"
 #include "store/product_file.h"
 #include "support/labels/recording_targets.h"
@@ -27,8 +28,6 @@
 // empty) and keeps every request, in order.
 class ScriptedConfirms : public frame::ConfirmDialogs {
   public:
-    ScriptedConfirms() { frame::set_confirm_dialogs(this); }
-    ~ScriptedConfirms() override { frame::set_confirm_dialogs(nullptr); }
     QString ask(const QString& caller_key, const frame::ConfirmRequest& request) override {
         keys << caller_key;
         requests.push_back(request);
@@ -44,6 +43,9 @@ class ScriptedConfirms : public frame::ConfirmDialogs {
     std::vector<frame::ConfirmRequest> requests;
     std::deque<QString> answers;
     std::function<void()> on_ask;
+
+  private:
+    platform::ScopedService<frame::ConfirmDialogs> in_place_{*this};
 };
 
 // Types text that QTest's key tables do not know (kana, symbols): one key

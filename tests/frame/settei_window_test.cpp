@@ -54,12 +54,10 @@ class SetteiTest : public ::testing::Test {
             fake_queue("TEC R12", 305, {fake_medium("c65x45", 65, 45)}),
         });
         sessions.emplace(printers->factory());
-        set_confirm_dialogs(&notices);
     }
     void TearDown() override {
         if (window) delete window;
         sessions.reset();
-        set_confirm_dialogs(nullptr);
         PrinterFamilyMailbox::set_answerer({});
     }
 
@@ -88,6 +86,7 @@ class SetteiTest : public ::testing::Test {
     ScriptedMessages messages;
     RecordingEnder ender;
     RecordingNotices notices;
+    platform::ScopedService<ConfirmDialogs> notices_in_place{notices};
     std::shared_ptr<print::FakePrinters> printers;
     std::optional<print::SessionsInPlace> sessions;
     QPointer<Settei> window;
