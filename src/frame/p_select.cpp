@@ -7,11 +7,6 @@
 namespace frame {
 namespace {
 
-PrinterFamilyMailbox::Answerer& answerer() {
-    static PrinterFamilyMailbox::Answerer a;
-    return a;
-}
-
 QPointer<P_Select>& current_question() {
     static QPointer<P_Select> q;
     return q;
@@ -60,7 +55,6 @@ void P_Select::closeEvent(QCloseEvent* e) {
 }
 
 QString PrinterFamilyMailbox::ask(QLabel* answer_field, QWidget* opener, const PrinterFamily& family) {
-    if (answerer()) return answerer()(family);
     if (!answer_field) return kAnswerCancel;
     auto* question = new P_Select(answer_field, opener);
     question->Command1->setText(family.first_text);
@@ -74,7 +68,10 @@ QString PrinterFamilyMailbox::ask(QLabel* answer_field, QWidget* opener, const P
     return field ? field->text() : kAnswerCancel;
 }
 
-void PrinterFamilyMailbox::set_answerer(Answerer a) { answerer() = std::move(a); }
+PrinterFamilyMailbox& PrinterFamilyMailbox::real() {
+    static PrinterFamilyMailbox on_screen;
+    return on_screen;
+}
 
 P_Select* PrinterFamilyMailbox::current() { return current_question(); }
 

@@ -38,10 +38,10 @@ class P_Select : public platform::Window {
 // answer, which it returns ("1", "2", or "c" when the window was closed).
 class PrinterFamilyMailbox {
   public:
-    static QString ask(QLabel* answer_field, QWidget* opener, const PrinterFamily& family);
-    // Tests answer the question here instead; an empty function restores P_Select.
-    using Answerer = std::function<QString(const PrinterFamily& family)>;
-    static void set_answerer(Answerer answerer);
+    virtual ~PrinterFamilyMailbox() = default;
+    virtual QString ask(QLabel* answer_field, QWidget* opener, const PrinterFamily& family);
+    // The question on screen (a test answers it instead: platform/services.h).
+    static PrinterFamilyMailbox& real();
     // The question on screen, while there is one.
     static P_Select* current();
 };

@@ -10,6 +10,7 @@
 #include "frame/yousi_set.h"
 #include "platform/messages.h"
 #include "platform/program.h"
+#include "platform/services.h"
 #include "platform/text.h"
 #include "print/printer.h"
 
@@ -139,8 +140,9 @@ void Settei::printer_name_changed() { apply_printer_model_defaults(Label4->text(
 void Settei::apply_printer_model_defaults(int with_values) {
     const QString before = Label4->text();
     ModelDefaultsDecision d = decide_printer_model_defaults(
-        Combo1->currentText(), with_values == 1,
-        [this](const PrinterFamily& family) { return PrinterFamilyMailbox::ask(Label4, this, family); });
+        Combo1->currentText(), with_values == 1, [this](const PrinterFamily& family) {
+            return platform::service<PrinterFamilyMailbox>().ask(Label4, this, family);
+        });
     // A question closed without an answer changes nothing, not even the mailbox.
     if (d.family_asked && !d.values) Label4->setText(before);
     if (d.hints) {

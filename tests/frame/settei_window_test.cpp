@@ -38,6 +38,19 @@ class RecordingNotices : public ConfirmDialogs {
     std::vector<ConfirmRequest> requests;
 };
 
+// Answers the printer-family question with its first family, and counts it.
+class FirstFamily : public PrinterFamilyMailbox {
+  public:
+    QString ask(QLabel*, QWidget*, const PrinterFamily&) override {
+        ++asked;
+        return QStringLiteral("1");
+    }
+    int asked = 0;
+
+  private:
+    platform::ScopedService<PrinterFamilyMailbox> in_place_{*this};
+};
+
 class FailingWrites : public platform::FileOps {
   public:
     bool write_new(const QString&, const QByteArray&, std::optional<mode_t>) override { return false; }
@@ -58,7 +71,6 @@ class SetteiTest : public ::testing::Test {
     void TearDown() override {
         if (window) delete window;
         sessions.reset();
-        PrinterFamilyMailbox::set_answerer({});
     }
 
     Settei* open(const settings::UserSettings& s) {
@@ -278,10 +290,6 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
   protected:
     void SetUp() override {
         SetteiTest::SetUp();
-        PrinterFamilyMailbox::set_answerer([this](const PrinterFamily&) {
-            ++family_questions;
-            return QStringLiteral("1");
-        });
         screen_flow().backup = [this] {
             backup = new platform::Window;
             return backup.data();
@@ -300,7 +308,7 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
         s.paper_number = "0256";
         return s;
     }
-    int family_questions = 0;
+    FirstFamily family;
     QPointer<platform::Window> backup;
 };
 
@@ -340,7 +348,7 @@ TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
 
     EXPECT_EQ(w->Text2->text(), "1750");
     EXPECT_EQ(w->Label14->text(), "0256");
-    EXPECT_EQ(family_questions, 0);
+    EXPECT_EQ(family.asked, 0);
     w->activateWindow();
     w->Command1->setFocus();
     QTest::keyClick(w->Command1, Qt::Key_Return);  // Enter on the save button saves
@@ -361,11 +369,11 @@ TEST_P(StoredValuesTest, TypingAListedNameAndLeavingTheBoxIsNoChoice) {
     QTest::mouseClick(w->Text3, Qt::LeftButton);
     EXPECT_EQ(w->Text2->text(), "1750");
     EXPECT_EQ(w->Label14->text(), "0256");
-    EXPECT_EQ(family_questions, 0);
+    EXPECT_EQ(family.asked, 0);
 
     // A pick from the list still proposes the model's values (and asks the family).
     pick_from_list(w->Combo1, w->Combo1->findText("TEC R12"));
-    EXPECT_EQ(family_questions, 1);
+    EXPECT_EQ(family.asked, 1);
     EXPECT_NE(w->Text2->text(), "1750");
 }
 
