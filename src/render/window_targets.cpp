@@ -1,6 +1,7 @@
 #include "render/window_targets.h"
 
 #include "platform/messages.h"
+#include "platform/services.h"
 
 namespace render {
 
@@ -33,19 +34,19 @@ PreviewTarget& WindowTargets::preview(PreviewKind kind) {
     return *landscape_;
 }
 
-namespace {
-LabelTargetsFactory& targets_factory() {
-    static LabelTargetsFactory factory;
-    return factory;
-}
-}  // namespace
-
-std::unique_ptr<LabelTargets> make_window_targets(print::PrinterSession& printer, QWidget* message_parent) {
-    if (targets_factory()) return targets_factory()(printer, message_parent);
+std::unique_ptr<LabelTargets> LabelTargetsMaker::make(print::PrinterSession& printer,
+                                                      QWidget* message_parent) {
     return std::make_unique<WindowTargets>(printer, message_parent);
 }
 
-void set_window_targets_factory(LabelTargetsFactory factory) { targets_factory() = std::move(factory); }
+LabelTargetsMaker& LabelTargetsMaker::real() {
+    static LabelTargetsMaker windows;
+    return windows;
+}
+
+std::unique_ptr<LabelTargets> make_window_targets(print::PrinterSession& printer, QWidget* message_parent) {
+    return platform::service<LabelTargetsMaker>().make(printer, message_parent);
+}
 
 void WindowTargets::show_message(const QString& text) { platform::show_ok(message_parent_, text); }
 

@@ -39,11 +39,15 @@ class WindowTargets : public LabelTargets {
     QPointer<Pr_view_Yoko> landscape_;
 };
 
-// Every window that previews or prints asks here for its targets, so tests can
-// see what a run drew; an empty factory restores the real windows' targets.
-using LabelTargetsFactory =
-    std::function<std::unique_ptr<LabelTargets>(print::PrinterSession& printer, QWidget* message_parent)>;
+// Where every window that previews or prints gets its targets.
+class LabelTargetsMaker {
+  public:
+    virtual ~LabelTargetsMaker() = default;
+    virtual std::unique_ptr<LabelTargets> make(print::PrinterSession& printer, QWidget* message_parent);
+    // The preview windows and the printer's page (a test sees what a run drew
+    // instead: platform/services.h).
+    static LabelTargetsMaker& real();
+};
 std::unique_ptr<LabelTargets> make_window_targets(print::PrinterSession& printer, QWidget* message_parent);
-void set_window_targets_factory(LabelTargetsFactory factory);
 
 }  // namespace render

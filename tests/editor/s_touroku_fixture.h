@@ -48,6 +48,22 @@ class ScriptedConfirms : public frame::ConfirmDialogs {
     platform::ScopedService<frame::ConfirmDialogs> in_place_{*this};
 };
 
+// Hands every window opened while it lives a log of what its runs draw.
+// `recorded` is the last one handed out.
+class RecordingRuns : public render::LabelTargetsMaker {
+  public:
+    explicit RecordingRuns(RecordingTargets*& recorded) : recorded_(recorded) {}
+    std::unique_ptr<render::LabelTargets> make(print::PrinterSession&, QWidget*) override {
+        auto targets = std::make_unique<RecordingTargets>();
+        recorded_ = targets.get();
+        return targets;
+    }
+
+  private:
+    RecordingTargets*& recorded_;
+    platform::ScopedService<render::LabelTargetsMaker> in_place_{*this};
+};
+
 // Types text that QTest's key tables do not know (kana, symbols): one key
 // event per character, as an input method's key would bring it.
 inline void type_text(QWidget* w, const QString& text) {
@@ -74,7 +90,7 @@ class RegistrationTest : public ::testing::Test {
     void TearDown() override {
         close_helper_windows();
         if (window) delete window.data();
-        render::set_window_targets_factory({});
+        recording.reset();
         sessions.reset();
     }
 
@@ -88,13 +104,7 @@ class RegistrationTest : public ::testing::Test {
 
     // The window opened next draws its previews into a log instead of preview
     // windows; `recorded` lives as long as the window.
-    void record_runs() {
-        render::set_window_targets_factory([this](print::PrinterSession&, QWidget*) {
-            auto targets = std::make_unique<RecordingTargets>();
-            recorded = targets.get();
-            return std::unique_ptr<render::LabelTargets>(std::move(targets));
-        });
-    }
+    void record_runs() { recording.emplace(recorded); }
 
     // The enlarged editor, the preset strings window and the calculator, closed
     // as their close box closes them.
@@ -121,4 +131,5 @@ class RegistrationTest : public ::testing::Test {
     std::optional<print::SessionsInPlace> sessions;
     QPointer<editor::S_Touroku> window;
     RecordingTargets* recorded = nullptr;
+    std::optional<RecordingRuns> recording;
 };
