@@ -2,13 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "print/print_job.h"
@@ -36,13 +45,18 @@ platform::UniqueFd file_of(const QByteArray& bytes) {
 
 // A write that answers, call by call, as told: a number is how many bytes it
 // takes at most (0: none), a negative number fails with that error. Past the
-// script it takes all it is given. What it took is kept.
+// script it answers `then`, or takes all it is given; a copy that keeps on
+// past kGivesUp failed calls is let through, to be told by the count of its
+// calls rather than hang. What it took is kept.
 struct ScriptedWrite {
+    static constexpr size_t kGivesUp = 1000;
     std::vector<int> answers;
     QByteArray taken;
     size_t calls = 0;
+    std::optional<int> then = std::nullopt;
     ssize_t operator()(int, const void* bytes, std::size_t count) {
-        const int answer = calls < answers.size() ? answers[calls] : int(count);
+        const bool past = calls >= answers.size();
+        const int answer = !past ? answers[calls] : then && calls < kGivesUp ? *then : int(count);
         ++calls;
         if (answer < 0) {
             errno = -answer;
@@ -61,7 +75,8 @@ TEST(PpdCopy, EveryReturnOfAWriteIsCarriedOnOrEndsTheCopyWithItsError) {
     const struct {
         const char* what;
         std::vector<int> answers;
-        int error;  // 0: all of it copied
+        int error;                     // 0: all of it copied
+        std::optional<int> then = {};  // every answer past the script
     } cases[] = {
         {"whole writes", {}, 0},
         {"short writes all through", std::vector<int>(4000, 7), 0},
@@ -70,12 +85,20 @@ TEST(PpdCopy, EveryReturnOfAWriteIsCarriedOnOrEndsTheCopyWithItsError) {
         {"a write that takes nothing", {100, 0}, ENOSPC},
         {"a full disk", {16384, -ENOSPC}, ENOSPC},
         {"a disk error after a short write", {10, -EIO}, EIO},
+        // A write that fails once fails the copy: none is tried again for
+        // ever on a disk that stays full.
+        {"a full disk for good", {}, ENOSPC, -ENOSPC},
+        {"a disk that takes nothing for good", {16384, 5}, ENOSPC, 0},
+        {"a disk error for good", {}, EIO, -EIO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const platform::UniqueFd from = file_of(bytes);
-        ScriptedWrite write{c.answers, {}, 0};
+        ScriptedWrite write{c.answers, {}, 0, c.then};
         EXPECT_EQ(copy_all(from.get(), -1, std::ref(write)), c.error);
+        if (c.then) {
+            EXPECT_EQ(write.calls, c.answers.size() + 1);
+        }
         if (c.error == 0)
             EXPECT_EQ(write.taken, bytes);
         else
@@ -94,6 +117,61 @@ TEST(PpdCopy, ASourceThatCannotBeReadEndsTheCopyWithItsError) {
     ScriptedWrite write{{}, {}, 0};
     EXPECT_EQ(copy_all(write_end.get(), -1, std::ref(write)), EBADF);
     EXPECT_EQ(write.calls, 0u);
+}
+
+// The state the system gives a thread of this process ('S': asleep, as in a read that waits).
+char thread_state(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() ? '?' : line[end + 2];
+}
+
+std::atomic<int> interruptions{0};
+
+// A read the system breaks off for a signal before it got a byte is read
+// again, as the scheduler's answer goes on: the driver file is not cut short.
+TEST(PpdCopy, AReadInterruptedByASignalIsReadAgain) {
+    struct sigaction on_signal {
+    }, before{};
+    on_signal.sa_handler = [](int) { interruptions.fetch_add(1); };
+    sigemptyset(&on_signal.sa_mask);  // and no SA_RESTART: the read itself ends in EINTR
+    ASSERT_EQ(::sigaction(SIGUSR1, &on_signal, &before), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const platform::UniqueFd read_end(ends[0]);
+    platform::UniqueFd write_end(ends[1]);
+    const QByteArray bytes = driver_file();
+    ScriptedWrite write{{}, {}, 0};
+    std::atomic<pid_t> tid{0};
+    std::atomic<qsizetype> taken{0};
+    std::atomic<bool> ended{false};
+    int error = -1;
+    interruptions = 0;
+    std::thread copier([&] {
+        tid = pid_t(::syscall(SYS_gettid));
+        error = copy_all(read_end.get(), -1, [&](int fd, const void* data, std::size_t count) {
+            const ssize_t n = write(fd, data, count);
+            taken = write.taken.size();
+            return n;
+        });
+        ended = true;
+    });
+    // A first piece, then the copy waits in its read for the rest.
+    ASSERT_EQ(::write(write_end.get(), bytes.constData(), 100), 100);
+    while (!ended && (taken < 100 || thread_state(tid) != 'S')) std::this_thread::yield();
+    if (!ended) ::pthread_kill(copier.native_handle(), SIGUSR1);
+    // The rest only once the read has ended for the signal: sent before, it
+    // would wake the read with bytes to take rather than break it off.
+    while (!ended && interruptions == 0) std::this_thread::yield();
+    EXPECT_EQ(::write(write_end.get(), bytes.constData() + 100, size_t(bytes.size() - 100)),
+              bytes.size() - 100);
+    write_end.reset();
+    copier.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(interruptions, 1);
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_EQ(write.taken, bytes);
 }
 
 // What a queue's driver file comes to from the scheduler's answer: the file,

@@ -225,6 +225,12 @@ TEST(StockRules, APageIsRefusedForItsDriverHeadOrDots) {
     for (const auto& c : cases)
         EXPECT_EQ(why(page_refusal(c.facts, paper_of(c.mm))), why(c.refusal)) << c.what;
     EXPECT_EQ(painted_dpi(tall), 300);
+    // A paper past the dots is named as the queue lists it, and whose default it is.
+    JobPaper users = paper_of({side_mm(4096, 203), side_mm(4097, 203)});
+    users.unread = QStringLiteral("w128h184");
+    users.users_own = true;
+    EXPECT_EQ(why(page_refusal(epl2_queue(), users)),
+              why(refused(W::PaperOutOfBounds, "om_label_45x65mm", true)));
     // A paper with no size says the name it was read from, and its own reason where it has one.
     JobPaper unread = paper_of({}, {});
     unread.unread = QStringLiteral("w9999");
@@ -330,9 +336,14 @@ TEST(StockRules, ADriversHeaderIsThePagePaintedOrRefused) {
          }),
          {45, 65},
          not_for_labels},
-        {"more rows than the page",
+        {"a column a dot past the page",
          epl2_queue(),
-         spoilt([](HeaderFacts& h) { h.height = 600; }),
+         spoilt([](HeaderFacts& h) { h.height = 521; }),
+         {45, 65},
+         {}},
+        {"a column two dots past the page",
+         epl2_queue(),
+         spoilt([](HeaderFacts& h) { h.height = 522; }),
          {45, 65},
          not_for_labels},
         {"rows padded past their dots",
@@ -354,6 +365,12 @@ TEST(StockRules, ADriversHeaderIsThePagePaintedOrRefused) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(why(raster_header_refusal(c.facts, c.header, paper_of(c.paper))), why(c.refusal)) << c.what;
+    // The refusal names the paper as the queue lists it, and whose default it is.
+    JobPaper users = paper_of({45.2, 65});
+    users.unread = QStringLiteral("w128h184");
+    users.users_own = true;
+    EXPECT_EQ(why(raster_header_refusal(epl2_queue(), label_header(), users)),
+              why(refused(W::PaperNotTaken, "om_label_45x65mm", true)));
 }
 
 // The user's own paper is their media where they set one, else their
