@@ -17,6 +17,7 @@
 #include "print/pdf_job.h"
 #include "print/raster_job.h"
 #include "print/raster_writer.h"
+#include "support/patience.h"
 #include "support/raster_driver_file.h"
 using namespace print;
 
@@ -157,13 +158,13 @@ TEST(PdfSpool, NothingOfItIsLeftWhenTheProgramIsAskedToEnd) {
                 {QStringLiteral("--gtest_filter=PdfSpool.NothingOfItIsLeftWhenTheProgramIsAskedToEnd")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray said;
-    while (!said.contains("spooling\n") && child.waitForReadyRead(30000))
+    while (!said.contains("spooling\n") && child.waitForReadyRead(kPatienceMs))
         said += child.readAllStandardOutput();
     ASSERT_TRUE(said.contains("spooling\n")) << said.toStdString();
     // The spool is in the folder it was given while the job lasts.
     EXPECT_FALSE(open_files_in(child.processId(), tmp.path()).isEmpty());
     ::kill(pid_t(child.processId()), SIGTERM);
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(kPatienceMs));
     EXPECT_EQ(
         QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList());

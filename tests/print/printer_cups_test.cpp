@@ -15,6 +15,7 @@
 #include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
+#include "support/patience.h"
 #include "support/scripted_messages.h"
 #include "support/shown_window.h"
 #include "support/temp_dir.h"
@@ -47,7 +48,7 @@ class CupsTest : public ::testing::Test {
 QString pdf_page_size(const QString& pdf) {
     QProcess p;
     p.start("pdfinfo", {pdf});
-    p.waitForFinished(10000);
+    p.waitForFinished(kPatienceMs);
     for (const QString& line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
         if (line.startsWith("Page size:")) return line.mid(10).trimmed();
     return {};
@@ -193,7 +194,7 @@ TEST_F(CupsTest, ASpoolThatCouldNotBeWrittenWholeIsReportedAndNotSent) {
     EXPECT_EQ(sent->refusal->detail.toStdString(), QString::fromLocal8Bit(strerror(EFBIG)).toStdString());
     // No room for the spool is the computer's to mend, not the printer's.
     EXPECT_TRUE(print::says_no_room(sent->refusal->detail));
-    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_pdf(k203, 1500).has_value());
+    EXPECT_EQ(CupsScheduler::shared().ended_jobs_printed(k203), 0);
 
     // The session prints again once the disk takes the spool.
     ASSERT_TRUE(s->select_printer(k203));

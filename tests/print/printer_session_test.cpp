@@ -122,7 +122,7 @@ TEST_F(PrinterSessionTest, ADriverFileThatDoesNotLoadIsRefusedWithItsLineAndReas
     EXPECT_EQ(outcome.refusal->queue.toStdString(), kBrokenDriver.toStdString());
     EXPECT_EQ(outcome.refusal->line, kBrokenLine);
     EXPECT_EQ(outcome.refusal->detail.toStdString(), reason.toStdString());
-    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(kBrokenDriver, 1000).has_value());
+    EXPECT_EQ(CupsScheduler::shared().ended_jobs_printed(kBrokenDriver), 0);
 }
 
 // A document the scheduler turns down once it has it is told in the
@@ -146,7 +146,7 @@ TEST_F(PrinterSessionTest, ADocumentTheSchedulerTurnsDownIsToldInItsOwnWords) {
     EXPECT_TRUE(outcome.refusal->detail.contains("application/x-parumoka-unknown"))
         << outcome.refusal->detail.toStdString();
     // Nothing printed; and the cancelled job is counted, so that the queue's next job is the next case's.
-    EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(k203, 1000).has_value());
+    EXPECT_EQ(CupsScheduler::shared().ended_jobs_printed(k203), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "label_driver.h"
+#include "support/patience.h"
 #include "support/scoped_env.h"
 
 // What is not sent, and what the shop is told of it.
@@ -214,7 +215,7 @@ TEST_F(LabelDriver, AProgramKilledWhilePrintingLeavesNothingInTheTemporaryFolder
             ASSERT_TRUE(child.waitForStarted());
             ::usleep(useconds_t(after_ms) * 1000);
             ::kill(pid_t(child.processId()), signal);
-            ASSERT_TRUE(child.waitForFinished(60000));
+            ASSERT_TRUE(child.waitForFinished(kPatienceMs));
             EXPECT_TRUE(QDir(tmp).isEmpty())
                 << QDir(tmp)
                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)

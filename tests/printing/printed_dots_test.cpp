@@ -461,7 +461,7 @@ TEST_F(PrintedDots, ASpoolCutShortIsReportedAndNotSent) {
                           QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）\r"
                                          "パソコンの空き容量をご確認下さい")
                               .arg(spool.queue, QString::fromLocal8Bit(strerror(EFBIG))));
-            EXPECT_FALSE(CupsScheduler::shared().wait_for_job_output(spool.queue, 1500).has_value());
+            EXPECT_EQ(CupsScheduler::shared().ended_jobs_printed(spool.queue), 0);
         }
 }
 

@@ -48,7 +48,10 @@ class RasterQueue : public ::testing::Test {
         draw(run);
         EXPECT_TRUE(session->end_document());
         const auto out = CupsScheduler::shared().wait_for_job_output(queue);
-        if (!out) return {};
+        if (!out) {
+            ADD_FAILURE() << CupsScheduler::shared().error().toStdString();
+            return {};
+        }
         const QList<RasterPage> pages = read_raster(*out);
         return pages.isEmpty() ? RasterPage{} : pages.front();
     }

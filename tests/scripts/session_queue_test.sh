@@ -62,14 +62,13 @@ page_texts() {
   echo "${texts[*]}"
 }
 
-# Waits until the scheduler has finished every job.
+# Waits until the scheduler has finished every job: minutes on a loaded machine.
 wait_idle() {
-  local i
-  for i in $(seq 1 200); do
-    [ -z "$(lpstat -o 2>/dev/null)" ] && return 0
+  local until=$((SECONDS + 180))
+  while [ -n "$(lpstat -o 2>/dev/null)" ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "jobs left after 180 s: $(lpstat -o)"
     sleep 0.1
   done
-  fail "jobs left: $(lpstat -o)"
 }
 
 # The folder's names, dot files too, one a line.
@@ -198,7 +197,7 @@ backend_here 99 "$(id -un)" 0003 1 "" <"$out/slow" 2>/dev/null &
 backend=$!
 exec 7>"$out/slow"
 printf '%%PDF-1.4\n' >&7
-for i in $(seq 1 100); do
+for i in $(seq 1 2400); do
   compgen -G "$labels/.0099-0003.*" >/dev/null && break
   sleep 0.05
 done
@@ -216,7 +215,7 @@ exec 7>&-
 refused_by_scheduler() {
   local what="$1" said
   shift
-  said="$(LC_ALL=C timeout 20 setsid -w "${as_other[@]}" "$@" </dev/null 2>&1 >/dev/null)" &&
+  said="$(LC_ALL=C timeout 180 setsid -w "${as_other[@]}" "$@" </dev/null 2>&1 >/dev/null)" &&
     fail "another user's $what was done"
   [[ "$said" == *Forbidden* ]] || fail "another user's $what was not refused by the scheduler: $said"
 }
@@ -298,7 +297,7 @@ mv "$out/moved" "$labels"
 mkfifo "$out/job"
 backend_here 106 "$(id -un)" swapped 1 "" "$out/job" </dev/null 2>"$out/said" &
 backend=$!
-for i in $(seq 1 250); do
+for i in $(seq 1 6000); do
   [ "$(readlink "/proc/$backend/cwd")" = "$labels" ] && break
   sleep 0.02
 done
@@ -394,7 +393,7 @@ labels_land_in_every_name() {
       return 1
     fi
     lp -d PDF_Label -t 0001 "$pdf" >/dev/null || return 1
-    for i in $(seq 1 200); do
+    for i in $(seq 1 1800); do
       [ -z "$(lpstat -o)" ] && break
       sleep 0.1
     done
@@ -451,7 +450,7 @@ if [ "$(id -u)" -eq 0 ]; then
     trap stop_private_cups EXIT
     start_private_cups "$PWD/labels-out" PDF_Label || { echo "start_private_cups failed"; exit 1; }
     lp -d PDF_Label -t 0001 "$1/label.pdf" || exit 1
-    for i in $(seq 1 200); do
+    for i in $(seq 1 1800); do
       [ -z "$(lpstat -o)" ] && exit 0
       sleep 0.1
     done

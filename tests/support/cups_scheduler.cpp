@@ -286,8 +286,16 @@ bool CupsScheduler::start(const QList<Queue>& queues) {
         const QByteArray socket_b = server().toUtf8();
         while (!answers(socket_b)) {
             int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_ || t.elapsed() > 10000) {
-                error_ = QStringLiteral("cupsd did not answer; see ") + root + QStringLiteral("/log");
+            const bool ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            if (ended || t.elapsed() > kPatienceMs) {
+                error_ = (ended ? QStringLiteral("cupsd ended before it answered on its socket")
+                                : QStringLiteral("cupsd did not answer on its socket in %1 s")
+                                      .arg(kPatienceMs / 1000)) +
+                         QStringLiteral("; see ") + root + QStringLiteral("/log");
+                if (!ended) {
+                    ::kill(pid_, SIGKILL);
+                    ::waitpid(pid_, nullptr, 0);
+                }
                 pid_ = -1;
                 running_pid = 0;
                 return false;
@@ -307,7 +315,16 @@ bool CupsScheduler::run_lpadmin(const QStringList& args) {
     p.setProcessEnvironment(env);
     // By its full path: a user's PATH has no /usr/sbin.
     p.start(QStringLiteral("/usr/sbin/lpadmin"), QStringList{QStringLiteral("-h"), server()} + args);
-    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForStarted(kPatienceMs)) {
+        error_ = QStringLiteral("lpadmin did not start: ") + p.errorString();
+        return false;
+    }
+    if (!p.waitForFinished(kPatienceMs)) {
+        error_ =
+            QStringLiteral("lpadmin %1 did not finish in %2 s").arg(args.join(u' ')).arg(kPatienceMs / 1000);
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         error_ = QStringLiteral("lpadmin failed: ") + (said.isEmpty() ? p.errorString() : said);
         return false;
@@ -429,11 +446,13 @@ std::optional<QString> CupsScheduler::wait_for_job_output(const QString& queue, 
     const QByteArray name = queue.toUtf8();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeout_ms) {
+    int newest = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (;;) {
         cups_job_t* jobs = nullptr;
         int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
-        int newest = 0;
-        ipp_jstate_t state = IPP_JSTATE_PENDING;
+        newest = 0;
+        state = IPP_JSTATE_PENDING;
         for (int i = 0; i < n; ++i) {
             if (jobs[i].id > last_job_.value(queue) && (newest == 0 || jobs[i].id < newest)) {
                 newest = jobs[i].id;
@@ -441,20 +460,68 @@ std::optional<QString> CupsScheduler::wait_for_job_output(const QString& queue, 
             }
         }
         cupsFreeJobs(n, jobs);
-        if (newest > 0 && state >= IPP_JSTATE_STOPPED) {
-            last_job_[queue] = newest;
-            if (state != IPP_JSTATE_COMPLETED) return std::nullopt;
-            const QString file = output_file(queue);
-            const QString copy =
-                output_folder() +
-                QStringLiteral("/%1-job%2.%3").arg(queue).arg(newest).arg(QFileInfo(file).suffix());
-            QFile::remove(copy);
-            if (!QFile::copy(file, copy)) return std::nullopt;
-            return copy;
+        if (newest > 0 && state >= IPP_JSTATE_STOPPED) break;
+        if (t.elapsed() >= timeout_ms) {
+            error_ = newest == 0 ? QStringLiteral("no job of %1 after job %2 in %3 ms")
+                                       .arg(queue)
+                                       .arg(last_job_.value(queue))
+                                       .arg(timeout_ms)
+                                 : QStringLiteral("job %1 of %2 not finished in %3 ms: %4")
+                                       .arg(newest)
+                                       .arg(queue)
+                                       .arg(timeout_ms)
+                                       .arg(QString::fromUtf8(ippEnumString("job-state", state)));
+            return std::nullopt;
         }
         QThread::msleep(50);
     }
-    return std::nullopt;
+    last_job_[queue] = newest;
+    if (state != IPP_JSTATE_COMPLETED) {
+        error_ = QStringLiteral("job %1 of %2 ended %3")
+                     .arg(newest)
+                     .arg(queue)
+                     .arg(QString::fromUtf8(ippEnumString("job-state", state)));
+        return std::nullopt;
+    }
+    const QString file = output_file(queue);
+    const QString copy =
+        output_folder() + QStringLiteral("/%1-job%2.%3").arg(queue).arg(newest).arg(QFileInfo(file).suffix());
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy)) {
+        error_ = QStringLiteral("job %1 of %2 left no %3").arg(newest).arg(queue).arg(file);
+        return std::nullopt;
+    }
+    return copy;
+}
+
+int CupsScheduler::ended_jobs_printed(const QString& queue) {
+    const QByteArray name = queue.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        cups_job_t* jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, name.constData(), 0, CUPS_WHICHJOBS_ALL);
+        int newest = last_job_.value(queue), printed = 0, open = 0;
+        for (int i = 0; i < n; ++i) {
+            if (jobs[i].id <= last_job_.value(queue)) continue;
+            newest = std::max(newest, jobs[i].id);
+            if (jobs[i].state < IPP_JSTATE_STOPPED) ++open;
+            if (jobs[i].state == IPP_JSTATE_COMPLETED) ++printed;
+        }
+        cupsFreeJobs(n, jobs);
+        if (open == 0) {
+            last_job_[queue] = newest;
+            return printed;
+        }
+        if (t.elapsed() >= kPatienceMs) {
+            error_ = QStringLiteral("%1 jobs of %2 not ended in %3 s")
+                         .arg(open)
+                         .arg(queue)
+                         .arg(kPatienceMs / 1000);
+            return -1;
+        }
+        QThread::msleep(50);
+    }
 }
 
 int CupsScheduler::newest_job(const QString& queue) {

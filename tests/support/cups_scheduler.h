@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/patience.h"
 #include "support/scoped_env.h"
 
 // A CUPS scheduler of the test's own, in a temporary folder, with label queues
@@ -94,11 +95,19 @@ class CupsScheduler {
 
     // Waits for the next job of the queue (one newer than the last one
     // returned) to finish and returns a copy of what it printed (PDF or
-    // raster), named after the job; nothing when it failed or did not finish in time.
-    std::optional<QString> wait_for_job_output(const QString& queue, int timeout_ms = 20000);
-    std::optional<QString> wait_for_job_pdf(const QString& queue, int timeout_ms = 20000) {
+    // raster), named after the job; nothing when it failed or did not finish
+    // in time, with error() saying which. The scheduler's own waits (its
+    // start, lpadmin) have kPatienceMs too.
+    std::optional<QString> wait_for_job_output(const QString& queue, int timeout_ms = kPatienceMs);
+    std::optional<QString> wait_for_job_pdf(const QString& queue, int timeout_ms = kPatienceMs) {
         return wait_for_job_output(queue, timeout_ms);
     }
+
+    // Waits until every job of the queue newer than the last one returned
+    // has ended, and counts those that printed; the waits after look past
+    // them all. -1, with error(), when they did not end in kPatienceMs.
+    // "Nothing printed" is this being 0: a job still on its way is waited for.
+    int ended_jobs_printed(const QString& queue);
 
     // The highest number of a job the queue has had, 0 when it has had none.
     static int newest_job(const QString& queue);

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "support/patience.h"
+
 namespace {
 
 bool ink(const cups_page_header2_t& h, const unsigned char* line, unsigned x) {
@@ -32,7 +34,7 @@ void remove_pngs(const QDir& dir, const QString& name) {
 QString run_tool(const QString& program, const QStringList& args, int* exit_code) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    p.waitForFinished(kPatienceMs);
     if (exit_code) *exit_code = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

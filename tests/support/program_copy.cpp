@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include "support/patience.h"
+
 namespace {
 
 // A folder under the temporary one, open for others to enter and read, with
@@ -56,7 +58,7 @@ ProgramCopy::ProgramCopy(const QString& program, const QString& folder, const QS
     }
     process_.start(command, arguments);
     // The copy answers at once; the bound only keeps a broken one from hanging the test.
-    while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
+    while (!process_.canReadLine() && process_.waitForReadyRead(kPatienceMs)) {
     }
     answer_ = QString::fromUtf8(process_.readLine()).trimmed();
     if (answer_.isEmpty()) {
@@ -72,7 +74,7 @@ ProgramCopy::~ProgramCopy() { kill(); }
 void ProgramCopy::kill() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.kill();
-    process_.waitForFinished(20000);
+    process_.waitForFinished(kPatienceMs);
 }
 
 RuntimeFolder::RuntimeFolder() : runtime_("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()).toStdString()) {}
