@@ -60,8 +60,10 @@ struct PageRole {
     // its own. A preview page pictures the label from its picture's corner, in
     // the preview's own places, and hands its pages to the window's views.
     bool printer_page = false;
-    // A preview tells the user what does not fit; the printed label leaves it
-    // out without a word, as its preview told it already.
+    // A preview tells the user of a barcode or a mark that finds no room; the
+    // printed label leaves it out without a word, as its preview told it
+    // already. Text past the last line, and a pair of marks with no room, are
+    // told on either.
     bool tells_misfits = true;
     // The label's font points times this are what the page's fonts take: a
     // preview picture's are screen points, doubled on its scale.
