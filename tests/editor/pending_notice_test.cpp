@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include "support/patience.h"
+
 namespace editor {
 namespace {
 
@@ -39,7 +41,7 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
         pending.hold(notice);
         QTest::mouseClick(control, Qt::LeftButton);
         EXPECT_TRUE(shown.isEmpty());  // not inside the click
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kPatienceMs));
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         EXPECT_EQ(shown.size(), 1);  // once
     }
@@ -66,7 +68,7 @@ TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
     EXPECT_EQ(shown, 0);
     QTest::mouseRelease(area, Qt::LeftButton);
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, kPatienceMs));
     QApplication::setDoubleClickInterval(usual);
     EXPECT_EQ(shown, 1);
 }
@@ -173,7 +175,7 @@ TEST_F(PendingNoticeWindow, ADoubleClickIsOverBeforeTheNoticeAndClicksAsWithoutO
     Releases released(field, events);
     pending.hold(frame::ConfirmRequest{});
     double_click(field);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events.contains("notice"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.contains("notice"); }, kPatienceMs));
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_EQ(events.join(u',').toStdString(), "release,release,notice");
 

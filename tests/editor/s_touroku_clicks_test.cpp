@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "platform/window.h"
 #include "s_touroku_fixture.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ class Hand {
             return true;
         });
     }
-    // Runs the steps; a step that waits for a dialog gives up after a second,
-    // and from five seconds on every dialog that nobody answers is closed.
+    // Runs the steps; a step that waits for a dialog gives up, and every
+    // dialog that nobody answers is closed, only after minutes: a loaded
+    // machine may take seconds to show one.
     void run() {
         QTimer::singleShot(0, &context_, [this] { next(); });
         QObject::connect(&overtime_, &QTimer::timeout, &context_, [this] {
@@ -37,7 +39,7 @@ class Hand {
             overtime_.setInterval(20);  // and every dialog that comes after
             if (frame::Kakunin* left = shown_dialog()) left->close();
         });
-        overtime_.start(5000);
+        overtime_.start(kPatienceMs);
         platform::wait_until([this] { return timed_out_ || (done_ && !shown_dialog()); });
     }
 
@@ -79,7 +81,7 @@ class Hand {
         QTimer::singleShot(20, &context_, [this] { next(); });
         std::function<bool()> step = steps_.front();
         steps_.pop_front();
-        if (!step() && ++tries_ < 50) steps_.push_front(step);
+        if (!step() && ++tries_ < kPatienceMs / 20) steps_.push_front(step);
     }
 
     std::deque<std::function<bool()>> steps_;

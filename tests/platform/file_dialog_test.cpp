@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "japanese_texts.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -53,7 +54,7 @@ QStringList listed(QFileDialog* dialog) {
 
 // The folder is read in the background; a list that is wrong stays wrong.
 QStringList listed_once(QFileDialog* dialog, const QStringList& expected) {
-    (void)QTest::qWaitFor([&] { return listed(dialog) == expected; }, 5000);
+    (void)QTest::qWaitFor([&] { return listed(dialog) == expected; }, kPatienceMs);
     return listed(dialog);
 }
 
@@ -117,7 +118,7 @@ TEST(OpenFileDialog, ItsLabelsButtonsAndColumnsAreJapanese) {
             // a C shell writes "2 bytes" and "16 Dec 26 10:00"
             const auto file = [tree] { return tree->model()->index(0, 0, tree->rootIndex()); };
             (void)QTest::qWaitFor([&] { return !file().siblingAtColumn(1).data().toString().isEmpty(); },
-                                  5000);
+                                  kPatienceMs);
             texts << file().siblingAtColumn(1).data().toString();
             time_shown = file().siblingAtColumn(3).data().toString();
         }

@@ -21,6 +21,7 @@
 #include "platform/services.h"
 #include "platform/unique_fd.h"
 #include "support/huge_file.h"
+#include "support/patience.h"
 #include "support/planted_fifos.h"
 #include "support/pulled_stick.h"
 #include "support/temp_dir.h"
@@ -370,7 +371,8 @@ TEST(ReadFile, AWriterWaitingOnAPlantedPipeIsNeverLetThrough) {
         let_through = true;
         if (fd >= 0) ::close(fd);
     });
-    const bool waiting = QTest::qWaitFor([&] { return writer_tid != 0 && waits_in_open(writer_tid); }, 10000);
+    const bool waiting =
+        QTest::qWaitFor([&] { return writer_tid != 0 && waits_in_open(writer_tid); }, kPatienceMs);
     if (waiting) {
         EXPECT_EQ(read_file("pipe.bmp", 1000), std::nullopt);
         EXPECT_TRUE(read_picture("pipe.bmp").isNull());
