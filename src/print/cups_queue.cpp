@@ -48,25 +48,6 @@ QList<PaperCatalog::Medium> queue_media(const DestInfo& d) {
     return media;
 }
 
-// What a queue's PPD says that its IPP attributes may not: the resolution
-// (a queue may leave printer-resolution out) and the default page size (a
-// custom one, as `lpadmin -o PageSize=Custom.45x65mm` sets it, has no IPP
-// media keyword: the scheduler calls it "unknown").
-struct PpdFacts {
-    bool read = false;
-    QString unreadable;  // why a queue's PPD does not load
-    int unreadable_line = 0;
-    QString unavailable;  // why a queue's PPD could not be had from the scheduler
-    std::pair<int, int> dpi{0, 0};
-    QString default_page_size;
-    CustomSizeLimits custom;
-    // The driver's own names for its sizes ("w288h360"), which a user's
-    // `lpoptions -o PageSize=` or `media=` gives and the scheduler lists by
-    // their IPP names only.
-    QList<std::pair<QString, QSizeF>> page_sizes;
-    std::unique_ptr<RasterDriver> raster;  // when the driver takes CUPS raster
-};
-
 // A PPD's custom sizes: CustomPageSize True, up to MaxMediaWidth x
 // MaxMediaHeight and from HWMargins' smallest (points).
 CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
@@ -80,10 +61,11 @@ CustomSizeLimits ppd_custom_limits(const ppd_file_t* ppd) {
     return limits;
 }
 
-PpdFacts ppd_facts(const QString& name) {
+// The raster driver is handed over when the driver takes CUPS raster.
+DriverFacts driver_facts(const QString& name, std::unique_ptr<RasterDriver>& raster) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    PpdFacts facts;
+    DriverFacts facts;
     FetchedPpd file = fetch_ppd(name);
     // Only a queue with no PPD at all is driverless; one whose PPD the scheduler
     // could not hand over, or that does not load, is no queue of known limits.
@@ -114,18 +96,19 @@ PpdFacts ppd_facts(const QString& name) {
     for (int i = 0; i < ppd->num_sizes; ++i) {
         const ppd_size_t& size = ppd->sizes[i];
         if (size.width > 0 && size.length > 0 && std::strcmp(size.name, "Custom") != 0)
-            facts.page_sizes.append({QString::fromUtf8(size.name),
-                                     QSizeF(mm_from_points(size.width), mm_from_points(size.length))});
+            facts.sizes.append({QString::fromUtf8(size.name),
+                                QSizeF(mm_from_points(size.width), mm_from_points(size.length))});
     }
-    facts.raster = RasterDriver::adopt(std::move(owned));
+    raster = RasterDriver::adopt(std::move(owned));
+    facts.takes_raster = raster != nullptr;
     return facts;
 #pragma GCC diagnostic pop
 }
 
 // A queue with no PPD states its custom sizes' limits among its media
 // (custom_min_WxH, custom_max_WxH), as the scheduler also lists a PPD's.
-CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
-    if (ppd.read) return ppd.custom;
+CustomSizeLimits custom_limits(const DestInfo& d, const DriverFacts& driver) {
+    if (driver.read) return driver.custom;
     QList<QByteArray> media;
     if (!d.info) return listed_custom_limits(media);
     ipp_attribute_t* supported = cupsFindDestSupported(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
@@ -136,7 +119,7 @@ CustomSizeLimits custom_limits(const DestInfo& d, const PpdFacts& ppd) {
 
 // The head's own dots are what a label is painted on: a queue may leave
 // printer-resolution out, and then its driver says it.
-std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
+std::pair<int, int> queue_resolution(const DestInfo& d, const DriverFacts& driver) {
     if (d.info) {
         ipp_attribute_t* res = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, "printer-resolution");
         if (res && ippGetValueTag(res) == IPP_TAG_RESOLUTION) {
@@ -150,7 +133,7 @@ std::pair<int, int> queue_resolution(const DestInfo& d, const PpdFacts& ppd) {
             if (x > 0 && y > 0) return {x, y};
         }
     }
-    if (ppd.dpi.first > 0 && ppd.dpi.second > 0) return ppd.dpi;
+    if (driver.dpi.first > 0 && driver.dpi.second > 0) return driver.dpi;
     return {kFallbackDpi, kFallbackDpi};
 }
 
@@ -220,13 +203,13 @@ QueueOptions user_queue_options(const cups_dest_t* dest) {
 
 // The queue's own default paper: its IPP default, or its PPD's when the
 // scheduler has no keyword for it.
-QString queue_own_default_media(const DestInfo& d, const PpdFacts& ppd) {
+QString queue_own_default_media(const DestInfo& d, const DriverFacts& driver) {
     if (d.info) {
         ipp_attribute_t* def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, d.info, CUPS_MEDIA);
         const char* media = def ? ippGetString(def, 0, nullptr) : nullptr;
         if (media && *media && std::strcmp(media, "unknown") != 0) return QString::fromUtf8(media);
     }
-    return ppd.default_page_size;
+    return driver.default_page_size;
 }
 
 }  // namespace
@@ -238,19 +221,13 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
     std::unique_ptr<CupsQueue> q(new CupsQueue);
     q->dest_ = std::make_unique<DestInfo>(name);
     if (!q->dest_->dest) return nullptr;
-    PpdFacts ppd = ppd_facts(name);
     QueueFacts& f = q->facts_;
     f.name = name;
-    f.resolution = queue_resolution(*q->dest_, ppd);
-    f.custom = custom_limits(*q->dest_, ppd);
+    f.driver = driver_facts(name, q->raster_);
+    f.driver.custom = custom_limits(*q->dest_, f.driver);
+    f.resolution = queue_resolution(*q->dest_, f.driver);
     f.media = queue_media(*q->dest_);
-    f.own_default = queue_own_default_media(*q->dest_, ppd);
-    f.driver_sizes = std::move(ppd.page_sizes);
-    f.takes_raster = ppd.raster != nullptr;
-    f.unreadable_driver = ppd.unreadable;
-    f.unreadable_driver_line = ppd.unreadable_line;
-    f.unavailable_driver = ppd.unavailable;
-    q->raster_ = std::move(ppd.raster);
+    f.own_default = queue_own_default_media(*q->dest_, f.driver);
     return q;
 }
 

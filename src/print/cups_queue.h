@@ -60,7 +60,7 @@ class CupsQueue {
     std::optional<UserDefaults> user_defaults() const;
 
     // The driver takes CUPS raster: its jobs can go as the dots the program paints.
-    bool takes_raster() const { return facts_.takes_raster; }
+    bool takes_raster() const { return facts_.driver.takes_raster; }
     // The driver's page header for a job; nothing when its PPD gives none.
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
 

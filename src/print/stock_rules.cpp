@@ -64,7 +64,7 @@ bool same_size(const QSizeF& a, const QSizeF& b) {
 // A custom stock the queue's driver feeds and one label's page can be.
 bool custom_stock_fits(const QueueFacts& facts, const QString& keyword) {
     const std::optional<QSizeF> mm = custom_size_mm(keyword);
-    return mm && judge_custom_stock(keyword, facts.custom) == StockVerdict::Fine &&
+    return mm && judge_custom_stock(keyword, facts.driver.custom) == StockVerdict::Fine &&
            label_page_fits(*mm, facts.resolution.first, facts.resolution.second);
 }
 
@@ -74,7 +74,7 @@ Refusal refusal(const QueueFacts& facts, Refusal::Why why, const QString& paper,
 
 // Why a custom default stock is no paper of this queue's.
 Refusal custom_stock_refusal(const QueueFacts& facts, const QString& keyword, bool users_own) {
-    switch (judge_custom_stock(keyword, facts.custom)) {
+    switch (judge_custom_stock(keyword, facts.driver.custom)) {
         case StockVerdict::Unreadable:
             return refusal(facts, Refusal::Why::UnreadablePaper, keyword, users_own);
         case StockVerdict::NotTaken:
@@ -128,7 +128,7 @@ JobPaper default_paper(const QueueFacts& facts, const PaperCatalog& catalog, con
     }
     // The driver's own name for a size it lists is that paper, as the queue's
     // default of the same size is.
-    for (const auto& [name, mm] : facts.driver_sizes) {
+    for (const auto& [name, mm] : facts.driver.sizes) {
         if (name != media) continue;
         for (const PaperEntry& e : catalog.entries())
             if (same_size(e.size_mm, mm)) return listed(e);
@@ -151,15 +151,15 @@ QString user_default_media(const QueueOptions& options) {
 }
 
 std::optional<Refusal> page_refusal(const QueueFacts& facts, const JobPaper& paper) {
-    if (!facts.unavailable_driver.isEmpty()) {
+    if (!facts.driver.unavailable.isEmpty()) {
         Refusal r = refusal(facts, Refusal::Why::UnavailableDriver, {}, false);
-        r.detail = facts.unavailable_driver;
+        r.detail = facts.driver.unavailable;
         return r;
     }
-    if (!facts.unreadable_driver.isEmpty()) {
+    if (!facts.driver.unreadable.isEmpty()) {
         Refusal r = refusal(facts, Refusal::Why::UnreadableDriver, {}, false);
-        r.detail = facts.unreadable_driver;
-        r.line = facts.unreadable_driver_line;
+        r.detail = facts.driver.unreadable;
+        r.line = facts.driver.unreadable_line;
         return r;
     }
     if (paper.mm.isEmpty())

@@ -16,12 +16,12 @@ QueueFacts epl2_queue() {
     QueueFacts f;
     f.name = QStringLiteral("q");
     f.resolution = {203, 203};
-    f.custom.min_mm = QSizeF(12.7, 12.7);
-    f.custom.max_mm = QSizeF(101.6, 1270);
+    f.driver.custom.min_mm = QSizeF(12.7, 12.7);
+    f.driver.custom.max_mm = QSizeF(101.6, 1270);
     f.media = {{QStringLiteral("om_label_45x65mm"), QSizeF(45, 65), 0},
                {QStringLiteral("iso_a4_210x297mm"), QSizeF(210, 297), 9}};
     f.own_default = QStringLiteral("om_label_45x65mm");
-    f.driver_sizes = {{QStringLiteral("w128h184"), QSizeF(45, 65)}};
+    f.driver.sizes = {{QStringLiteral("w128h184"), QSizeF(45, 65)}};
     return f;
 }
 
@@ -53,11 +53,11 @@ double side_mm(int dots, int dpi) { return (dots - 0.5) * 25.4 / dpi; }
 // with the name whoever set it gave it.
 TEST(StockRules, TheDefaultPaperIsJudgedFromTheQueuesFacts) {
     QueueFacts no_driver_file = epl2_queue();
-    no_driver_file.custom = {};
+    no_driver_file.driver.custom = {};
     QueueFacts listed_only = epl2_queue();
-    listed_only.custom.taken = false;
+    listed_only.driver.custom.taken = false;
     QueueFacts wide_limits = epl2_queue();  // custom sizes up to 100000 points a side
-    wide_limits.custom.max_mm = QSizeF(35277.7, 35277.7);
+    wide_limits.driver.custom.max_mm = QSizeF(35277.7, 35277.7);
     QueueFacts custom_own_default = epl2_queue();
     custom_own_default.own_default = QStringLiteral("Custom.5000x5000mm");
     using W = Refusal::Why;
@@ -185,11 +185,11 @@ TEST(StockRules, TheCatalogAddsOnlyTheCustomStocksALabelFits) {
 // one label's 16 Mi dots, counted at each axis's own resolution.
 TEST(StockRules, APageIsRefusedForItsDriverHeadOrDots) {
     QueueFacts unavailable = epl2_queue();
-    unavailable.unavailable_driver = QStringLiteral("No space left on device");
-    unavailable.unreadable_driver = QStringLiteral("Missing PPD-Adobe-4.x header");
+    unavailable.driver.unavailable = QStringLiteral("No space left on device");
+    unavailable.driver.unreadable = QStringLiteral("Missing PPD-Adobe-4.x header");
     QueueFacts unreadable = epl2_queue();
-    unreadable.unreadable_driver = QStringLiteral("Missing PPD-Adobe-4.x header");
-    unreadable.unreadable_driver_line = 37;
+    unreadable.driver.unreadable = QStringLiteral("Missing PPD-Adobe-4.x header");
+    unreadable.driver.unreadable_line = 37;
     QueueFacts coarse = epl2_queue();
     coarse.resolution = {71, 203};
     QueueFacts fine = epl2_queue();
