@@ -4,8 +4,11 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include "bench_process.h"
 #include "bench_shop.h"
@@ -80,7 +83,7 @@ void issue_documents(benchmark::State& state, Rig& rig, int count) {
             state.ResumeTiming();
         }
     }
-    rig.runner.end_dump();
+    rig.runner.end_dump([](int, int) {});
     if (failed) state.SkipWithError("documents refused");
 }
 
@@ -173,6 +176,42 @@ void BM_Dump(benchmark::State& state) {
     state.counters["peak_rss_kb"] = static_cast<double>(peak_rss_kb());
 }
 BENCHMARK(BM_Dump)->Arg(300)->Arg(900)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// From the 印刷 press until the window takes input again, on a queue whose
+// printer takes 3 s a job (and then fails it, as a printer with its head open
+// does): the run sends its job and gives the window back, the job followed
+// from the event loop. Timed by the clock on the wall, the wait included.
+void BM_PrintGivesTheWindowBack(benchmark::State& state) {
+    static const QString kSlow = QStringLiteral("slow_label");
+    CupsScheduler& cups = CupsScheduler::shared();
+    if (!cups.add_backend_queue(kSlow, CupsScheduler::kFailingBackend,
+                                QStringLiteral("drv:///sample.drv/zebraep2.ppd"))) {
+        state.SkipWithError("no slow queue");
+        return;
+    }
+    platform::write_file(cups.output_file(kSlow) + QStringLiteral(".delay"), "3");
+    Shop shop(kSlow);
+    ScriptedMessages boxes;
+    std::unique_ptr<print::PrinterSession> session = print::make_cups_printer_session();
+    render::WindowTargets targets{*session};
+    issue::IssueRunner runner{*session, targets, nullptr, shop.settings};
+    const auto record = store::find_product_for_issue(shop.products, "0001");
+    // The queue is learned by a first run, as the window's load has it learned.
+    runner.issue_labels(inputs_for(*record), record);
+    for (auto _ : state) {
+        QElapsedTimer took;
+        took.start();
+        if (runner.issue_labels(inputs_for(*record), record) != issue::RunOutcome::Done)
+            state.SkipWithError("the run failed");
+        // The window's next input: an event posted now, handled by its loop.
+        QEventLoop input;
+        QTimer::singleShot(0, &input, &QEventLoop::quit);
+        input.exec();
+        state.SetIterationTime(double(took.nsecsElapsed()) / 1e9);
+    }
+    QFile::remove(cups.output_file(kSlow) + QStringLiteral(".delay"));
+}
+BENCHMARK(BM_PrintGivesTheWindowBack)->Iterations(14)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -173,7 +173,7 @@ void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
         const auto [each_s, each_cpu] = timed(label);
         runner.begin_dump();
         const auto [dump_s, dump_cpu] = timed(label);
-        runner.end_dump();
+        runner.end_dump([](int, int) {});
         state.counters["empty_jobs_s"] = empty_s;
         state.counters["printed_s"] = dump_s;
         state.counters["printed_choosing_each_s"] = each_s;
@@ -184,7 +184,7 @@ void BM_DumpAgainstEmptyJobs(benchmark::State& state) {
         state.counters["scheduler_cpu_ms_per_label_choosing_each"] = each_cpu;
     }
 }
-// The dump of 300 products, asking at its end what became of its jobs,
+// The dump of 300 products, following its jobs at its end until each has settled,
 // beside the floor the scheduler sets for the very same labels: the 300
 // documents the dump sends, recorded first, then sent by a bare client (one
 // destination learned once, two requests a job, nothing asked afterwards).
@@ -223,7 +223,7 @@ void BM_DumpAgainstABareClient(benchmark::State& state) {
                 const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
                 runner.issue_labels(inputs_for(*record), record);
             }
-            runner.end_dump();
+            runner.end_dump([](int, int) {});
         }
         if (documents.size() != size_t(issue::kDumpLastNumber)) state.SkipWithError("documents not recorded");
 
@@ -264,7 +264,14 @@ void BM_DumpAgainstABareClient(benchmark::State& state) {
             if (n == 1) runner.begin_dump();
             const auto record = store::find_product_for_issue(shop.products, store::four_digits(n));
             const bool done = runner.issue_labels(inputs_for(*record), record) == issue::RunOutcome::Done;
-            if (n == issue::kDumpLastNumber) lost = int(runner.end_dump().size());
+            if (n == issue::kDumpLastNumber) {
+                const auto ends = runner.end_dump([](int, int) {});
+                lost = ends ? int(std::count_if(ends->cbegin(), ends->cend(),
+                                                [](const print::JobEnd& e) {
+                                                    return e.how != print::JobEnd::How::Printed;
+                                                }))
+                            : issue::kDumpLastNumber;
+            }
             return done;
         };
         const double dump_s = until_printed(state, queue, boxes, label).first;

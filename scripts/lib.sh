@@ -5,7 +5,7 @@ ROOT="${BASH_SOURCE[0]}"
 [[ "$ROOT" == */* ]] && ROOT="${ROOT%/*}" || ROOT=.
 ROOT="$(cd "$ROOT/.." && pwd)"
 BUILD="$ROOT/build"
-PACKAGES="g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libicu-dev qt6-base-dev libcups2-dev libcupsimage2-dev xvfb xauth fonts-ipafont-gothic fonts-ipafont-mincho cups cups-client cups-bsd poppler-utils zbar-tools imagemagick ccache clang-format"
+PACKAGES="locales g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libicu-dev qt6-base-dev libcups2-dev libcupsimage2-dev xvfb xauth fonts-ipafont-gothic fonts-ipafont-mincho cups cups-client cups-bsd poppler-utils zbar-tools imagemagick ccache clang-format"
 # The fuzz targets (scripts/fuzz-smoke) are built with clang and its libFuzzer.
 PACKAGES+=" clang-14 libclang-rt-14-dev"
 # Qt's own dialogs and menus speak Japanese from its qtbase_ja catalogue.

@@ -527,18 +527,19 @@ void insatsu::dump_print() {
             break;
         }
     }
-    const QList<print::LostJob> lost = runner_->end_dump();
-    if (platform::program_ending()) return;
+    // The window paints on and says what it waits for while the queue works.
+    const std::optional<QList<print::JobEnd>> ends = runner_->end_dump(
+        [this](int printed, int sent) { dump_progress->setText(dump_waiting_text(printed, sent)); });
+    if (!ends || platform::program_ending()) return;
     dump_progress->hide();
     for (QWidget* b : buttons) b->setEnabled(true);
     dumping_ = false;
+    // Those left out before a failure would otherwise go unmentioned, and no
+    // label the queue did not print goes untold, however the run stopped.
+    const QString told =
+        dump_end_message({failed || finished ? left_out : decltype(left_out){}, !finished, *ends});
     if (!finished) {
-        // Those left out before the failure would otherwise go unmentioned,
-        // and no label the queue lost goes untold, however the run stopped.
-        QStringList told;
-        if (failed && !left_out.isEmpty()) told << left_out_message(left_out);
-        if (!lost.isEmpty()) told << render::lost_labels_message(lost);
-        if (!told.isEmpty()) platform::show_ok(this, told.join(QString(2, platform::CR)));
+        if (!told.isEmpty()) platform::show_ok(this, told);
         return;
     }
     // The run ends where a run over every number would: on 0300.
@@ -546,7 +547,7 @@ void insatsu::dump_print() {
         Text1->setText(QString::number(kDumpLastNumber));
         load_product_for_issue();
     }
-    platform::show_ok(this, dump_done_message(left_out, lost));
+    platform::show_ok(this, told);
 }
 
 }  // namespace issue

@@ -42,6 +42,8 @@ class insatsu : public platform::Window {
     RunOutcome issue_labels();
     void preview_issue();
     void dump_print();
+    // The print runs' jobs, followed to their end from the window's event loop.
+    RunFollower& follower() { return runner_->follower(); }
 
     QLabel* Label1;
     QLabel* Label9;

@@ -24,25 +24,10 @@ std::optional<QString> barcode_refusal(const store::ProductRecord& record) {
     return wrong->text();
 }
 
-QString left_out_message(const QList<std::pair<QString, QString>>& left_out) {
-    QString text = QStringLiteral("次の商品は印刷しませんでした");
-    for (const auto& [number, why] : left_out)
-        text += platform::CR + QStringLiteral("登録番号 %1: ").arg(number) +
-                QString(why).replace(platform::CR, QStringLiteral("　"));
-    return text;
-}
-
-QString dump_done_message(const QList<std::pair<QString, QString>>& left_out,
-                          const QList<print::LostJob>& lost) {
-    QString text = kDumpDoneMessage;
-    if (!left_out.isEmpty()) text += QString(2, platform::CR) + left_out_message(left_out);
-    if (!lost.isEmpty()) text += QString(2, platform::CR) + render::lost_labels_message(lost);
-    return text;
-}
-
-QList<print::LostJob> IssueRunner::end_dump() {
+std::optional<QList<print::JobEnd>> IssueRunner::end_dump(
+    const std::function<void(int printed, int sent)>& waiting) {
     dump_ = Dump::None;
-    return printer_.settle_jobs();
+    return follower_.finish(printer_.take_sent_jobs(), waiting);
 }
 
 IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& targets,
@@ -50,7 +35,8 @@ IssueRunner::IssueRunner(print::PrinterSession& printer, render::LabelTargets& t
     : printer_(printer),
       targets_(targets),
       parent_(message_parent),
-      settings_path_(std::move(settings_path)) {}
+      settings_path_(std::move(settings_path)),
+      follower_(printer, message_parent) {}
 
 void put_settings(render::LabelJob& job, const settings::UserSettings& s) {
     job.portrait_origin_x = s.portrait_x();
@@ -91,6 +77,12 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
     const settings::UserSettings settings = settings::read_settings(settings_path_).values;
     take_settings(settings);
     if (!choose_printer(settings.printer_name)) {
+        // A scheduler that does not answer is no missing driver: the program goes on.
+        if (printer_.scheduler_silent()) {
+            tell(render::refusal_message(
+                {print::Refusal::Why::NoAnswer, settings.printer_name, {}, false, {}, 0}));
+            return RunOutcome::PrintFailed;
+        }
         tell(render::driver_missing_message(render::MissingDriverAt::PrintRun));
         platform::end_program(0);
         return RunOutcome::Ended;
@@ -141,14 +133,8 @@ RunOutcome IssueRunner::issue_labels(const IssueInputs& in,
         tell(ended.why.isEmpty() ? render::print_failed_message() : ended.why);
         return RunOutcome::PrintFailed;
     }
-    // A dump asks once, at its end, for all its jobs.
-    if (dump_ == Dump::None) {
-        const QList<print::LostJob> lost = printer_.settle_jobs();
-        if (!lost.isEmpty()) {
-            tell(render::lost_labels_message(lost));
-            return RunOutcome::LabelsLost;
-        }
-    }
+    // A dump follows all its jobs at its end; a run alone from the event loop.
+    if (dump_ == Dump::None) follower_.follow(printer_.take_sent_jobs());
     return RunOutcome::Done;
 }
 

@@ -3,10 +3,12 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "issue/issue_fields.h"
+#include "issue/run_end.h"
 #include "print/job_states.h"
 #include "render/label_canvas.h"
 #include "render/label_job.h"
@@ -24,17 +26,10 @@ namespace issue {
 inline const QString kCopiesRefusedMessage = QStringLiteral("枚数の指定が異常です");
 inline const QString kNoProductToPrintMessage =
     QStringLiteral("登録番号に対する商品情報が見当りませんでした為、印刷を行いませんでした");
-inline const QString kDumpDoneMessage = QStringLiteral("ダンプ印刷を完了しました");
 QString no_product_to_preview_message();
 // Why the product's stored JAN is not printed: bars no scanner would read.
 // Nothing when its code may print.
 std::optional<QString> barcode_refusal(const store::ProductRecord& record);
-// The end of a dump that left products out names them, each with its reason,
-// and so are the products whose labels the queue took and did not print.
-QString dump_done_message(const QList<std::pair<QString, QString>>& left_out,
-                          const QList<print::LostJob>& lost = {});
-// The products a dump left out, one a line, for a dump that stopped early too.
-QString left_out_message(const QList<std::pair<QString, QString>>& left_out);
 
 // The issuing window's boxes as a run reads them.
 struct IssueInputs {
@@ -50,7 +45,6 @@ enum class RunOutcome {
     BarcodeRefused,  // told: the stored JAN's check digit is wrong, nothing sent
     ImpossibleDate,  // told
     PrintFailed,     // told: the document did not reach the scheduler
-    LabelsLost,      // told: the queue took the job and did not print it
     Ended,           // the program is ending (missing driver, failed printer probe)
 };
 
@@ -74,9 +68,11 @@ class IssueRunner {
 
     // The print runs of a dump, one product after another: the first learns
     // the queue and the user's options, the later ones send only their jobs.
-    // The end asks once what became of them all: the labels the queue lost.
+    // The end follows them all to their end (see RunFollower::finish).
     void begin_dump() { dump_ = Dump::Begun; }
-    QList<print::LostJob> end_dump();
+    std::optional<QList<print::JobEnd>> end_dump(const std::function<void(int printed, int sent)>& waiting);
+    // The runs' jobs still followed.
+    RunFollower& follower() { return follower_; }
 
   private:
     enum class Dump { None, Begun, PrinterChosen };
@@ -90,6 +86,7 @@ class IssueRunner {
     QString settings_path_;
     render::LabelJob job_;
     Dump dump_ = Dump::None;
+    RunFollower follower_;
 };
 
 }  // namespace issue

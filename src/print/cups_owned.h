@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "print/scheduler_link.h"
+
 // Every object libcups hands out is freed by its owner here, on every path
 // out, so no caller frees one by hand.
 namespace print {
@@ -36,10 +38,12 @@ using OwnedDestInfo = std::unique_ptr<cups_dinfo_t, cups_free::DestInfo>;
 using OwnedPpd = std::unique_ptr<ppd_file_t, cups_free::Ppd>;
 using OwnedRaster = std::unique_ptr<cups_raster_t, cups_free::Raster>;
 
-// The user's list of destinations (cupsGetDests2), with the lpoptions each carries.
+// The user's list of destinations (cupsGetDests2), with the lpoptions each
+// carries; none when the scheduler does not answer on `link`.
 class CupsDests {
   public:
-    CupsDests() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {}
+    explicit CupsDests(const SchedulerLink& link)
+        : http_(link.http()), count_(http_ ? cupsGetDests2(http_, &dests_) : 0) {}
     ~CupsDests() { cupsFreeDests(count_, dests_); }
     CupsDests(const CupsDests&) = delete;
     CupsDests& operator=(const CupsDests&) = delete;
@@ -49,9 +53,10 @@ class CupsDests {
     // The queue itself, not one of its instances; nullptr when there is none.
     cups_dest_t* find(const char* name) const { return cupsGetDest(name, nullptr, count_, dests_); }
     // Writes the list back as the user's own defaults; false when it did not go.
-    bool save() const { return cupsSetDests2(CUPS_HTTP_DEFAULT, count_, dests_) == 0; }
+    bool save() const { return http_ && cupsSetDests2(http_, count_, dests_) == 0; }
 
   private:
+    http_t* http_ = nullptr;
     cups_dest_t* dests_ = nullptr;
     int count_ = 0;
 };

@@ -17,17 +17,29 @@
 #include "print/print_job.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
+#include "print/scheduler_link.h"
 
 namespace print {
+
+namespace {
+
+// The queue by its name, as lp would find it; nothing when the scheduler has
+// no such queue or does not answer.
+OwnedDest named_dest(SchedulerLink& link, const QByteArray& name) {
+    if (!link.answers()) return nullptr;
+    return OwnedDest(cupsGetNamedDest(link.http(), name.constData(), nullptr));
+}
+
+}  // namespace
 
 struct DestInfo {
     OwnedDest owned_dest;
     OwnedDestInfo owned_info;
     cups_dest_t* dest = nullptr;
     cups_dinfo_t* info = nullptr;
-    explicit DestInfo(const QString& name)
-        : owned_dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr)),
-          owned_info(owned_dest ? cupsCopyDestInfo(CUPS_HTTP_DEFAULT, owned_dest.get()) : nullptr),
+    DestInfo(SchedulerLink& link, const QString& name)
+        : owned_dest(named_dest(link, name.toUtf8())),
+          owned_info(owned_dest ? cupsCopyDestInfo(link.http(), owned_dest.get()) : nullptr),
           dest(owned_dest.get()),
           info(owned_info.get()) {}
 };
@@ -217,9 +229,13 @@ QString queue_own_default_media(const DestInfo& d, const DriverFacts& driver) {
 CupsQueue::CupsQueue() = default;
 CupsQueue::~CupsQueue() = default;
 
-std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
+std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name, bool* unanswered) {
     std::unique_ptr<CupsQueue> q(new CupsQueue);
-    q->dest_ = std::make_unique<DestInfo>(name);
+    {
+        SchedulerLink link;
+        q->dest_ = std::make_unique<DestInfo>(link, name);
+        if (unanswered) *unanswered = link.not_answering();
+    }
     if (!q->dest_->dest) return nullptr;
     QueueFacts& f = q->facts_;
     f.name = name;
@@ -233,8 +249,10 @@ std::unique_ptr<CupsQueue> CupsQueue::learn(const QString& name) {
 
 int CupsQueue::dpi() const { return painted_dpi(facts_); }
 
-std::optional<UserDefaults> CupsQueue::user_defaults() const {
-    const OwnedDest now(cupsGetNamedDest(CUPS_HTTP_DEFAULT, facts_.name.toUtf8().constData(), nullptr));
+std::optional<UserDefaults> CupsQueue::user_defaults(bool* unanswered) const {
+    SchedulerLink link;
+    const OwnedDest now(named_dest(link, facts_.name.toUtf8()));
+    if (unanswered) *unanswered = link.not_answering();
     if (!now) return std::nullopt;
     QueueOptions options = user_queue_options(now.get());
     QString media = user_default_media(options);
@@ -249,8 +267,18 @@ std::optional<cups_page_header2_t> CupsQueue::raster_header(const JobOrder& orde
 }
 
 bool CupsQueue::submit(QFile& document, const char* format, int copies, const JobOrder& order, QString* why,
-                       int* id) const {
+                       int* id, bool* unanswered) const {
     if (!document.isOpen()) return false;
+    const SchedulerLink link;
+    http_t* http = link.http();
+    const auto said = [why, unanswered, &link] {
+        if (why) *why = QString::fromUtf8(cupsLastErrorString());
+        if (unanswered) *unanswered = link.not_answering();
+    };
+    if (!http) {
+        said();
+        return false;
+    }
     cups_dest_t* dest = dest_->dest;
     cups_dinfo_t* info = dest_->info;
     CupsOptions options;
@@ -260,26 +288,23 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
     // An attribute the queue ignores still prints: any successful status will do.
     const auto succeeded = [](ipp_status_t status) { return status <= IPP_STATUS_OK_EVENTS_COMPLETE; };
     int job = 0;
-    const bool created = succeeded(cupsCreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, title.constData(),
-                                                     options.count(), options.get()));
-    const auto said = [why] {
-        if (why) *why = QString::fromUtf8(cupsLastErrorString());
-    };
+    const bool created = succeeded(
+        cupsCreateDestJob(http, dest, info, &job, title.constData(), options.count(), options.get()));
     if (!created) {
         said();
         return false;
     }
-    const bool started = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, title.constData(), format,
-                                               0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+    const bool started = cupsStartDestDocument(http, dest, info, job, title.constData(), format, 0, nullptr,
+                                               1) == HTTP_STATUS_CONTINUE;
     bool ok = started;
     char buffer[65536];
     for (qint64 got; ok && (got = document.read(buffer, sizeof buffer)) > 0;)
-        ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
-    if (started) ok = succeeded(cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info)) && ok;
+        ok = cupsWriteRequestData(http, buffer, size_t(got)) == HTTP_STATUS_CONTINUE;
+    if (started) ok = succeeded(cupsFinishDestDocument(http, dest, info)) && ok;
     if (!ok) {
         // Read before the cancel's own answer replaces it.
         said();
-        cupsCancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
+        if (!link.not_answering()) cupsCancelDestJob(http, dest, job);
     } else if (id) {
         *id = job;
     }
@@ -289,8 +314,9 @@ bool CupsQueue::submit(QFile& document, const char* format, int copies, const Jo
 bool CupsQueue::set_user_default_media(const QString& paper) const {
     const QByteArray name = facts_.name.toUtf8();
     const QByteArray media = paper.toUtf8();
+    SchedulerLink link;
     {
-        const CupsDests dests;
+        const CupsDests dests(link);
         cups_dest_t* dest = dests.find(name.constData());
         if (!dest) return false;
         // A PageSize left over from an older setting would fight the new media.
@@ -298,7 +324,7 @@ bool CupsQueue::set_user_default_media(const QString& paper) const {
         dest->num_options = cupsAddOption(CUPS_MEDIA, media.constData(), dest->num_options, &dest->options);
         if (!dests.save()) return false;
     }
-    const OwnedDest check(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr));
+    const OwnedDest check(named_dest(link, name));
     return check && user_default_media(user_queue_options(check.get())) == paper;
 }
 

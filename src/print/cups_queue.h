@@ -46,8 +46,9 @@ struct UserDefaults {
 // once per session; a print run needs none of it asked again.
 class CupsQueue {
   public:
-    // Nothing when the scheduler has no such queue.
-    static std::unique_ptr<CupsQueue> learn(const QString& name);
+    // Nothing when the scheduler has no such queue; `unanswered` is set when
+    // that is because it did not answer.
+    static std::unique_ptr<CupsQueue> learn(const QString& name, bool* unanswered = nullptr);
     ~CupsQueue();
     CupsQueue(const CupsQueue&) = delete;
     CupsQueue& operator=(const CupsQueue&) = delete;
@@ -57,7 +58,7 @@ class CupsQueue {
     // The resolution the page is painted at.
     int dpi() const;
     // Read afresh: another window may have set them. Nothing when the queue is gone.
-    std::optional<UserDefaults> user_defaults() const;
+    std::optional<UserDefaults> user_defaults(bool* unanswered = nullptr) const;
 
     // The driver takes CUPS raster: its jobs can go as the dots the program paints.
     bool takes_raster() const { return facts_.driver.takes_raster; }
@@ -65,9 +66,10 @@ class CupsQueue {
     std::optional<cups_page_header2_t> raster_header(const JobOrder& order, int copies) const;
 
     // One job of one document: two requests. `why` gets the scheduler's words
-    // for a job it did not take, `id` the number of one it took.
+    // for a job it did not take, `id` the number of one it took, `unanswered`
+    // whether the scheduler left a request unanswered.
     bool submit(QFile& document, const char* format, int copies, const JobOrder& order,
-                QString* why = nullptr, int* id = nullptr) const;
+                QString* why = nullptr, int* id = nullptr, bool* unanswered = nullptr) const;
     // The user's default paper (what `lpoptions -p QUEUE -o media=` sets); false
     // when the setting did not stick.
     bool set_user_default_media(const QString& media) const;

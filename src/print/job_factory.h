@@ -19,8 +19,7 @@ using JobMaker = std::function<std::unique_ptr<PrintJob>(
 std::unique_ptr<PrintJob> make_label_job(const JobPage& page, const cups_page_header2_t* raster_header,
                                          SendDocument send, QString* why);
 
-// The CUPS printers of this machine, their jobs made by `make_job`; a run
-// waits up to `settle_ms` after its last job for its jobs to settle.
-std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job, int settle_ms = kSettleMs);
+// The CUPS printers of this machine, their jobs made by `make_job`.
+std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job);
 
 }  // namespace print

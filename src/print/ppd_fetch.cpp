@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "print/print_job.h"
+#include "print/scheduler_link.h"
 
 namespace print {
 
@@ -92,7 +93,9 @@ FetchedPpd fetch_ppd(const QString& queue, const GetFile& get, const WriteCall& 
 
 FetchedPpd fetch_ppd(const QString& queue) {
     const GetFile from_scheduler = [](const QByteArray& resource, int fd) {
-        const http_status_t status = cupsGetFd(CUPS_HTTP_DEFAULT, resource.constData(), fd);
+        const SchedulerLink link;
+        if (!link.http()) return SchedulerAnswer{HTTP_STATUS_ERROR, QString::fromUtf8(cupsLastErrorString())};
+        const http_status_t status = cupsGetFd(link.http(), resource.constData(), fd);
         return SchedulerAnswer{status, QString::fromUtf8(cupsLastErrorString())};
     };
     return fetch_ppd(queue, from_scheduler,

@@ -13,14 +13,26 @@ namespace print {
 
 QString system_words(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool says_no_room(const QString& words) {
+SystemCause system_cause(const QString& words) {
     static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    for (const int error : {ENOSPC, EDQUOT, EFBIG}) {
-        if (words.contains(system_words(error))) return true;
-        if (english && words.contains(QString::fromUtf8(strerror_l(error, english)))) return true;
+    static const struct {
+        SystemCause cause;
+        int errors[3];
+    } causes[] = {
+        {SystemCause::NoRoom, {ENOSPC, EDQUOT, EFBIG}},
+        {SystemCause::NoPermission, {EACCES, EPERM, EROFS}},
+        {SystemCause::NoSuchFolder, {ENOENT, ENOTDIR, ENOTDIR}},
+    };
+    for (const auto& [cause, errors] : causes) {
+        for (const int error : errors) {
+            if (words.contains(system_words(error))) return cause;
+            if (english && words.contains(QString::fromUtf8(strerror_l(error, english)))) return cause;
+        }
     }
-    return false;
+    return SystemCause::Other;
 }
+
+bool says_no_room(const QString& words) { return system_cause(words) == SystemCause::NoRoom; }
 
 struct PagelessJob::Sink {
     QImage image{1, 1, QImage::Format_Mono};

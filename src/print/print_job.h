@@ -26,6 +26,9 @@ QString system_words(int error);
 // file-size limit), in the shop's language or, as a scheduler's backends
 // speak, in English: the computer's free space is what to put right.
 bool says_no_room(const QString& words);
+// The common causes a system's words may tell, in the shop's language or in English.
+enum class SystemCause { Other, NoRoom, NoPermission, NoSuchFolder };
+SystemCause system_cause(const QString& words);
 
 // Hands a finished job's document to where it prints; false when it did not get there.
 using SendDocument = std::function<bool(QFile& document, const char* format, int copies)>;

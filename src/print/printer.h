@@ -27,6 +27,7 @@ struct Refusal {
         UnreadableDriver,    // the driver file did not load
         UnavailableDriver,   // the driver file could not be had (the scheduler, the system)
         NotSent,             // the scheduler or the system did not take the job
+        NoAnswer,            // the scheduler did not answer within its time limit
     };
     Why why = Why::NotSent;
     QString queue;
@@ -95,11 +96,15 @@ class PrinterSession {
     // on its page): not sent, with the session's own reason when it had
     // refused the job or the job had failed, else with none.
     virtual JobOutcome discard_document() = 0;
-    // What became of the jobs sent since the last call: waits for them to
-    // settle, no longer than kSettleMs after the last of them, and gives back
-    // those the queue lost, each by the title it was sent with. A run asks
-    // once, after its last job.
-    virtual QList<LostJob> settle_jobs() = 0;
+    // The jobs sent since the last call, each with the product it stands for:
+    // the run follows them to their end from the window's event loop.
+    virtual QList<SentJob> take_sent_jobs() = 0;
+    // What the queues say of the jobs they took.
+    virtual JobStates& job_states() = 0;
+    // The last operation that failed did so because the scheduler did not
+    // answer within its time limit (or took no connection), not because it
+    // has no such printer.
+    virtual bool scheduler_silent() const { return false; }
     // The title the jobs sent from now on carry in the scheduler's queue, the
     // program's name until a run names its labels.
     virtual void set_job_title(const QString& title) = 0;

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <map>
 #include <utility>
 #include <variant>
@@ -10,6 +9,7 @@
 #include "print/job_factory.h"
 #include "print/printer.h"
 #include "print/raster_writer.h"
+#include "print/scheduler_link.h"
 #include "print/stock_rules.h"
 
 namespace print {
@@ -35,20 +35,25 @@ class CupsPrinterSession : public PrinterSession {
     using State = std::variant<Idle, Painting, Refused, Failed>;
 
   public:
-    CupsPrinterSession(JobMaker make_job, int settle_ms)
-        : make_job_(std::move(make_job)), states_(make_cups_job_states()), settle_ms_(settle_ms) {}
+    explicit CupsPrinterSession(JobMaker make_job)
+        : make_job_(std::move(make_job)), states_(make_cups_job_states()) {}
 
     QStringList installed_printers() const override {
+        const SchedulerLink link;
+        const CupsDests dests(link);
+        silent_ = link.not_answering();
         QStringList names;
-        for (const cups_dest_t& dest : CupsDests())
+        for (const cups_dest_t& dest : dests)
             if (!dest.instance) names << QString::fromUtf8(dest.name);
         return names;
     }
 
+    bool scheduler_silent() const override { return silent_; }
+
     bool select_printer(const QString& device_name) override {
         const CupsQueue* q = learn(device_name);
         if (!q) return false;
-        std::optional<UserDefaults> user = q->user_defaults();
+        std::optional<UserDefaults> user = q->user_defaults(&silent_);
         if (!user) return false;
         queue_ = q;
         user_ = std::move(*user);
@@ -117,6 +122,8 @@ class CupsPrinterSession : public PrinterSession {
         if (auto* p = std::get_if<Painting>(&ended)) {
             send_error_.clear();
             if (p->job->finish(copies_)) return {};
+            if (silent_)
+                return {false, Refusal{Refusal::Why::NoAnswer, queue_->name(), {}, false, send_error_, 0}};
             return {false, not_sent(send_error_.isEmpty() ? p->job->failure() : send_error_)};
         }
         return outcome_of(ended);
@@ -135,12 +142,8 @@ class CupsPrinterSession : public PrinterSession {
     }
     void set_job_title(const QString& title) override { order_.title = title; }
 
-    QList<LostJob> settle_jobs() override {
-        const QList<SentJob> sent = std::exchange(sent_, {});
-        if (sent.isEmpty()) return {};
-        return lost_jobs(*states_, sent,
-                         QDeadlineTimer(std::max<qint64>(0, settle_ms_ - last_sent_.elapsed())));
-    }
+    QList<SentJob> take_sent_jobs() override { return std::exchange(sent_, {}); }
+    JobStates& job_states() override { return *states_; }
 
     bool set_default_paper(int number) override {
         const PaperEntry* e = catalog_.find(number);
@@ -188,11 +191,11 @@ class CupsPrinterSession : public PrinterSession {
         // The session outlives each of its jobs.
         SendDocument send = [this, queue, order](QFile& document, const char* format, int copies) {
             int id = 0;
-            if (!queue->submit(document, format, copies, order, &send_error_, &id)) return false;
-            sent_.append({queue->name(), id,
-                          order.title.isEmpty() ? QCoreApplication::applicationName() : order.title});
-            last_sent_.start();
-            return true;
+            bool unanswered = false;
+            const bool sent = queue->submit(document, format, copies, order, &send_error_, &id, &unanswered);
+            silent_ = unanswered;
+            if (sent) sent_.append({queue->name(), id, order.title});
+            return sent;
         };
         std::optional<cups_page_header2_t> header;
         if (queue_->takes_raster()) {
@@ -218,7 +221,7 @@ class CupsPrinterSession : public PrinterSession {
         auto known = learned_.find(name);
         if (known != learned_.end()) return known->second.get();
         if (!installed_printers().contains(name)) return nullptr;
-        std::unique_ptr<CupsQueue> q = CupsQueue::learn(name);
+        std::unique_ptr<CupsQueue> q = CupsQueue::learn(name, &silent_);
         if (!q) return nullptr;
         return learned_.emplace(name, std::move(q)).first->second.get();
     }
@@ -235,15 +238,14 @@ class CupsPrinterSession : public PrinterSession {
     State state_;
     QString send_error_;  // the scheduler's words for the last job it did not take
     const std::unique_ptr<JobStates> states_;
-    const int settle_ms_;
-    QList<SentJob> sent_;  // since the last settle_jobs()
-    QElapsedTimer last_sent_;
+    QList<SentJob> sent_;          // since the last take_sent_jobs()
+    mutable bool silent_ = false;  // the last request that failed was left unanswered
 };
 
 }  // namespace
 
-std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job, int settle_ms) {
-    return std::make_unique<CupsPrinterSession>(std::move(make_job), settle_ms);
+std::unique_ptr<PrinterSession> make_cups_printer_session(JobMaker make_job) {
+    return std::make_unique<CupsPrinterSession>(std::move(make_job));
 }
 
 std::unique_ptr<PrinterSession> make_cups_printer_session() {

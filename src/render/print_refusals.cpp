@@ -1,6 +1,6 @@
 #include "render/print_refusals.h"
 
-#include <algorithm>
+#include <QStringList>
 
 #include "platform/message_text.h"
 #include "print/print_job.h"
@@ -19,13 +19,6 @@ QString paper_refusal(const QString& why, const QString& paper, bool users_own) 
                                    .arg(paper);
     return text + platform::CR +
            QStringLiteral("プリンターの用紙を設定するか、印刷設定で使用用紙番号を指定して下さい");
-}
-
-// Where to look, by what stopped the job: the computer's free space, the printer, or both.
-QString advice(bool no_room, bool other) {
-    if (no_room && other) return QStringLiteral("パソコンの空き容量とプリンターの状態をご確認下さい");
-    return no_room ? QStringLiteral("パソコンの空き容量をご確認下さい")
-                   : QStringLiteral("プリンターの状態をご確認下さい");
 }
 
 QString unreadable_paper_message(const QString& queue, const QString& paper, bool users_own) {
@@ -63,12 +56,14 @@ QString unavailable_driver_message(const QString& queue, const QString& why) {
                .arg(queue, why) +
            // The scheduler gives the file through the computer's own folders: both may be at fault,
            // unless the system said there was no room.
-           platform::CR + advice(true, !print::says_no_room(why));
+           platform::CR +
+           advice_for({print::SystemCause::NoRoom,
+                       print::says_no_room(why) ? print::SystemCause::NoRoom : print::SystemCause::Other});
 }
 
 QString job_not_sent_message(const QString& queue, const QString& why) {
     return QStringLiteral("プリンター「%1」へ印刷データを送れませんでした（%2）").arg(queue, why) +
-           platform::CR + advice(print::says_no_room(why), !print::says_no_room(why));
+           platform::CR + advice_for({print::system_cause(why)});
 }
 
 QString driver_not_for_labels_message(const QString& queue) {
@@ -79,7 +74,47 @@ QString driver_not_for_labels_message(const QString& queue) {
            platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
+QString scheduler_silent_message(const QString& queue) {
+    return QStringLiteral(
+               "印刷システム（CUPS）が応答しないため、プリンター「%1」へ印刷データを送れませんでした")
+               .arg(queue) +
+           platform::CR + scheduler_silent_advice();
+}
+
 }  // namespace
+
+QString scheduler_silent_advice() {
+    return QStringLiteral("しばらく待ってから、もう一度お試し下さい。続くときはパソコンを再起動して下さい");
+}
+
+QString shop_words(const QString& system_words) {
+    switch (print::system_cause(system_words)) {
+        case print::SystemCause::NoRoom:
+            return QStringLiteral("空き容量が足りません（%1）").arg(system_words);
+        case print::SystemCause::NoPermission:
+            return QStringLiteral("書き込む権限がありません（%1）").arg(system_words);
+        case print::SystemCause::NoSuchFolder:
+            return QStringLiteral("フォルダーが見つかりません（%1）").arg(system_words);
+        case print::SystemCause::Other:
+            break;
+    }
+    return system_words;
+}
+
+QString advice_for(const QList<print::SystemCause>& causes) {
+    using print::SystemCause;
+    QStringList where;
+    if (causes.contains(SystemCause::NoRoom)) where << QStringLiteral("パソコンの空き容量");
+    // A folder the account cannot write is put right at the folder, not at the printer.
+    if (causes.contains(SystemCause::NoPermission))
+        where << QStringLiteral("ラベルの出力先フォルダーの書き込み権限");
+    else if (causes.contains(SystemCause::NoSuchFolder))
+        where << QStringLiteral("ラベルの出力先フォルダー");
+    if (causes.contains(SystemCause::Other) || where.isEmpty()) where << QStringLiteral("プリンターの状態");
+    QString text = where.takeLast();
+    if (!where.isEmpty()) text = where.join(QStringLiteral("、")) + QStringLiteral("と") + text;
+    return text + QStringLiteral("をご確認下さい");
+}
 
 QString refusal_message(const print::Refusal& r) {
     using Why = print::Refusal::Why;
@@ -96,25 +131,13 @@ QString refusal_message(const print::Refusal& r) {
             return unreadable_driver_message(r.queue, r.line, r.detail);
         case Why::UnavailableDriver:
             return unavailable_driver_message(r.queue, r.detail);
+        case Why::NoAnswer:
+            return scheduler_silent_message(r.queue);
         case Why::NotSent:
             break;
     }
     return job_not_sent_message(
         r.queue, r.detail.isEmpty() ? QStringLiteral("印刷データが途中で途切れました") : r.detail);
-}
-
-QString lost_labels_message(const QList<print::LostJob>& lost) {
-    QString text = QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした")
-                       .arg(lost.isEmpty() ? QString() : lost.first().queue);
-    for (const print::LostJob& job : lost)
-        text += platform::CR +
-                QStringLiteral("登録番号 %1: %2")
-                    .arg(job.title, job.why.isEmpty() ? QStringLiteral("印刷が中止されました") : job.why);
-    const bool room = std::any_of(lost.cbegin(), lost.cend(),
-                                  [](const print::LostJob& j) { return print::says_no_room(j.why); });
-    const bool other = std::any_of(lost.cbegin(), lost.cend(),
-                                   [](const print::LostJob& j) { return !print::says_no_room(j.why); });
-    return text + platform::CR + advice(room, other);
 }
 
 QString driver_missing_message(MissingDriverAt at) {

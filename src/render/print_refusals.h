@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "print/print_job.h"
 #include "print/printer.h"
 
 namespace render {
@@ -9,9 +10,14 @@ namespace render {
 // The printer layer's reason in the words the run shows.
 QString refusal_message(const print::Refusal& refusal);
 
-// The labels a queue took and then did not print, each by its product's
-// number with the queue's own words.
-QString lost_labels_message(const QList<print::LostJob>& lost);
+// A system's words (a backend's "write error: No space left on device") led
+// by their common cause in the shop's words, or as they are.
+QString shop_words(const QString& system_words);
+// What to look at, by the causes that stopped the jobs: the computer's free
+// space, the folder the labels go to, the printer.
+QString advice_for(const QList<print::SystemCause>& causes);
+// What to do when the scheduler does not answer.
+QString scheduler_silent_advice();
 
 // The notice of a printer that is not installed, as the registration and
 // issuing windows give it at their load, or as the issuing window's print run

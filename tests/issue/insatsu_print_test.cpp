@@ -1,11 +1,13 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,10 +20,12 @@
 #include "issue_fixture.h"
 #include "print/job_factory.h"
 #include "render/jan_barcode.h"
+#include "render/print_refusals.h"
 #include "settings/user_settings.h"
 #include "store/product_file.h"
 #include "support/cups_scheduler.h"
 #include "support/epl2_reader.h"
+#include "support/event_wait.h"
 #include "support/label_scan.h"
 #include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
@@ -39,13 +43,20 @@ const QString kChecked = QStringLiteral("epl2_checked");
 const QString kFailing = QStringLiteral("epl2_fails");
 const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
 
-// The windows' printer sessions for as long as this lives wait for their
-// jobs as long as a busy test machine may need; the bound the shop's runs
-// keep is the job states' own test.
-struct PatientSessions {
-    print::SessionsInPlace in_place{
-        [] { return print::make_cups_printer_session(print::make_label_job, 30000); }};
+// The scheduler stopped (SIGSTOP) for as long as this lives, as a scheduler
+// that hangs: it takes connections and answers nothing.
+struct StoppedScheduler {
+    StoppedScheduler() { ok = ::kill(CupsScheduler::shared().pid(), SIGSTOP) == 0; }
+    ~StoppedScheduler() { ::kill(CupsScheduler::shared().pid(), SIGCONT); }
+    bool ok = false;
 };
+
+// Runs a shop's command on the test's scheduler; its exit code.
+int scheduler_tool(const QString& tool, const QStringList& args) {
+    int code = -1;
+    run_tool(tool, QStringList{"-h", CupsScheduler::shared().server()} + args, &code);
+    return code;
+}
 
 // The queue's jobs newer than `after`, by title, as the scheduler last had them.
 QHash<QString, ipp_jstate_t> job_states(const QString& queue, int after) {
@@ -314,11 +325,11 @@ TEST_F(IssuedLabel, RefusedJobIsTold) {
 
 // The disk under the labels fills: the scheduler takes every job and its
 // backend cannot write some of them. Those are told, by product and in the
-// system's words, by 印刷 and by the dump, and the dump's end says more than
-// that it is done; the labels that landed are not among them.
+// shop's words with the system's after them, by 印刷 once the queue has given
+// them up and by the dump; the dump's end opens with how many printed and the
+// labels that landed are not among the lost.
 TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     CupsScheduler& cups = CupsScheduler::shared();
-    const PatientSessions patient;
     use_queue(kChecked, settings::kCollateOn);
     // What each product's job weighs as the printer gets it.
     QHash<QString, qint64> bytes;
@@ -328,11 +339,14 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
         ASSERT_TRUE(out) << n.toStdString();
         bytes.insert(store::four_digits(n.toInt()), QFileInfo(*out).size());
     }
+    ASSERT_TRUE(wait_for_event([&] { return !window->follower().following(); })) << "the runs still followed";
+    ASSERT_TRUE(boxes.shown.isEmpty()) << boxes.shown.join('|').toStdString();
     ASSERT_LT(bytes["0002"], bytes["0001"]);
     // Room for the small label, not for the upright one.
     const qint64 room = (bytes["0002"] + bytes["0001"]) / 2;
     ASSERT_TRUE(cups.limit_output(kChecked, room));
-    const QString words = QStringLiteral("write error: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString words = QStringLiteral("空き容量が足りません（write error: ") +
+                          QString::fromLocal8Bit(std::strerror(EFBIG)) + QStringLiteral("）");
     const QString heading =
         QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした").arg(kChecked);
     const QString advice = QStringLiteral("パソコンの空き容量をご確認下さい");
@@ -340,7 +354,8 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     window->Text1->setText("1");
     window->load_product_for_issue();
     window->Text4->setText("1");
-    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::Done);
+    ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the lost label";
     EXPECT_EQ(boxes.shown, QStringList{heading + "\r登録番号 0001: " + words + "\r" + advice});
 
     boxes.shown.clear();
@@ -348,28 +363,152 @@ TEST_F(IssuedLabel, ALabelRunIntoAFullDiskIsToldAsNotPrinted) {
     window->Command5->show();
     window->Command5->click();
     QString lost;
-    for (const QString n : {"0001", "0002", "0003", "0004"})
-        if (bytes[n] > room) lost += "\r登録番号 " + n + ": " + words;
-    EXPECT_EQ(boxes.shown, QStringList{"ダンプ印刷を完了しました\r\r" + heading + lost + "\r" + advice});
+    int printed = 0;
+    for (const QString n : {"0001", "0002", "0003", "0004"}) {
+        if (bytes[n] > room)
+            lost += "\r登録番号 " + n + ": " + words;
+        else
+            ++printed;
+    }
+    EXPECT_EQ(
+        boxes.shown,
+        QStringList{QStringLiteral("ダンプ印刷で、ラベル 4 枚のうち %1 枚が印刷されました").arg(printed) +
+                    "\r\r" + heading + lost + "\r" + advice});
     const QHash<QString, ipp_jstate_t> states = job_states(kChecked, before);
     EXPECT_EQ(states.value("0002"), IPP_JSTATE_COMPLETED);
     EXPECT_EQ(states.value("0001"), IPP_JSTATE_ABORTED);
     EXPECT_TRUE(cups.limit_output(kChecked, -1));
 }
 
-// A job its backend fails is told with the backend's own reason.
-TEST_F(IssuedLabel, AJobItsBackendFailsIsToldWithTheBackendsReason) {
-    const PatientSessions patient;
+// A dump of many into a disk with no room at all tells every label, the last
+// one too, and never that it is done.
+TEST_F(IssuedLabel, ADumpOfManyIntoAFullDiskTellsEveryLabel) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    QList<store::ProductRecord> products;
+    constexpr int kProducts = 50;
+    for (int n = 1; n <= kProducts; ++n)
+        products << issue_product(store::four_digits(n), QStringLiteral("品名:品%1").arg(n), "28×38");
+    write_products(folder, products);
+    use_queue(kChecked, settings::kCollateOn);
+    ASSERT_TRUE(cups.limit_output(kChecked, 0));
+    QStringList progress;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (window->dump_progress->isVisible()) progress << window->dump_progress->text();
+    });
+    watch.start(0);
+    window->Command5->show();
+    window->Command5->click();
+    watch.stop();
+    EXPECT_TRUE(cups.limit_output(kChecked, -1));
+    ASSERT_EQ(boxes.shown.size(), 1) << boxes.shown.join('|').toStdString();
+    const QString& told = boxes.shown[0];
+    EXPECT_TRUE(told.startsWith(
+        QStringLiteral("ダンプ印刷で、ラベル %1 枚のうち 0 枚が印刷されました").arg(kProducts)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(issue::kDumpDoneMessage));
+    for (int n = 1; n <= kProducts; ++n)
+        EXPECT_TRUE(
+            told.contains(QStringLiteral("\r登録番号 %1: 空き容量が足りません").arg(store::four_digits(n))))
+            << n;
+    // The window painted on while the queue worked, saying what it waited for.
+    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("ダンプ印刷の終わりを待っています"));
+    })) << progress.join('|').toStdString();
+}
+
+// 印刷 gives the window back at once on a printer that fails only after
+// seconds, and the loss is told, with the backend's own reason, once known.
+TEST_F(IssuedLabel, AJobItsBackendFailsLaterIsToldAfterThePrintReturned) {
+    CupsScheduler& cups = CupsScheduler::shared();
     use_queue(kFailing, settings::kCollateOn);
+    QFile delay(cups.output_file(kFailing) + ".delay");
+    ASSERT_TRUE(delay.open(QIODevice::WriteOnly) && delay.write("3") == 1);
+    delay.close();
     window->Text1->setText("2");
     window->load_product_for_issue();
     window->Text4->setText("1");
-    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::Done);
+    // The job is still on the printer when 印刷 has returned.
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    EXPECT_TRUE(window->follower().following());
+    EXPECT_TRUE(window->Command1->isEnabled());
+    ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the failed job";
+    QFile::remove(delay.fileName());
     EXPECT_EQ(
         boxes.shown,
         QStringList{QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした").arg(kFailing) +
                     "\r登録番号 0002: " + CupsScheduler::kFailingBackendSays +
                     "\rプリンターの状態をご確認下さい"});
+}
+
+// A printer the queue has stopped keeps its job: told as not yet printed with
+// the printer's reasons, never as lost; the job prints once it goes on.
+// A job the shop cancels is told as cancelled.
+TEST_F(IssuedLabel, AStoppedPrinterIsToldAsWaitingAndACancelledJobAsCancelled) {
+    use_queue(kChecked, settings::kCollateOn);
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsdisable", {"-r", "out of labels", kChecked}), 0);
+    const int before = CupsScheduler::newest_job(kChecked);
+    issue_run("2", "1");
+    ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the stopped printer";
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith(
+        QStringLiteral(
+            "プリンター「%1」で次の商品のラベルはまだ印刷されていません（プリンターの状態: out of labels")
+            .arg(kChecked)))
+        << boxes.shown[0].toStdString();
+    EXPECT_TRUE(boxes.shown[0].contains(QStringLiteral("\r登録番号 0002\r"))) << boxes.shown[0].toStdString();
+    EXPECT_FALSE(boxes.shown[0].contains(QStringLiteral("印刷されませんでした")));
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsenable", {kChecked}), 0);
+    EXPECT_TRUE(wait_for_event([&] {
+        return job_states(kChecked, before).value("0002") == IPP_JSTATE_COMPLETED;
+    })) << "the waiting job did not print";
+
+    boxes.shown.clear();
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsdisable", {kChecked}), 0);
+    issue_run("1", "1");
+    ASSERT_EQ(scheduler_tool("/usr/bin/cancel", {QString::number(CupsScheduler::newest_job(kChecked))}), 0);
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsenable", {kChecked}), 0);
+    ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the cancelled job";
+    EXPECT_EQ(boxes.shown,
+              QStringList{
+                  QStringLiteral("プリンター「%1」で次の商品のラベルの印刷が取り消されました").arg(kChecked) +
+                  "\r登録番号 0001\r必要なラベルは、もう一度印刷して下さい"});
+}
+
+// A scheduler that stops answering holds neither 印刷 nor the following of a
+// job sent before: each is told within its time limit, never as printed.
+TEST_F(IssuedLabel, AStoppedSchedulerIsToldNotWaitedFor) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    use_queue(kFailing, settings::kCollateOn);
+    QFile delay(cups.output_file(kFailing) + ".delay");
+    ASSERT_TRUE(delay.open(QIODevice::WriteOnly) && delay.write("3") == 1);
+    delay.close();
+    issue_run("2", "1");
+    {
+        const StoppedScheduler stopped;
+        ASSERT_TRUE(stopped.ok);
+        ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); }))
+            << "no box for the unanswered job";
+        EXPECT_EQ(boxes.shown,
+                  QStringList{QStringLiteral("印刷システム（CUPS）が応答しないため、プリンター「%1」で"
+                                             "次の商品のラベルが印刷されたか分かりません")
+                                  .arg(kFailing) +
+                              "\r登録番号 0002\rプリンターから出たラベルをご確認下さい。" +
+                              render::scheduler_silent_advice()});
+        boxes.shown.clear();
+        window->Text1->setText("1");
+        window->load_product_for_issue();
+        window->Text4->setText("1");
+        EXPECT_EQ(window->issue_labels(), issue::RunOutcome::PrintFailed);
+        EXPECT_EQ(boxes.shown,
+                  QStringList{QStringLiteral("印刷システム（CUPS）が応答しないため、プリンター「%1」"
+                                             "へ印刷データを送れませんでした")
+                                  .arg(kFailing) +
+                              "\r" + render::scheduler_silent_advice()});
+    }
+    QFile::remove(delay.fileName());
+    EXPECT_TRUE(window->Command1->isEnabled());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "render/print_refusals.h"
 #include "settings/user_settings.h"
 #include "store/product_store.h"
+#include "support/event_wait.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
@@ -380,8 +381,8 @@ TEST_F(InsatsuTest, DumpPrintsEveryNumberUpTo300) {
                                      "ダンプ印刷中 2 / 3 件目 (登録番号 0005)",
                                      "ダンプ印刷中 3 / 3 件目 (登録番号 0300)"}));
     EXPECT_EQ(boxes.shown, QStringList{issue::kDumpDoneMessage});
-    // What became of the jobs is asked once, for the whole run.
-    EXPECT_EQ(printers->settled, 1);
+    // The jobs are followed once, for the whole run.
+    EXPECT_EQ(printers->followed, 1);
     EXPECT_EQ(printers->pages.size(), 3);
     EXPECT_EQ(window->Text1->text(), "0300");
     EXPECT_EQ(window->Text2->text(), "品名:c");
@@ -426,36 +427,48 @@ TEST_F(InsatsuTest, DumpStoppedByAFailedRunStillNamesWhatItLeftOut) {
     EXPECT_TRUE(printers->pages.isEmpty());
 }
 
-// Labels the queue took and lost are told at the end, beside those the dump
-// left out, and by 印刷 itself, each with the queue's words; the advice follows
+// Labels the queue took and did not print are told at the dump's end, with how
+// many printed and beside those the dump left out, and after 印刷 once the
+// queue has given them up, each with the queue's words; the advice follows
 // what stopped them.
-TEST_F(InsatsuTest, LabelsTheQueueLostAreTold) {
+TEST_F(InsatsuTest, LabelsTheQueueDidNotPrintAreTold) {
     auto wrong = issue_product("0002", "品名:b");
     wrong.barcode = QStringLiteral("4901234567890");
-    write_products(folder, {issue_product("0001", "品名:a"), wrong, issue_product("0300", "品名:c")});
+    write_products(folder, {issue_product("0001", "品名:a"), wrong, issue_product("0005", "品名:e"),
+                            issue_product("0300", "品名:c")});
     open();
-    printers->lost = {{"label", "0001", "write error: No space left on device"},
-                      {"label", "0300", "The label printer's head is open"}};
+    using Stage = print::JobState::Stage;
+    printers->fates = {{"0001", {0, Stage::Lost, "write error: No space left on device", {}}},
+                       {"0005", {0, Stage::Cancelled, {}, {}}},
+                       {"0300", {0, Stage::Lost, "The label printer's head is open", {}}}};
     window->Command5->show();
     window->Command5->click();
     EXPECT_EQ(boxes.shown,
-              QStringList{"ダンプ印刷を完了しました\r\r次の商品は印刷しませんでした"
-                          "\r登録番号 0002: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"
+              QStringList{"ダンプ印刷で、ラベル 3 枚のうち 0 枚が印刷されました"
                           "\r\rプリンター「label」で次の商品のラベルが印刷されませんでした"
-                          "\r登録番号 0001: write error: No space left on device"
+                          "\r登録番号 0001: 空き容量が足りません（write error: No space left on device）"
                           "\r登録番号 0300: The label printer's head is open"
-                          "\rパソコンの空き容量とプリンターの状態をご確認下さい"});
+                          "\rパソコンの空き容量とプリンターの状態をご確認下さい"
+                          "\r\rプリンター「label」で次の商品のラベルの印刷が取り消されました"
+                          "\r登録番号 0005"
+                          "\r必要なラベルは、もう一度印刷して下さい"
+                          "\r\r次の商品は印刷しませんでした"
+                          "\r登録番号 0002: 13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です　この場合「4」かと思われます"});
 
+    // 印刷 gives the window back before the queue has said; the box follows.
     boxes.shown.clear();
-    printers->lost = {{"label", "0001", "write error: Disk quota exceeded"}};
+    printers->fates = {{"0001", {0, Stage::Lost, "write error: Disk quota exceeded", {}}}};
     window->Text1->setText("1");
     window->load_product_for_issue();
     window->Text4->setText("1");
-    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::LabelsLost);
-    EXPECT_EQ(boxes.shown, QStringList{"プリンター「label」で次の商品のラベルが印刷されませんでした"
-                                       "\r登録番号 0001: write error: Disk quota exceeded"
-                                       "\rパソコンの空き容量をご確認下さい"});
+    EXPECT_EQ(window->issue_labels(), issue::RunOutcome::Done);
+    EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_TRUE(window->Command1->isEnabled());
+    ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the lost label";
+    EXPECT_EQ(boxes.shown,
+              QStringList{"プリンター「label」で次の商品のラベルが印刷されませんでした"
+                          "\r登録番号 0001: 空き容量が足りません（write error: Disk quota exceeded）"
+                          "\rパソコンの空き容量をご確認下さい"});
 }
 
 TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {

@@ -226,8 +226,22 @@ void notices() {
     notice(render::driver_missing_message(render::MissingDriverAt::PrintRun),
            QStringLiteral("notice-driver-missing-print"));
     const QString wrong = QStringLiteral("13桁目のﾁｪｯｸﾃﾞｨｼﾞｯﾄが異常です\rこの場合「4」かと思われます");
-    notice(issue::dump_done_message({{QStringLiteral("0005"), wrong}, {QStringLiteral("0120"), wrong}}),
+    notice(issue::dump_end_message(
+               {{{QStringLiteral("0005"), wrong}, {QStringLiteral("0120"), wrong}}, false, {}}),
            QStringLiteral("notice-dump-left-out"));
+    // A dump into a full disk and one on a printer that stopped, as the dump's end tells them.
+    using How = print::JobEnd::How;
+    QList<print::JobEnd> full, stopped;
+    for (int n = 1; n <= 6; ++n) {
+        const print::SentJob job{QStringLiteral("PDF_Label"), n,
+                                 QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'))};
+        full << print::JobEnd{job, n == 2 ? How::Printed : How::Lost,
+                              QStringLiteral("write error: No space left on device")};
+        stopped << print::JobEnd{job, n <= 3 ? How::Printed : How::NotYet,
+                                 QStringLiteral("Out of paper (media-empty-error, paused)")};
+    }
+    notice(issue::dump_end_message({{}, false, full}), QStringLiteral("notice-dump-full-disk"));
+    notice(issue::dump_end_message({{}, false, stopped}), QStringLiteral("notice-dump-stopped-printer"));
 }
 
 // The previews read the printer's name from user.dat: a 45 x 65 mm queue of the printer double.

@@ -1,3 +1,5 @@
+#include "print/print_job.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,8 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "print/cups_owned.h"
 #include "print/pdf_job.h"
@@ -168,6 +173,57 @@ TEST(PdfSpool, NothingOfItIsLeftWhenTheProgramIsAskedToEnd) {
     EXPECT_EQ(
         QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList());
+}
+
+}  // namespace
+
+namespace {
+
+// The program in a Japanese locale: the system speaks Japanese, while a
+// scheduler's backend may still speak English. Both tell of no room, and
+// the other common causes alike.
+TEST(SystemCause, TheCommonCausesInAJapaneseLocaleAsInC) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/ja_JP")))
+        GTEST_SKIP() << "this machine has no Japanese locale source (Debian's locales package)";
+    QTemporaryDir locales;
+    ASSERT_TRUE(locales.isValid());
+    QProcess make;
+    make.start(QStringLiteral("localedef"), {"-i", "ja_JP", "-f", "UTF-8", locales.filePath("ja_JP.UTF-8")});
+    ASSERT_TRUE(make.waitForFinished(-1)) << "localedef did not end";
+    ASSERT_TRUE(QFileInfo::exists(locales.filePath("ja_JP.UTF-8/LC_MESSAGES")))
+        << make.readAllStandardError().toStdString();
+    const QByteArray old_path = qgetenv("LOCPATH");
+    const bool had_path = qEnvironmentVariableIsSet("LOCPATH");
+    const std::string old_locale = std::setlocale(LC_ALL, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    const bool japanese = std::setlocale(LC_ALL, "ja_JP.UTF-8") != nullptr;
+    const QString room = system_words(ENOSPC);
+    const QString local_room = QStringLiteral("write error: ") + room;
+    struct Case {
+        QString words;
+        SystemCause cause;
+    };
+    const Case cases[] = {
+        {local_room, SystemCause::NoRoom},
+        {"write error: No space left on device", SystemCause::NoRoom},
+        {"dd: Disk quota exceeded", SystemCause::NoRoom},
+        {system_words(EACCES), SystemCause::NoPermission},
+        {"cannot create: Permission denied", SystemCause::NoPermission},
+        {system_words(ENOENT), SystemCause::NoSuchFolder},
+        {"The label printer's head is open", SystemCause::Other},
+    };
+    std::vector<SystemCause> got;
+    for (const Case& c : cases) got.push_back(system_cause(c.words));
+    std::setlocale(LC_ALL, old_locale.c_str());
+    if (had_path)
+        qputenv("LOCPATH", old_path);
+    else
+        qunsetenv("LOCPATH");
+    ASSERT_TRUE(japanese) << "the locale made did not load";
+    // The system spoke Japanese: the English words are not its own.
+    EXPECT_NE(room.toStdString(), "No space left on device");
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(int(got[i]), int(cases[i].cause)) << cases[i].words.toStdString();
 }
 
 }  // namespace

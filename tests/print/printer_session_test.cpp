@@ -79,7 +79,8 @@ TEST_F(PrinterSessionTest, APrinterChosenAgainPrintsOneCopyUntilTheRunSaysMore) 
 TEST_F(PrinterSessionTest, TheUsersMediaWinsOverAnOlderPageSize) {
     const auto set_user_options =
         [](const std::initializer_list<std::pair<const char*, const char*>>& options) {
-            const print::CupsDests dests;
+            const print::SchedulerLink link;
+            const print::CupsDests dests(link);
             cups_dest_t* dest = dests.find(k300.toUtf8().constData());
             if (!dest) return false;
             for (const char* name : {"media", "PageSize"})

@@ -66,14 +66,29 @@ TEST(RefusalMessage, EveryReasonInItsOwnWords) {
         EXPECT_EQ(refusal_message(c.refusal).toStdString(), c.text.toStdString()) << int(c.refusal.why);
 }
 
-TEST(LostLabelsMessage, EachProductWithTheQueuesWordsOrItsOwn) {
-    EXPECT_EQ(lost_labels_message({{"Q", "0001", "write error: No space left on device"}, {"Q", "0002", ""}})
-                  .toStdString(),
-              QStringLiteral("プリンター「Q」で次の商品のラベルが印刷されませんでした"
-                             "\r登録番号 0001: write error: No space left on device"
-                             "\r登録番号 0002: 印刷が中止されました"
-                             "\rパソコンの空き容量とプリンターの状態をご確認下さい")
-                  .toStdString());
+// The common system causes lead in the shop's words, the system's own after
+// them; the advice points where each is put right.
+TEST(ShopWords, CommonCausesInTheShopsWordsAndWhereToLook) {
+    EXPECT_EQ(shop_words("write error: No space left on device"),
+              "空き容量が足りません（write error: No space left on device）");
+    EXPECT_EQ(shop_words("write error: File too large"),
+              "空き容量が足りません（write error: File too large）");
+    EXPECT_EQ(shop_words("cannot open: Permission denied"),
+              "書き込む権限がありません（cannot open: Permission denied）");
+    EXPECT_EQ(shop_words("labels-out: No such file or directory"),
+              "フォルダーが見つかりません（labels-out: No such file or directory）");
+    EXPECT_EQ(shop_words("The label printer's head is open"), "The label printer's head is open");
+    using C = print::SystemCause;
+    const std::pair<QList<C>, QString> advice[] = {
+        {{C::NoRoom}, "パソコンの空き容量をご確認下さい"},
+        {{C::NoRoom, C::Other, C::NoRoom}, "パソコンの空き容量とプリンターの状態をご確認下さい"},
+        {{C::NoPermission}, "ラベルの出力先フォルダーの書き込み権限をご確認下さい"},
+        {{C::NoSuchFolder}, "ラベルの出力先フォルダーをご確認下さい"},
+        {{C::Other}, "プリンターの状態をご確認下さい"},
+        {{C::NoRoom, C::NoPermission, C::Other},
+         "パソコンの空き容量、ラベルの出力先フォルダーの書き込み権限とプリンターの状態をご確認下さい"},
+    };
+    for (const auto& [causes, text] : advice) EXPECT_EQ(advice_for(causes), text);
 }
 
 // The windows' load and the print run word the notice each their own way.

@@ -160,6 +160,9 @@ if [ "$#" -eq 0 ]; then
   exit 0
 fi
 cat >/dev/null
+# As a real printer's backend fails only after seconds, when its file says so.
+out="${DEVICE_URI#test-fails:}"
+[ -f "$out.delay" ] && sleep "$(cat "$out.delay")"
 echo "ERROR: The label printer's head is open" >&2
 exit 1
 )sh";

@@ -70,7 +70,8 @@ class CupsScheduler {
     // checking every write and saying why one failed in an ERROR: line (with
     // limit_output() the file can grow only so far, as on a disk that fills);
     // kFailingBackend fails every job with an ERROR: line of its own,
-    // kFailingBackendSays. `driver` is one of CUPS' drivers
+    // kFailingBackendSays, after the seconds output_file(name) + ".delay" holds
+    // when there is such a file. `driver` is one of CUPS' drivers
     // ("drv:///sample.drv/zebraep2.ppd") or a PPD in cups/ by its file name.
     static const QString kCheckedFiles;
     static const QString kFailingBackend;

@@ -41,13 +41,20 @@ class PdfSession : public print::PrinterSession {
         return {false, std::nullopt};
     }
     void set_job_title(const QString&) override {}
-    QList<print::LostJob> settle_jobs() override { return {}; }
+    QList<print::SentJob> take_sent_jobs() override { return {}; }
+    print::JobStates& job_states() override { return states_; }
     bool bilevel_dots() const override { return false; }
 
   private:
     QString file_;
     print::JobPage page_;
     std::unique_ptr<print::PdfJob> job_;
+    // Its files are whole when end_document() returns: there is nothing to follow.
+    struct NoStates : print::JobStates {
+        std::optional<print::QueueAnswer> ask(const QString&, int, int) override {
+            return print::QueueAnswer{};
+        }
+    } states_;
 };
 
 // A CUPS session that sends every queue a PDF, also one whose driver takes

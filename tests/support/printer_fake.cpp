@@ -96,6 +96,9 @@ class FakeSession : public PrinterSession {
         done_.append(page_);
         printers_->pages.append(done_);
         done_.clear();
+        const SentJob job{name_, int(printers_->sent.size()) + 1, printers_->job_title};
+        printers_->sent << job;
+        sent_ << job;
         return {};
     }
 
@@ -110,10 +113,11 @@ class FakeSession : public PrinterSession {
 
     void set_job_title(const QString& title) override { printers_->job_title = title; }
 
-    QList<LostJob> settle_jobs() override {
-        ++printers_->settled;
-        return std::exchange(printers_->lost, {});
+    QList<SentJob> take_sent_jobs() override {
+        ++printers_->followed;
+        return std::exchange(sent_, {});
     }
+    JobStates& job_states() override { return states_; }
 
     bool set_default_paper(int number) override {
         printers_->log << QStringLiteral("default_paper %1").arg(number);
@@ -125,6 +129,23 @@ class FakeSession : public PrinterSession {
     }
 
   private:
+    // The queue's answer: each job as `fates` has it, the printer idle.
+    struct FakeStates : JobStates {
+        explicit FakeStates(FakePrinters& p) : printers(p) {}
+        std::optional<QueueAnswer> ask(const QString& queue, int first_id, int last_id) override {
+            QueueAnswer answer;
+            for (const SentJob& job : std::as_const(printers.sent)) {
+                if (job.queue != queue || job.id < first_id || job.id > last_id) continue;
+                JobState state =
+                    printers.fates.value(job.product, JobState{0, JobState::Stage::Printed, {}, {}});
+                state.id = job.id;
+                answer.jobs << state;
+            }
+            return answer;
+        }
+        FakePrinters& printers;
+    };
+
     FakePrinters::Queue* queue() const { return printers_->queue(name_); }
 
     bool choose() {
@@ -153,6 +174,8 @@ class FakeSession : public PrinterSession {
     bool landscape_ = false;
     QImage page_;
     QList<QImage> done_;
+    QList<SentJob> sent_;  // since the last take_sent_jobs()
+    FakeStates states_{*printers_};
     QPainter painter_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -53,9 +54,11 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     QList<QImage> pages;  // of documents that ended
     QString job_title;    // the last one a session was given
     int sessions_made = 0;
-    // What the queue lost of the jobs sent: the next settle_jobs() gives it back.
-    QList<LostJob> lost;
-    int settled = 0;  // how often a session asked what became of its jobs
+    // Every job a session sent, numbered from 1 in the order sent.
+    QList<SentJob> sent;
+    // What the queue makes of a job, by its product: printed unless it is here.
+    QHash<QString, JobState> fates;
+    int followed = 0;  // how often a session's jobs were taken to be followed
 
   private:
     FakePrinters() = default;
