@@ -43,6 +43,10 @@ struct DocumentEnd {
 struct CanvasGrid {
     double twips_x = 1;
     double twips_y = 1;
+    // A printer's head: what must scan (the barcode's bars and spaces) is laid
+    // out on whole cells, since a cell a bar covers in part prints whole or not
+    // at all and changes its width. A preview's pixels show the layout's twips,
+    // which the preview keeps as the labels always had them.
     bool whole_dots = false;
     // The page the grid covers, in twips; 0 where the canvas has no edge to keep to.
     double page_width = 0;
