@@ -112,9 +112,11 @@ void draw_right_column(ComposerRun& r) {
     for (const BarcodeRow& row : kBarcodeRows) {
         if (mark != *row.mark && mark != *row.other) continue;
         if (!code.isEmpty()) {
-            render::draw_jan_barcode_rotated(r.run, r.origin_x() + kBarcodeX,
-                                             print ? y + row.print_from_origin : row.preview_at, code,
-                                             render::kJanModule, kBarLength, render::kJanGuardExtension);
+            render::draw_jan_barcode(r.run, {.x = double(r.origin_x() + kBarcodeX),
+                                             .y = print ? y + row.print_from_origin : row.preview_at,
+                                             .jan = code,
+                                             .bar_extent = kBarLength,
+                                             .turned = true});
         }
         break;
     }

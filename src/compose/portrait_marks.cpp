@@ -81,9 +81,11 @@ void place_portrait_barcode(PortraitRun& run) {
     // printed bars end before it.
     const double room_end = place->row == 3 || place->row == 5 ? job.portrait_origin_x + kMarkPictureX : 0.0;
     if (!page.printer_page) {
-        run.barcode_end =
-            render::draw_jan_barcode(run.run, place->bars_x + 30, place->bars_y, code, render::kJanModule,
-                                     place->bar_height, render::kJanGuardExtension, room_end);
+        run.barcode_end = render::draw_jan_barcode(run.run, {.x = place->bars_x + 30.0,
+                                                             .y = place->bars_y,
+                                                             .jan = code,
+                                                             .bar_extent = place->bar_height,
+                                                             .room_end = room_end});
         return;
     }
     render::LabelCanvas* canvas = render::page1_canvas(run.run);
@@ -94,9 +96,11 @@ void place_portrait_barcode(PortraitRun& run) {
         canvas->set_font(render::kLabelFace, run.last_text_points, run.last_text_bold, false, underline);
         return;
     }
-    run.barcode_end =
-        render::draw_jan_barcode(run.run, place->bars_x, place->bars_y, code, render::kJanModule,
-                                 place->bar_height, render::kJanGuardExtension, room_end);
+    run.barcode_end = render::draw_jan_barcode(run.run, {.x = double(place->bars_x),
+                                                         .y = place->bars_y,
+                                                         .jan = code,
+                                                         .bar_extent = place->bar_height,
+                                                         .room_end = room_end});
 }
 
 CaptionRows split_recycle_caption(const QString& caption) {

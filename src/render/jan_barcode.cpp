@@ -385,34 +385,30 @@ PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, i
                           : place_upright(request, modules, grid, char_pitch);
 }
 
-double draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                        int32_t bar_height, int32_t guard_ext, double room_end) {
-    LabelCanvas& canvas = page1_canvas(run, PreviewKind::Portrait);
-    const PlacedJan placed = place_jan_barcode({x, y, jan, module, bar_height, guard_ext, false, room_end},
-                                               canvas.grid(), run.job.char_pitch, {});
+double draw_jan_barcode(LabelRun& run, const JanRequest& request) {
+    LabelCanvas& canvas = page1_canvas(run, request.turned ? PreviewKind::Landscape : PreviewKind::Portrait);
+    const PlacedJan placed = place_jan_barcode(
+        request, canvas.grid(), run.job.char_pitch, [&canvas](const QString& text, int height, bool bold) {
+            return canvas.rotated_text_advance(text, kLabelFace, height, bold);
+        });
     const JanDigits& d = placed.digits;
+    const auto fill = [&canvas](const std::vector<JanBar>& boxes) {
+        for (const JanBar& b : boxes) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
+    };
+    if (request.turned) {
+        fill(placed.bars);
+        fill(d.boxes);
+        if (!d.text.isEmpty() && d.boxes.empty())
+            canvas.draw_rotated_text(d.x, d.y, d.text, kLabelFace, d.size, d.bold);
+        return 0;
+    }
     // The digits first, through the text writer, on the same target as the bars.
     if (d.boxes.empty())
         print_label_text(run, static_cast<float>(d.x), static_cast<float>(d.y), d.text, kLabelFace, d.bold, 0,
                          d.size);
-    for (const JanBar& b : d.boxes) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
-    for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
+    fill(d.boxes);
+    fill(placed.bars);
     return placed.end;
-}
-
-void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                              int32_t bar_length, int32_t guard_ext) {
-    LabelCanvas& canvas = page1_canvas(run, PreviewKind::Landscape);
-    const PlacedJan placed =
-        place_jan_barcode({x, y, jan, module, bar_length, guard_ext, true}, canvas.grid(), run.job.char_pitch,
-                          [&canvas](const QString& text, int height, bool bold) {
-                              return canvas.rotated_text_advance(text, kLabelFace, height, bold);
-                          });
-    for (const JanBar& b : placed.bars) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
-    const JanDigits& d = placed.digits;
-    for (const JanBar& b : d.boxes) canvas.fill_box(b.x1, b.y1, b.x2, b.y2);
-    if (!d.text.isEmpty() && d.boxes.empty())
-        canvas.draw_rotated_text(d.x, d.y, d.text, kLabelFace, d.size, d.bold);
 }
 
 }  // namespace render

@@ -80,13 +80,9 @@ using TurnedAdvance = std::function<double(const QString& text, int height, bool
 PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, int32_t char_pitch,
                             const TurnedAdvance& advance);
 
-// Upright symbol, digits below; x is the left edge of module 1, y the top of
-// the bars, which end before room_end (0: the page's edge). Gives back the x
-// where the printed bars and digits end.
-double draw_jan_barcode(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                        int32_t bar_height, int32_t guard_ext, double room_end = 0);
-// Turned symbol, bars stacked upwards from y (module 1 lowest), digits to the right reading upwards.
-void draw_jan_barcode_rotated(LabelRun& run, double x, int32_t y, const QString& jan, int32_t module,
-                              int32_t bar_length, int32_t guard_ext);
+// Draws the symbol through the canvas the run picks for it: upright on the
+// portrait page, turned on the landscape one. Gives back, upright, the x where
+// the printed bars and digits end (0 turned).
+double draw_jan_barcode(LabelRun& run, const JanRequest& request);
 
 }  // namespace render

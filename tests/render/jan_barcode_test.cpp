@@ -85,7 +85,7 @@ TEST(ModuleString, GuardModules) {
 TEST(DrawJanBarcode, UprightPreview) {
     RecordedRun r;
     LabelRun run = r.run();
-    draw_jan_barcode(run, 530, 3070, "4901234567894", 14, 350, 40);
+    draw_jan_barcode(run, {530, 3070, "4901234567894", 14, 350, 40});
     const auto boxes = r.targets.of_kind(RecordedOp::Box, "Pr_view/1");
     ASSERT_EQ(static_cast<int>(boxes.size()), ones(module_string("4901234567894")))
         << r.targets.dump().toStdString();
@@ -104,26 +104,26 @@ TEST(DrawJanBarcode, UprightPreview) {
 TEST(DrawJanBarcode, Ean8TwelveCharactersAndNoGuardExtension) {
     RecordedRun r;
     LabelRun run = r.run();
-    draw_jan_barcode(run, 0, 0, "49123456", 14, 350, 40);
+    draw_jan_barcode(run, {0, 0, "49123456", 14, 350, 40});
     auto boxes = r.targets.of_kind(RecordedOp::Box);
     ASSERT_FALSE(boxes.empty());
     EXPECT_NEAR(boxes.front().x1, 198.8, 1e-9);
     EXPECT_EQ(r.targets.of_kind(RecordedOp::Text).size(), 12u);
 
     r.targets.clear();
-    draw_jan_barcode(run, 0, 0, "490123456789", 14, 350, 40);
+    draw_jan_barcode(run, {0, 0, "490123456789", 14, 350, 40});
     EXPECT_TRUE(r.targets.of_kind(RecordedOp::Box).empty());
     EXPECT_TRUE(r.targets.of_kind(RecordedOp::Text).empty());
 
     r.targets.clear();
-    draw_jan_barcode(run, 0, 0, "4901234567894", 14, 350, 0);
+    draw_jan_barcode(run, {0, 0, "4901234567894", 14, 350, 0});
     for (const RecordedOp& b : r.targets.of_kind(RecordedOp::Box)) EXPECT_EQ(b.y2, 350);
 }
 
 TEST(DrawJanBarcodeRotated, PreviewStacksUpwardsWithTurnedDigits) {
     RecordedRun r(kFormatLandscape);
     LabelRun run = r.run();
-    draw_jan_barcode_rotated(run, 3040, 1650, "4901234567894", 14, 350, 40);
+    draw_jan_barcode(run, {3040, 1650, "4901234567894", 14, 350, 40, true});
     const QString modules = module_string("4901234567894");
     const auto boxes = r.targets.of_kind(RecordedOp::Box, "Pr_view_Yoko/1");
     ASSERT_EQ(static_cast<int>(boxes.size()), ones(modules));
@@ -147,7 +147,7 @@ TEST(DrawJanBarcodeRotated, PrintedDigitsFollowTheLandscapeOrigin) {
     r.job.print_mode = 1;
     r.job.landscape_origin_x = 1000;
     LabelRun run = r.run();
-    draw_jan_barcode_rotated(run, 4000, 1650, "49123456", 14, 350, 40);
+    draw_jan_barcode(run, {4000, 1650, "49123456", 14, 350, 40, true});
     const auto boxes = r.targets.of_kind(RecordedOp::Box, "printer");
     ASSERT_FALSE(boxes.empty());
     const double tx = 1440.0f / 203.0f;
@@ -195,8 +195,9 @@ TEST(DrawJanBarcode, EveryPrintedModuleIsWholeDotsAtEveryStart) {
         for (double x : {530.0, 528.0, 531.5, 533.5, 534.7, 800.0}) {
             RecordedRun r(kFormatPortrait, res.dpi);
             r.job.print_mode = 1;
-            const QImage page =
-                printed_page(r, [&](LabelRun& run) { draw_jan_barcode(run, x, 1000, code, 14, 350, 40); });
+            const QImage page = printed_page(r, [&](LabelRun& run) {
+                draw_jan_barcode(run, {x, 1000, code, 14, 350, 40});
+            });
             ASSERT_FALSE(page.isNull());
             const double t = 1440.0f / static_cast<float>(res.dpi);
             const QString printed = scan_row(page, static_cast<int>(1200 / t));
@@ -222,8 +223,9 @@ TEST(DrawJanBarcodeRotated, EveryPrintedModuleIsWholeDotsAtEveryStart) {
         for (int y : {1650, 1652, 1654, 1655, 1700, 2003}) {
             RecordedRun r(kFormatLandscape, res.dpi);
             r.job.print_mode = 1;
-            const QImage page = printed_page(
-                r, [&](LabelRun& run) { draw_jan_barcode_rotated(run, 1000, y, code, 14, 350, 40); });
+            const QImage page = printed_page(r, [&](LabelRun& run) {
+                draw_jan_barcode(run, {1000, y, code, 14, 350, 40, true});
+            });
             ASSERT_FALSE(page.isNull());
             const double t = 1440.0f / static_cast<float>(res.dpi);
             const QString printed = scan_column(page, static_cast<int>(1100 / t));
@@ -267,9 +269,9 @@ TEST(DrawJanBarcode, PrintedDigitsTouchNoBar) {
                 const auto draw = [&](LabelRun& run) {
                     run.job.landscape_origin_x = 0;
                     if (turned)
-                        draw_jan_barcode_rotated(run, 3000, 2300, code, 14, 350, 40);
+                        draw_jan_barcode(run, {3000, 2300, code, 14, 350, 40, true});
                     else
-                        draw_jan_barcode(run, 530, 1000, code, 14, 350, 40);
+                        draw_jan_barcode(run, {530, 1000, code, 14, 350, 40});
                 };
                 RecordedRun whole(turned ? kFormatLandscape : kFormatPortrait, res.dpi);
                 whole.job.print_mode = 1;
@@ -396,9 +398,9 @@ TEST(DrawJanBarcode, EveryCodeDrawsTheStandardsSymbol) {
                 r.job.print_mode = printing ? 1 : 0;
                 LabelRun run = r.run();
                 if (turned)
-                    draw_jan_barcode_rotated(run, 3040, 1650, code, 14, 350, 40);
+                    draw_jan_barcode(run, {3040, 1650, code, 14, 350, 40, true});
                 else
-                    draw_jan_barcode(run, 530, 3070, code, 14, 350, 40);
+                    draw_jan_barcode(run, {530, 3070, code, 14, 350, 40});
                 const auto bars = r.targets.of_kind(RecordedOp::Box);
                 std::function<int(const RecordedOp&)> module_of;
                 if (!printing && !turned)

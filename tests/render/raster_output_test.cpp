@@ -66,7 +66,7 @@ class RasterQueue : public ::testing::Test {
 // other queue gets, which the scheduler rasterises: the same bars land on the
 // same dots as the program's own raster puts them.
 TEST_F(RasterQueue, APdfForARasterQueuePutsTheBarsOnTheSameDots) {
-    const auto draw = [](LabelRun& run) { draw_jan_barcode(run, 600, 400, "4912718281724", 14, 350, 40); };
+    const auto draw = [](LabelRun& run) { draw_jan_barcode(run, {600, 400, "4912718281724", 14, 350, 40}); };
     const RasterPage raster = print(k203, draw);
     EXPECT_NE(CupsScheduler::shared().last_job_attributes(k203).value("document-format-supplied"),
               "application/pdf");
@@ -90,7 +90,7 @@ TEST_F(RasterQueue, APdfForARasterQueuePutsTheBarsOnTheSameDots) {
 TEST_F(RasterQueue, BarsAndBoxesLandOnTheDotsTheBoxRuleGives) {
     const QString code = QStringLiteral("4912718281724");
     const RasterPage page = print(k203, [&](LabelRun& run) {
-        draw_jan_barcode(run, 600, 400, code, 14, 350, 40);
+        draw_jan_barcode(run, {600, 400, code, 14, 350, 40});
         run.targets.printer_page().fill_box(1003, 1300, 1503, 1500);
     });
     ASSERT_FALSE(page.image.isNull()) << "no raster came out";

@@ -52,9 +52,9 @@ TEST(RealOutput, PrintedBarcodesScanBack) {
         LabelRun run{job, session, targets};
         for (int i = 0; i < codes.size(); ++i) {
             if (i > 0) targets.page.new_page();
-            draw_jan_barcode(run, 600, 400, codes[i], 14, 350, 40);
+            draw_jan_barcode(run, {600, 400, codes[i], 14, 350, 40});
             job.landscape_origin_x = 0;
-            draw_jan_barcode_rotated(run, 3000, 3200, codes[i], 14, 350, 40);
+            draw_jan_barcode(run, {3000, 3200, codes[i], 14, 350, 40, true});
         }
         targets.page.end_document();
 
@@ -116,10 +116,10 @@ TEST(RealOutput, PreviewAndPrintedLabelPictures) {
         draw_label_line(run, 40, 36, 40, 636, 1);
         draw_label_line(run, 2400, 36, 2400, 636, 1);
         if (turned)
-            draw_jan_barcode_rotated(run, 2600, 2300, "4901234567894", 14, 350, 40);
+            draw_jan_barcode(run, {2600, 2300, "4901234567894", 14, 350, 40, true});
         else
-            draw_jan_barcode(run, 530, 900, "4901234567894", 14, 350, 40);
-        draw_jan_barcode(run, 530, 1500, "49123456", 14, 350, 40);
+            draw_jan_barcode(run, {530, 900, "4901234567894", 14, 350, 40});
+        draw_jan_barcode(run, {530, 1500, "49123456", 14, 350, 40});
     };
 
     {
@@ -150,7 +150,7 @@ TEST(RealOutput, PreviewAndPrintedLabelPictures) {
         } targets(*session);
         LabelRun run{job, *session, targets};
         draw_label(run, false);
-        draw_jan_barcode_rotated(run, 2000, 3500, "49123456", 14, 350, 40);
+        draw_jan_barcode(run, {2000, 3500, "49123456", 14, 350, 40, true});
         targets.page.end_document();
         ASSERT_EQ(printers->pages.size(), 1);
         EXPECT_TRUE(printers->pages.front().save(kept + "/printed-label-203dpi.png"));
