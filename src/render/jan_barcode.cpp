@@ -81,31 +81,30 @@ double layout_pitch(int32_t module, bool turned) {
     return turned ? platform::round_half_even(module + kUprightPitchExtra) : module + kUprightPitchExtra;
 }
 
-// Upright, the digits start this far right of the bars' left end, this far
-// below the plain bars, in the text writer's size.
+// Upright, the layout's digits line starts this far right of module 1, this
+// far below the plain bars, in the text writer's size.
 constexpr int kDigitsInset = 110;
 constexpr int kDigitsDrop = 20;
 constexpr int kDigitsPoints = 8;
 constexpr double kTwipsPerPoint = 20;
 // The printed bars start this far left of their module positions.
 constexpr int kPrintedBarLead = 3;
-// Turned, the digits stand this far right of the bars, and this far back down
-// the page from where the last module left y, which puts them just below the
-// first module (110 twips below it for 95 modules of 14 twips, 126 for 81); on
-// the preview their corner is a further 200 up, in a cell of 20 pixels.
+// Turned, the layout's digits line stands this far right of the bars, and this
+// far back down the page from where the last module left y, which puts it just
+// below the first module (110 twips below it for 95 modules of 14 twips, 126
+// for 81); on the preview its corner is a further 200 up, in a cell of 20 pixels.
 constexpr int kTurnedDigitsGap = 20;
 constexpr int kTurnedDigitsBackEan13 = 1440;
 constexpr int kTurnedDigitsBackEan8 = 1260;
 constexpr int kTurnedPreviewRaise = 200;
 constexpr int kTurnedPreviewHeight = 20;
-// Printed, the turned digits stand on whole dots where a 203-dpi head had
-// them: 885 dots across beyond 6280 twips short of their twips position (2
-// twips short of it), 463 dots down beyond 3480 twips short of it, in a cell
-// of 20 such dots; other heads scale those dots by their own.
-constexpr int kTurnedDigitsShiftX = 6280;
-constexpr int kTurnedDigitsDotsX = 885;
-constexpr int kTurnedDigitsShiftY = 3480;
-constexpr int kTurnedDigitsDotsY = 463;
+// Printed, the turned line's corner stands on the dot a 203-dpi head gives it,
+// counted in that head's dots from the line's twips: a third of a dot short
+// across, and up the page by the preview's raise as the head's dots keep it
+// (195.7 twips), in a cell of 20 such dots; other heads scale those dots by
+// their own.
+constexpr double kTurnedPrintedAcrossAt203 = -0.3055629331;
+constexpr double kTurnedPrintedUpAt203 = -27.5833374215;
 constexpr int kTurnedDigitsHeightAt203 = 20;
 // The middle of the centre guard (modules 46 to 50 in both lengths, its dark
 // modules 47 and 49) in modules from the symbol's start.
@@ -173,11 +172,6 @@ constexpr int kDotDigitPitch = kDotDigitWidth + 1;
 constexpr int kDotDigitClear = 2;
 constexpr int kDotDigitDrop = 3;
 
-// Whole-dot digits wherever the digits follow a printed symbol other than the
-// layout's: there the outline font, scaled to it, comes out of the head's dots
-// with strokes of one dot, digits run together or holes fill.
-bool uses_dot_digits(const QString& jan, int module_dots) { return encodable_length(jan) && module_dots > 0; }
-
 // A box in whole dots along the symbol (0: module 1's first dot) and across it
 // (0: the first dot past the plain bars), inclusive.
 struct SymbolDots {
@@ -228,32 +222,102 @@ std::vector<SymbolDots> dot_digits(const QString& jan, int n) {
     return boxes;
 }
 
-PlacedJan place_upright(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
-                        int32_t char_pitch) {
-    PlacedJan placed;
-    const bool drawn = encodable_length(r.jan);
-    const double t = grid.twips_x;
-    // On the head every module is a whole number of dots, on a pitch of whole
-    // dots, from the dot where the first printed bar starts: a scanner reads
-    // the widths of bars and spaces, and a twips pitch would make each a dot
-    // wider or narrower by where it fell.
-    const int first = grid.whole_dots ? dot_of(r.x - kPrintedBarLead, t) : 0;
+// Whole-dot digits wherever the digits follow a printed symbol other than the
+// layout's: there the outline font, scaled to it, comes out of the head's dots
+// with strokes of one dot, digits run together or holes fill.
+bool drawn_digits(int module_dots, const std::optional<double>& scale) { return module_dots > 0 && scale; }
+
+// The symbol on the canvas's grid. Along it (across the page upright, up it
+// turned) every module is n whole dots on a pitch of whole dots from the dot
+// where the first printed bar starts: a scanner reads the widths of bars and
+// spaces, and a twips pitch would make each a dot wider or narrower by where
+// it fell. Off whole dots (n 0) the modules stand at the layout's twips.
+struct SymbolGrid {
+    bool turned = false;
+    int n = 0;
+    int first = 0;      // upright module 1's first dot; turned the dot module 1 covers, its lowest
+    double along = 1;   // twips a dot along the symbol
+    double across = 1;  // and across it
+
+    // Module m's (from 1) extent along the symbol, as fill_box takes it.
+    std::pair<double, double> module_span(int m) const {
+        const int low = turned ? first - n * (m - 1) : first + n * (m - 1);
+        return {dot_edge(low, along), dot_edge(low + n - 1, along)};
+    }
+    // A box of whole dots from the symbol's (SymbolDots), `beyond` the dot
+    // across it where their rows start.
+    JanBar box(const SymbolDots& b, int beyond) const {
+        if (!turned)
+            return {dot_edge(first + b.along1, along), dot_edge(beyond + b.across1, across),
+                    dot_edge(first + b.along2, along), dot_edge(beyond + b.across2, across)};
+        const int start = first + n - 1;
+        return {dot_edge(beyond + b.across1, across), dot_edge(start - b.along2, along),
+                dot_edge(beyond + b.across2, across), dot_edge(start - b.along1, along)};
+    }
+    // Twips along the symbol where its centre guard's middle falls.
+    double centre_guard() const {
+        return (turned ? first + n - kCentreGuardMiddle * n : first + kCentreGuardMiddle * n) * along;
+    }
+};
+
+SymbolGrid symbol_grid(const JanRequest& r, int size, const CanvasGrid& grid) {
+    SymbolGrid g;
+    g.turned = r.turned;
+    if (!grid.whole_dots) return g;
+    g.along = r.turned ? grid.twips_y : grid.twips_x;
+    g.across = r.turned ? grid.twips_x : grid.twips_y;
+    const double pitch = layout_pitch(r.module, r.turned);
+    if (r.turned) {
+        // Module 1 on the dot that holds y, each module after it n whole dots
+        // higher: the symbol grows up the page, towards its top edge.
+        g.first = dot_of(r.y, g.along);
+        g.n = module_that_fits(r.module, g.along, true, r.y - (size - 1) * pitch >= 0,
+                               [&](int k) { return g.first - k * (size - 1) >= 0; });
+        return g;
+    }
+    g.first = dot_of(r.x - kPrintedBarLead, g.along);
     double limit = grid.page_width > 0 ? grid.page_width : 0;
     if (r.room_end > 0) limit = limit > 0 ? std::min(limit, r.room_end) : r.room_end;
-    const auto size = static_cast<int>(modules.size());
-    const int n = grid.whole_dots
-                      ? module_that_fits(r.module, t, false,
-                                         limit > 0 && r.x + size * layout_pitch(r.module, false) <= limit,
-                                         [&](int k) { return (first + k * size) * t <= limit; })
-                      : 0;
-    placed.module_dots = n;
+    g.n = module_that_fits(r.module, g.along, false, limit > 0 && r.x + size * pitch <= limit,
+                           [&](int k) { return (g.first + k * size) * g.along <= limit; });
+    return g;
+}
+
+// The bars: on whole dots where the grid has them, else at the layout's twips
+// (upright each module 0.2 twips further on than its width, turned rounded to
+// whole twips at each step). Gives back where the layout's last step ended.
+double place_bars(const JanRequest& r, const QString& modules, const SymbolGrid& g, PlacedJan& placed) {
+    double at = r.turned ? r.y : r.x;
+    const bool drawn = encodable_length(r.jan);
+    for (int m = 1; m <= modules.size(); ++m) {
+        if (drawn && modules[m - 1] == u'1') {
+            const int32_t reach =
+                r.bar_extent + (r.guard_ext > 0 && is_guard_module(r.jan.size(), m) ? r.guard_ext : 0);
+            const auto [from, to] = g.n ? g.module_span(m) : std::pair{at, at + r.module - 1};
+            placed.bars.push_back(r.turned ? JanBar{r.x, from, r.x + reach, to}
+                                           : JanBar{from, double(r.y), to, double(r.y + reach)});
+        }
+        at = r.turned ? platform::round_half_even(at - layout_pitch(r.module, false))
+                      : at + layout_pitch(r.module, false);
+    }
+    return at;
+}
+
+void place_drawn_digits(const JanRequest& r, const SymbolGrid& g, JanDigits& digits) {
+    const int beyond = dot_of((r.turned ? r.x : r.y) + r.bar_extent, g.across) + 1 + kDotDigitDrop;
+    for (const SymbolDots& b : dot_digits(r.jan, g.n)) digits.boxes.push_back(g.box(b, beyond));
+}
+
+void place_upright_digits(const JanRequest& r, const SymbolGrid& g, int32_t char_pitch, PlacedJan& placed) {
+    const bool drawn = encodable_length(r.jan);
     JanDigits& digits = placed.digits;
     digits.text = barcode_digits_text(r.jan);
-    digits.y = static_cast<float>(r.y + r.bar_extent + kDigitsDrop);
+    digits.y = r.y + r.bar_extent + kDigitsDrop;
     digits.size = kDigitsPoints;
-    digits.x = static_cast<float>(r.x + kDigitsInset);
-    const auto scale =
-        n && drawn ? printed_digits_scale(r.module, n, t, layout_pitch(r.module, false)) : std::nullopt;
+    digits.x = r.x + kDigitsInset;
+    const auto scale = g.n && drawn
+                           ? printed_digits_scale(r.module, g.n, g.along, layout_pitch(r.module, false))
+                           : std::nullopt;
     if (scale) {
         // A head whose whole dots make a much narrower or wider symbol: the
         // digits shrink or grow with it, and their groups' gap goes on the
@@ -263,91 +327,39 @@ PlacedJan place_upright(const JanRequest& r, const QString& modules, const Canva
         const double to_gap = (label_text_advance(char_pitch, digits.size, static_cast<int>(gap)) +
                                label_text_advance(char_pitch, digits.size, static_cast<int>(gap + 1))) /
                               2;
-        const double centre_guard = (first + kCentreGuardMiddle * n) * t;
-        digits.bold = digits.size * kTwipsPerPoint / t < kBoldBelowDots;
+        digits.bold = digits.size * kTwipsPerPoint / g.across < kBoldBelowDots;
         // An emboldened glyph reaches a dot further right: half of it goes
         // back, so both groups keep clear of the guard between them.
-        digits.x = static_cast<float>(centre_guard - to_gap - (digits.bold ? t / 2 : 0));
+        digits.x = g.centre_guard() - to_gap - (digits.bold ? g.along / 2 : 0);
     }
     placed.end = digits.x + label_text_advance(char_pitch, digits.size, static_cast<int>(digits.text.size()));
-    if (scale && uses_dot_digits(r.jan, n)) {
-        const double ty = grid.twips_y;
-        const int below = dot_of(r.y + r.bar_extent, ty) + 1 + kDotDigitDrop;
+    if (drawn && drawn_digits(g.n, scale)) {
+        place_drawn_digits(r, g, digits);
         placed.end = 0;
-        for (const SymbolDots& b : dot_digits(r.jan, n)) {
-            digits.boxes.push_back({dot_edge(first + b.along1, t), dot_edge(below + b.across1, ty),
-                                    dot_edge(first + b.along2, t), dot_edge(below + b.across2, ty)});
-            placed.end = std::max(placed.end, digits.boxes.back().x2);
-        }
+        for (const JanBar& b : digits.boxes) placed.end = std::max(placed.end, b.x2);
     }
-    if (!drawn) return placed;
-    double x = r.x;
-    for (int m = 1; m <= modules.size(); ++m) {
-        if (modules[m - 1] == u'1') {
-            const int32_t h =
-                r.bar_extent + (r.guard_ext > 0 && is_guard_module(r.jan.size(), m) ? r.guard_ext : 0);
-            if (n) {
-                const int left = first + n * (m - 1);
-                placed.bars.push_back(
-                    {dot_edge(left, t), double(r.y), dot_edge(left + n - 1, t), double(r.y + h)});
-            } else {
-                placed.bars.push_back({x, double(r.y), x + r.module - 1, double(r.y + h)});
-            }
-        }
-        x += layout_pitch(r.module, false);
-    }
-    placed.end = std::max(placed.end, placed.bars.back().x2);
-    return placed;
+    if (!placed.bars.empty()) placed.end = std::max(placed.end, placed.bars.back().x2);
 }
 
-PlacedJan place_turned(const JanRequest& r, const QString& modules, const CanvasGrid& grid,
-                       const TurnedAdvance& advance) {
-    PlacedJan placed;
+void place_turned_digits(const JanRequest& r, const SymbolGrid& g, double layout_end,
+                         const TurnedAdvance& advance, PlacedJan& placed) {
     const bool drawn = encodable_length(r.jan);
-    // The same rule as upright, down the page: module 1 on the dot that holds
-    // y, each module after it n whole dots higher.
-    const double ty = grid.twips_y;
-    const int first = grid.whole_dots ? dot_of(r.y, ty) : 0;
-    const auto size = static_cast<int>(modules.size());
-    // Turned, the symbol grows up the page from y, towards its top edge.
-    const int n = grid.whole_dots ? module_that_fits(r.module, ty, true,
-                                                     r.y - (size - 1) * layout_pitch(r.module, true) >= 0,
-                                                     [&](int k) { return first - k * (size - 1) >= 0; })
-                                  : 0;
-    placed.module_dots = n;
-    int32_t y = r.y;
-    for (int m = 1; m <= modules.size(); ++m) {
-        if (drawn && modules[m - 1] == u'1') {
-            const int32_t l =
-                r.bar_extent + (r.guard_ext > 0 && is_guard_module(r.jan.size(), m) ? r.guard_ext : 0);
-            if (n) {
-                const int top = first - n * (m - 1);
-                placed.bars.push_back({r.x, dot_edge(top, ty), r.x + l, dot_edge(top + n - 1, ty)});
-            } else {
-                placed.bars.push_back({r.x, double(y), r.x + l, double(y + r.module - 1)});
-            }
-        }
-        y = platform::round_half_even(y - layout_pitch(r.module, false));
-    }
     JanDigits& digits = placed.digits;
     digits.text = barcode_digits_text(r.jan);
-    const float x_twips = static_cast<float>(r.x + r.bar_extent + kTurnedDigitsGap);
-    const float y_twips =
-        static_cast<float>(y + (r.jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8));
-    if (!n) {
+    const double x_twips = r.x + r.bar_extent + kTurnedDigitsGap;
+    const double y_twips = layout_end + (r.jan.size() == 13 ? kTurnedDigitsBackEan13 : kTurnedDigitsBackEan8);
+    if (!g.n) {
         digits.x = x_twips;
         digits.y = y_twips - kTurnedPreviewRaise;
         digits.size = kTurnedPreviewHeight;
-        return placed;
+        return;
     }
-    const double tx = grid.twips_x;
+    const double tx = g.across, ty = g.along;
     const double ratio = printer_dot_ratio(static_cast<float>(tx));
-    const int32_t dot_x =
-        platform::round_half_even((x_twips - kTurnedDigitsShiftX) / tx + kTurnedDigitsDotsX * ratio);
-    int32_t dot_y =
-        platform::round_half_even((y_twips - kTurnedDigitsShiftY) / ty + kTurnedDigitsDotsY * ratio);
+    const int32_t dot_x = platform::round_half_even(x_twips / tx + kTurnedPrintedAcrossAt203 * ratio);
+    int32_t dot_y = platform::round_half_even(y_twips / ty + kTurnedPrintedUpAt203 * ratio);
     const auto scale =
-        drawn ? printed_digits_scale(r.module, n, ty, layout_pitch(r.module, true)) : std::nullopt;
+        drawn ? printed_digits_scale(r.module, g.n, ty, layout_pitch(r.module, true)) : std::nullopt;
     digits.bold = true;
     digits.size =
         std::max(1, platform::round_half_even(kTurnedDigitsHeightAt203 * ratio * scale.value_or(1.0)));
@@ -355,25 +367,16 @@ PlacedJan place_turned(const JanRequest& r, const QString& modules, const Canvas
     // so the guards that reach in among the digits fall between them: the
     // whole-dot pitch makes the printed symbol longer or shorter than its
     // twips, and the font's own widths are not those the twips were laid out
-    // for. Module 1 covers the n dots down from first, and the guard's middle
-    // lies that many modules up from their bottom edge.
+    // for.
     const qsizetype gap = digits.text.lastIndexOf(u' ');
     if (drawn && gap > 0 && advance) {
         const double to_gap = advance(digits.text.left(gap), digits.size, true) +
                               advance(digits.text.mid(gap, 1), digits.size, true) / 2;
-        const double centre_guard = (first + n - kCentreGuardMiddle * n) * ty;
-        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((centre_guard + to_gap) / ty));
+        if (to_gap > 0) dot_y = static_cast<int32_t>(std::lround((g.centre_guard() + to_gap) / ty));
     }
     digits.x = dot_x * tx;
     digits.y = dot_y * ty;
-    if (scale && uses_dot_digits(r.jan, n)) {
-        const int beyond = dot_of(r.x + r.bar_extent, tx) + 1 + kDotDigitDrop;
-        const int start = first + n - 1;
-        for (const SymbolDots& b : dot_digits(r.jan, n))
-            digits.boxes.push_back({dot_edge(beyond + b.across1, tx), dot_edge(start - b.along2, ty),
-                                    dot_edge(beyond + b.across2, tx), dot_edge(start - b.along1, ty)});
-    }
-    return placed;
+    if (drawn && drawn_digits(g.n, scale)) place_drawn_digits(r, g, digits);
 }
 
 }  // namespace
@@ -381,8 +384,15 @@ PlacedJan place_turned(const JanRequest& r, const QString& modules, const Canvas
 PlacedJan place_jan_barcode(const JanRequest& request, const CanvasGrid& grid, int32_t char_pitch,
                             const TurnedAdvance& advance) {
     const QString modules = module_string(request.jan);
-    return request.turned ? place_turned(request, modules, grid, advance)
-                          : place_upright(request, modules, grid, char_pitch);
+    const SymbolGrid g = symbol_grid(request, static_cast<int>(modules.size()), grid);
+    PlacedJan placed;
+    placed.module_dots = g.n;
+    const double layout_end = place_bars(request, modules, g, placed);
+    if (request.turned)
+        place_turned_digits(request, g, layout_end, advance, placed);
+    else
+        place_upright_digits(request, g, char_pitch, placed);
+    return placed;
 }
 
 double draw_jan_barcode(LabelRun& run, const JanRequest& request) {
