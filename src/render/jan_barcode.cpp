@@ -143,29 +143,29 @@ int module_that_fits(int32_t module, double twips_per_dot, bool turned, bool lay
 // strokes of one dot, which break up or close: they are emboldened a dot.
 constexpr int kBoldBelowDots = 16;
 
-// Where a module is a single dot, a digit has seven dots of room and no outline
-// font keeps its strokes two dots thick in them, its holes open and its
-// neighbours apart: the digits are drawn from this table instead, cells of 3
-// columns by 5 rows; the side columns are two module dots wide, the middle one
-// and the gap to the next digit one, each row two, so a digit is 5 x 10 module
-// dots, every stroke at least two, and six go between two guards with two
-// dots clear of each.
-constexpr std::array<std::array<const char*, 5>, 10> kDotDigits = {{
-    {"###", "#.#", "#.#", "#.#", "###"},  // 0
-    {".##", "..#", "..#", "..#", "..#"},  // 1
-    {"###", "..#", "###", "#..", "###"},  // 2
-    {"###", "..#", "###", "..#", "###"},  // 3
-    {"#.#", "#.#", "###", "..#", "..#"},  // 4
-    {"###", "#..", "###", "..#", "###"},  // 5
-    {"###", "#..", "###", "#.#", "###"},  // 6
-    {"###", "..#", "..#", "..#", "..#"},  // 7
-    {"###", "#.#", "###", "#.#", "###"},  // 8
-    {"###", "#.#", "###", "..#", "###"},  // 9
+// Where a module is a single dot, the outline font has no dots to keep its
+// strokes, holes and gaps in: the digits are drawn from this table instead,
+// 4 dots across and 9 down, shapes that keep every pair apart (a 1 with a foot
+// and no bar across its top, which a 7 has; an open 4; an 8 closed twice, a 0
+// never across its middle) on one character's 7 modules, so three light dots
+// stand between neighbours and two between a digit and the guard bars either
+// side of its group.
+constexpr int kDotDigitWidth = 4;
+constexpr int kDotDigitHeight = 9;
+constexpr std::array<std::array<const char*, kDotDigitHeight>, 10> kDotDigits = {{
+    {".##.", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", "#..#", ".##."},  // 0
+    {"..#.", ".##.", "..#.", "..#.", "..#.", "..#.", "..#.", "..#.", ".###"},  // 1
+    {".##.", "#..#", "...#", "...#", "..#.", ".#..", "#...", "#...", "####"},  // 2
+    {".##.", "#..#", "...#", "...#", ".##.", "...#", "...#", "#..#", ".##."},  // 3
+    {"#..#", "#..#", "#..#", "#..#", "####", "...#", "...#", "...#", "...#"},  // 4
+    {"####", "#...", "#...", "#...", "###.", "...#", "...#", "#..#", ".##."},  // 5
+    {".##.", "#...", "#...", "###.", "#..#", "#..#", "#..#", "#..#", ".##."},  // 6
+    {"####", "...#", "...#", "..#.", "..#.", ".#..", ".#..", ".#..", ".#.."},  // 7
+    {".##.", "#..#", "#..#", "#..#", ".##.", "#..#", "#..#", "#..#", ".##."},  // 8
+    {".##.", "#..#", "#..#", "#..#", ".###", "...#", "...#", "...#", ".##."},  // 9
 }};
-constexpr std::array<int, 3> kDotDigitColumns = {2, 1, 2};  // module dots across each cell column
-constexpr int kDotDigitRow = 2;                             // and down each row
-constexpr int kDotDigitWidth = 5;
-constexpr int kDotDigitPitch = kDotDigitWidth + 1;
+// A digit to the next: one symbol character.
+constexpr int kDotDigitPitch = 7;
 // The light dots between a whole-dot digit and a guard bar beside it, and
 // between it and the dot that holds the plain bars' end (which the box rule
 // may fill), so at least two clear of every bar.
@@ -192,20 +192,14 @@ std::vector<SymbolDots> dot_digits(const QString& jan, int n) {
                                               : std::array<Group, 2>{{{0, 4, 17, 47}, {4, 4, 49, 79}}};
     const auto put_digit = [&](int digit, int along) {
         const auto& rows = kDotDigits[static_cast<size_t>(digit)];
-        for (int row = 0; row < 5; ++row) {
-            int col_start = 0;
-            for (int col = 0; col < 3; ++col) {
-                const int width = kDotDigitColumns[static_cast<size_t>(col)] * n;
-                // Each run of ink along a row is one box.
-                if (rows[static_cast<size_t>(row)][col] == '#' &&
-                    (col == 0 || rows[static_cast<size_t>(row)][col - 1] != '#')) {
-                    int end = col_start + width;
-                    for (int c = col + 1; c < 3 && rows[static_cast<size_t>(row)][c] == '#'; ++c)
-                        end += kDotDigitColumns[static_cast<size_t>(c)] * n;
-                    boxes.push_back({along + col_start, row * kDotDigitRow * n, along + end - 1,
-                                     (row + 1) * kDotDigitRow * n - 1});
-                }
-                col_start += width;
+        for (int row = 0; row < kDotDigitHeight; ++row) {
+            const char* ink = rows[static_cast<size_t>(row)];
+            // Each run of ink along a row is one box, a row of n dots deep.
+            for (int col = 0; col < kDotDigitWidth; ++col) {
+                if (ink[col] != '#' || (col > 0 && ink[col - 1] == '#')) continue;
+                int end = col;
+                while (end + 1 < kDotDigitWidth && ink[end + 1] == '#') ++end;
+                boxes.push_back({along + col * n, row * n, along + (end + 1) * n - 1, (row + 1) * n - 1});
             }
         }
     };
@@ -222,10 +216,9 @@ std::vector<SymbolDots> dot_digits(const QString& jan, int n) {
     return boxes;
 }
 
-// Whole-dot digits wherever the digits follow a printed symbol other than the
-// layout's: there the outline font, scaled to it, comes out of the head's dots
-// with strokes of one dot, digits run together or holes fill.
-bool drawn_digits(int module_dots, const std::optional<double>& scale) { return module_dots > 0 && scale; }
+// Drawn digits where a module is a single dot; from two dots up the font's,
+// scaled with the printed symbol, read as well as on a 203-dpi head.
+bool drawn_digits(int module_dots) { return module_dots == 1; }
 
 // The symbol on the canvas's grid. Along it (across the page upright, up it
 // turned) every module is n whole dots on a pitch of whole dots from the dot
@@ -312,6 +305,12 @@ void place_upright_digits(const JanRequest& r, const SymbolGrid& g, int32_t char
     const bool drawn = encodable_length(r.jan);
     JanDigits& digits = placed.digits;
     digits.text = barcode_digits_text(r.jan);
+    if (drawn && drawn_digits(g.n)) {
+        place_drawn_digits(r, g, digits);
+        for (const JanBar& b : digits.boxes) placed.end = std::max(placed.end, b.x2);
+        placed.end = std::max(placed.end, placed.bars.back().x2);
+        return;
+    }
     digits.y = r.y + r.bar_extent + kDigitsDrop;
     digits.size = kDigitsPoints;
     digits.x = r.x + kDigitsInset;
@@ -333,11 +332,6 @@ void place_upright_digits(const JanRequest& r, const SymbolGrid& g, int32_t char
         digits.x = g.centre_guard() - to_gap - (digits.bold ? g.along / 2 : 0);
     }
     placed.end = digits.x + label_text_advance(char_pitch, digits.size, static_cast<int>(digits.text.size()));
-    if (drawn && drawn_digits(g.n, scale)) {
-        place_drawn_digits(r, g, digits);
-        placed.end = 0;
-        for (const JanBar& b : digits.boxes) placed.end = std::max(placed.end, b.x2);
-    }
     if (!placed.bars.empty()) placed.end = std::max(placed.end, placed.bars.back().x2);
 }
 
@@ -352,6 +346,10 @@ void place_turned_digits(const JanRequest& r, const SymbolGrid& g, double layout
         digits.x = x_twips;
         digits.y = y_twips - kTurnedPreviewRaise;
         digits.size = kTurnedPreviewHeight;
+        return;
+    }
+    if (drawn && drawn_digits(g.n)) {
+        place_drawn_digits(r, g, digits);
         return;
     }
     const double tx = g.across, ty = g.along;
@@ -376,7 +374,6 @@ void place_turned_digits(const JanRequest& r, const SymbolGrid& g, double layout
     }
     digits.x = dot_x * tx;
     digits.y = dot_y * ty;
-    if (drawn && drawn_digits(g.n, scale)) place_drawn_digits(r, g, digits);
 }
 
 }  // namespace

@@ -570,25 +570,6 @@ BarsFound bars_of(const QImage& label, int tall, int narrow) {
     return found;
 }
 
-// The thinnest run of a piece's dots, across or down.
-int thinnest_stroke(const QImage& piece) {
-    int thinnest = std::max(piece.width(), piece.height());
-    const auto runs = [&](int lines, int length, const auto& at) {
-        for (int i = 0; i < lines; ++i)
-            for (int j = 0, run = 0; j <= length; ++j) {
-                if (j < length && at(i, j)) {
-                    ++run;
-                } else {
-                    if (run > 0) thinnest = std::min(thinnest, run);
-                    run = 0;
-                }
-            }
-    };
-    runs(piece.height(), piece.width(), [&](int y, int x) { return piece.constScanLine(y)[x] != 0; });
-    runs(piece.width(), piece.height(), [&](int x, int y) { return piece.constScanLine(y)[x] != 0; });
-    return thinnest;
-}
-
 // The light regions a piece closes in: what the light around it cannot reach.
 int holes_in(const QImage& piece) {
     const int w = piece.width() + 2, h = piece.height() + 2;
@@ -673,12 +654,12 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
             const BarsFound bars = bars_of(QImage(pages[0]), 300 * h.dpi / 1440, 4 * 4 + 2);
             EXPECT_EQ(bars.joined, 0) << name;
             EXPECT_EQ(bars.boxes, bars_in(codes[i])) << name;
-            // A symbol other than the layout's gets digits of whole dots: found
+            // A symbol of one-dot modules gets digits drawn in whole dots: found
             // in the band beyond the plain bars' ends (either way, as the label
-            // is turned) and along the symbol, each digit its own piece, no
-            // stroke under two dots, the holes of 0, 6, 8 and 9 open, two dots
-            // or more clear of every bar. The label driver's 203-dpi digits are
-            // the outline font's, whose bytes stay as they were.
+            // is turned) and along the symbol, each digit its own piece, 9 dots
+            // long, the holes of 0, 6, 8 and 9 open, two dots or more clear of
+            // every bar. Coarser modules get the font's digits, which the
+            // reading tests hold.
             if (bars.bars.isEmpty()) continue;
             QRect symbol;
             int narrowest = std::numeric_limits<int>::max();
@@ -688,7 +669,7 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
                 narrowest = std::min(narrowest, b.width());
                 ++tops[b.top()], ++bottoms[b.bottom()];
             }
-            if (h.raster.isEmpty()) continue;
+            if (h.raster.isEmpty() || narrowest != 1) continue;
             const auto most = [](const QHash<int, int>& counts) {
                 int best = 0, seen = -1;
                 for (auto it = counts.begin(); it != counts.end(); ++it)
@@ -702,14 +683,14 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
                                            QPoint(symbol.right() + 10, plain_bottom + reach))
                                    : QRect(QPoint(symbol.left() - 10, plain_top - reach),
                                            QPoint(symbol.right() + 10, plain_top - 1));
-            // A whole-dot digit is 10 module dots long and at most 5 across,
-            // either way round; the first of 13 stands before the left guard.
-            const QRect wide = band.adjusted(-6 * narrowest, 0, 6 * narrowest, 0);
+            // A drawn digit is 9 dots long and at most 4 across, either way
+            // round; the first of 13 stands before the left guard.
+            const QRect wide = band.adjusted(-7, 0, 7, 0);
             QList<std::pair<QRect, QImage>> digits;
             for (const auto& piece : bars.others) {
                 const QRect& at = piece.first;
-                if (wide.contains(at) && std::max(at.width(), at.height()) == 10 * narrowest &&
-                    std::min(at.width(), at.height()) <= 5 * narrowest)
+                if (wide.contains(at) && std::max(at.width(), at.height()) == 9 &&
+                    std::min(at.width(), at.height()) <= 4)
                     digits.append(piece);
             }
             std::sort(digits.begin(), digits.end(),
@@ -718,7 +699,7 @@ TEST_F(IssuedLabel, EveryHeadPrintsEveryCodeClearOfItsText) {
             QString holes, forward, backward;
             for (int k = 0; k < digits.size(); ++k) {
                 const auto& [at, piece] = digits[k];
-                EXPECT_GE(thinnest_stroke(piece), 2) << name << " digit " << k;
+                EXPECT_GE(std::min(at.width(), at.height()), 3) << name << " digit " << k;
                 for (const QRect& bar : bars.bars)
                     EXPECT_FALSE(at.adjusted(-2, -2, 2, 2).intersects(bar)) << name << " digit " << k;
                 holes += QString::number(holes_in(piece));

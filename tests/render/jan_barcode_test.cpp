@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTransform>
 #include <functional>
+#include <map>
+#include <numeric>
 
 #include "render/label_text.h"
 #include "render/printer_canvas.h"
@@ -447,13 +450,15 @@ struct HeadCase {
     int dpi;
     int module_dots;   // the rounded module, room enough
     int fitted_dots;   // upright, with a picture 1600 twips on; turned from y 1600
-    bool bold_digits;  // the upright digits are emboldened
+    bool bold_digits;  // the upright font digits are emboldened
     bool scaled;       // the digits follow a symbol other than the layout's
 };
+// Where a module is one dot the digits are drawn in whole dots, elsewhere the font's.
+bool drawn_digits(int module_dots) { return module_dots == 1; }
 // From the rounded module at every head (1.46 dots at 150, 1.56 at 160, 3.5
 // at 360) to the module that keeps the symbol where the layout's fitted.
 constexpr HeadCase kHeads[] = {
-    {133, 1, 1, true, true},   {150, 1, 1, true, true},   {160, 2, 1, false, true},
+    {133, 1, 1, false, true},  {150, 1, 1, false, true},  {160, 2, 1, false, true},
     {180, 2, 2, false, true},  {203, 2, 2, false, false}, {240, 2, 2, false, true},
     {300, 3, 3, false, false}, {305, 3, 3, false, false}, {360, 4, 4, false, true},
     {600, 6, 6, false, false},
@@ -481,30 +486,40 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
         }
         const int last = dot_at(p.bars.back().x2, t);
         EXPECT_EQ(last - first + 1, 95 * h.module_dots);
-        // The digits' cells stand under the printed symbol; where they follow
-        // a symbol other than the layout's, their gap is centred on its centre guard.
+        // The font digits' cells stand under the printed symbol; where they
+        // follow a symbol other than the layout's, their gap is centred on its
+        // centre guard. Drawn digits lay out no font line.
         const JanDigits& d = p.digits;
-        EXPECT_EQ(d.bold, h.bold_digits);
-        EXPECT_GE(d.x + label_text_advance(74, d.size, 1), p.bars.front().x1);
-        EXPECT_LE(dot_at(d.x + label_text_advance(74, d.size, 15), t), last + 2 * h.module_dots);
-        const double gap_left = d.x + label_text_advance(74, d.size, 7);
-        const double gap_right = d.x + label_text_advance(74, d.size, 8);
-        // Modules 47 to 49, the centre guard's bars and the space between.
-        const double guard_middle = (first + 47.5 * h.module_dots) * t;
-        if (h.scaled) {
-            EXPECT_NEAR((gap_left + gap_right) / 2, guard_middle, t);
+        EXPECT_EQ(d.boxes.empty(), !drawn_digits(h.module_dots));
+        if (drawn_digits(h.module_dots)) {
+            EXPECT_EQ(d.size, 0);
+            for (const JanBar& b : d.boxes) EXPECT_LE(b.x2, p.end);
+        } else {
+            EXPECT_EQ(d.bold, h.bold_digits);
+            EXPECT_GE(d.x + label_text_advance(74, d.size, 1), p.bars.front().x1);
+            EXPECT_LE(dot_at(d.x + label_text_advance(74, d.size, 15), t), last + 2 * h.module_dots);
+            const double gap_left = d.x + label_text_advance(74, d.size, 7);
+            const double gap_right = d.x + label_text_advance(74, d.size, 8);
+            // Modules 47 to 49, the centre guard's bars and the space between.
+            const double guard_middle = (first + 47.5 * h.module_dots) * t;
+            if (h.scaled) {
+                EXPECT_NEAR((gap_left + gap_right) / 2, guard_middle, t);
+            }
         }
         EXPECT_GE(p.end, p.bars.back().x2);
-        // Digits that follow a symbol other than the layout's are whole-dot ones.
-        EXPECT_EQ(d.boxes.empty(), !h.scaled);
 
         // Something 1600 twips on: a rounded module that would run into it gives way.
         upright.room_end = 150 + 1600;
         const PlacedJan fitted = place_jan_barcode(upright, grid, 74, {});
         EXPECT_EQ(fitted.module_dots, h.fitted_dots);
         EXPECT_LE(fitted.bars.back().x2, upright.room_end);
-        EXPECT_EQ(fitted.digits.boxes.empty(), !h.scaled);
+        EXPECT_EQ(fitted.digits.boxes.empty(), !drawn_digits(h.fitted_dots));
         EXPECT_LE(fitted.end, upright.room_end);
+
+        // A layout whose own symbol runs into what stands beside it keeps the
+        // rounded module: shrinking it would hide a label the offsets put wrong.
+        upright.room_end = 150 + 1300;
+        EXPECT_EQ(place_jan_barcode(upright, grid, 74, {}).module_dots, h.module_dots);
 
         // Turned from 1600 twips down: the symbol stays on the page.
         const JanRequest turned{3000, 1600, code, kJanModule, 350, kJanGuardExtension, true};
@@ -514,8 +529,13 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
         for (const JanBar& b : r.bars) top = std::min(top, b.y1);
         EXPECT_GE(top, 0);
         EXPECT_EQ(r.digits.text, barcode_digits_text(code));
-        EXPECT_TRUE(r.digits.bold);
-        EXPECT_EQ(r.digits.boxes.empty(), !h.scaled);
+        EXPECT_EQ(r.digits.bold, !drawn_digits(h.fitted_dots));
+        EXPECT_EQ(r.digits.boxes.empty(), !drawn_digits(h.fitted_dots));
+        // Turned from 1300 twips down the layout's own symbol runs off the top: the rounded module stays.
+        EXPECT_EQ(
+            place_jan_barcode({3000, 1300, code, kJanModule, 350, kJanGuardExtension, true}, grid, 74, {})
+                .module_dots,
+            h.module_dots);
     }
     // Off a whole-dot grid the layout's twips stand: 14.2 a module upright, 14 turned.
     const PlacedJan preview = place_jan_barcode({530, 3070, code, 14, 350, 40, false}, CanvasGrid{}, 74, {});
@@ -525,4 +545,182 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
     EXPECT_EQ(preview.digits.size, 8);
     EXPECT_FALSE(preview.digits.bold);
     EXPECT_TRUE(preview.digits.boxes.empty());
+}
+
+namespace {
+
+// The drawn digits of a placed symbol on a head, each as the dots it covers,
+// in the order they stand along the symbol, and the symbol's bars in dots.
+struct DrawnLine {
+    QList<QImage> glyphs;  // each digit's own dots, cut to its ink
+    QList<QRect> at;       // where each stands, in dots along (x) and across (y)
+    QList<QRect> bars;
+};
+
+DrawnLine drawn_line(const PlacedJan& p, const CanvasGrid& grid) {
+    const auto dot = [](double twips, double t) { return static_cast<int>(std::floor(twips / t)); };
+    QImage ink(2000, 2000, QImage::Format_Grayscale8);
+    ink.fill(255);
+    DrawnLine line;
+    for (const JanBar& b : p.digits.boxes)
+        for (int y = dot(b.y1, grid.twips_y); y <= dot(b.y2, grid.twips_y); ++y)
+            for (int x = dot(b.x1, grid.twips_x); x <= dot(b.x2, grid.twips_x); ++x) ink.setPixel(x, y, 0);
+    for (const JanBar& b : p.bars)
+        line.bars << QRect(QPoint(dot(b.x1, grid.twips_x), dot(b.y1, grid.twips_y)),
+                           QPoint(dot(b.x2, grid.twips_x), dot(b.y2, grid.twips_y)));
+    // Each digit is one piece of ink, its dots joined side or corner.
+    QImage seen = ink;
+    for (int x = 0; x < ink.width(); ++x)
+        for (int y = 0; y < ink.height(); ++y) {
+            if (qGray(seen.pixel(x, y)) != 0) continue;
+            QRect box;
+            std::vector<QPoint> todo{{x, y}};
+            QList<QPoint> dots;
+            while (!todo.empty()) {
+                const QPoint q = todo.back();
+                todo.pop_back();
+                if (!seen.rect().contains(q) || qGray(seen.pixel(q)) != 0) continue;
+                seen.setPixel(q, 255);
+                box |= QRect(q, QSize(1, 1));
+                dots << q;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) todo.push_back(q + QPoint(dx, dy));
+            }
+            QImage g(box.size(), QImage::Format_Grayscale8);
+            g.fill(255);
+            for (const QPoint& q : dots) g.setPixel(q - box.topLeft(), 0);
+            line.glyphs << g;
+            line.at << box;
+        }
+    return line;
+}
+
+bool ink_at(const QImage& g, int x, int y) { return g.rect().contains(x, y) && qGray(g.pixel(x, y)) == 0; }
+
+// Enclosed light regions: what makes a 0, 6, 8 or 9 what it is.
+int holes(const QImage& g) {
+    QImage light(g.width() + 2, g.height() + 2, QImage::Format_Grayscale8);
+    light.fill(255);
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x)
+            if (ink_at(g, x, y)) light.setPixel(x + 1, y + 1, 0);
+    int regions = 0;
+    for (int y = 0; y < light.height(); ++y)
+        for (int x = 0; x < light.width(); ++x) {
+            if (qGray(light.pixel(x, y)) != 255) continue;
+            ++regions;
+            std::vector<QPoint> todo{{x, y}};
+            while (!todo.empty()) {
+                const QPoint q = todo.back();
+                todo.pop_back();
+                if (!light.rect().contains(q) || qGray(light.pixel(q)) != 255) continue;
+                light.setPixel(q, 128);
+                todo.insert(todo.end(),
+                            {q + QPoint(1, 0), q - QPoint(1, 0), q + QPoint(0, 1), q - QPoint(0, 1)});
+            }
+        }
+    return regions - 1;  // the light around the digit
+}
+
+int dots_apart(const QImage& a, const QImage& b) {
+    int apart = 0;
+    for (int y = 0; y < std::max(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::max(a.width(), b.width()); ++x) apart += ink_at(a, x, y) != ink_at(b, x, y);
+    return apart;
+}
+
+}  // namespace
+
+// On a head whose module is one dot, every digit of both lengths, both ways
+// round, is its own piece of ink of one size (the 1 a dot narrower), the first of thirteen before the
+// start guard; each group stands centred between its guard bars, two dots or
+// more clear of them, three between neighbours; each digit has its own shape:
+// the holes of 0, 6, 8 (two) and 9, a 1 with a foot and no bar across its top
+// (a 7's), a 2 with one along its foot (a 7 has none), and no two digits
+// within three dots of each other.
+TEST(PlaceJanBarcode, DrawnDigitsAreEachTheirOwnShapeAndCentredBetweenTheGuards) {
+    const CanvasGrid grid = head_grid(150);
+    std::map<QChar, QImage> shapes;
+    for (const QString code : {"5234167890122", "4567890323455", "01234567", "89023145"}) {
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(code.toStdString() + (turned ? " turned" : " upright"));
+            const PlacedJan p = place_jan_barcode({turned ? 3000.0 : 150.0, turned ? 3000 : 1000, code,
+                                                   kJanModule, 350, kJanGuardExtension, turned},
+                                                  grid, 74, {});
+            ASSERT_EQ(p.module_dots, 1);
+            DrawnLine line = drawn_line(p, grid);
+            ASSERT_EQ(line.glyphs.size(), code.size());
+            if (turned) {
+                // Read as the label is: turned back, the digits along the symbol from module 1.
+                for (QImage& g : line.glyphs) g = g.transformed(QTransform().rotate(90));
+                for (QRect& r : line.at) r = QRect(-r.bottom(), r.left(), r.height(), r.width());
+                for (QRect& r : line.bars) r = QRect(-r.bottom(), r.left(), r.height(), r.width());
+            }
+            QList<int> order(line.glyphs.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(),
+                      [&](int a, int b) { return line.at[a].left() < line.at[b].left(); });
+            DrawnLine sorted;
+            for (int i : order) sorted.glyphs << line.glyphs[i], sorted.at << line.at[i];
+            sorted.bars = line.bars;
+            std::sort(sorted.bars.begin(), sorted.bars.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            line = sorted;
+            QRect symbol;
+            int plain_end = std::numeric_limits<int>::max();
+            for (const QRect& b : line.bars) symbol |= b, plain_end = std::min(plain_end, b.bottom());
+            for (int i = 0; i < line.glyphs.size(); ++i) {
+                EXPECT_EQ(line.glyphs[i].size(), QSize(code[i] == u'1' ? 3 : 4, 9)) << i;
+                EXPECT_GT(line.at[i].top(), plain_end + 2) << i;
+                if (i > 0) {
+                    EXPECT_GE(line.at[i].left() - line.at[i - 1].right() - 1, 3) << i;
+                }
+                const QChar digit = code[i];
+                if (shapes.count(digit)) {
+                    EXPECT_EQ(shapes[digit], line.glyphs[i]) << "digit " << digit.toLatin1();
+                }
+                shapes[digit] = line.glyphs[i];
+            }
+            // The dark guard bars either side of each group, and the light dots between them and its digits.
+            QList<int> guards;
+            for (const QRect& b : line.bars)
+                if (b.bottom() > plain_end) guards << b.left();
+            ASSERT_EQ(guards.size(), 6);
+            if (code.size() == 13)
+                EXPECT_LT(line.at.front().right() + 2, guards[0]);
+            else
+                EXPECT_GT(line.at.front().left(), guards[1]);
+            const int lead = code.size() == 13 ? 1 : 0;
+            const int per_group = (code.size() - lead) / 2;
+            for (int g = 0; g < 2; ++g) {
+                const QRect& first = line.at[lead + g * per_group];
+                const QRect& last = line.at[lead + g * per_group + per_group - 1];
+                const int before = first.left() - guards[1 + 2 * g] - 1;
+                const int after = guards[2 + 2 * g] - last.right() - 1;
+                EXPECT_GE(std::min(before, after), 2) << "group " << g;
+                EXPECT_EQ(before, after) << "group " << g;
+            }
+        }
+    }
+    ASSERT_EQ(shapes.size(), 10u);
+    const QString with_holes = QStringLiteral("1000001021");  // holes by digit 0 to 9
+    for (const auto& [digit, shape] : shapes) {
+        EXPECT_EQ(holes(shape), with_holes[digit.digitValue()].digitValue()) << "digit " << digit.toLatin1();
+        for (const auto& [other, other_shape] : shapes)
+            if (other < digit) {
+                EXPECT_GE(dots_apart(shape, other_shape), 4) << digit.toLatin1() << other.toLatin1();
+            }
+    }
+    const auto row_ink = [](const QImage& g, int y) {
+        int n = 0;
+        for (int x = 0; x < g.width(); ++x) n += ink_at(g, x, y);
+        return n;
+    };
+    EXPECT_EQ(row_ink(shapes[u'7'], 0), 4);
+    EXPECT_LT(row_ink(shapes[u'1'], 0), 4);
+    EXPECT_GE(row_ink(shapes[u'1'], 8), 3);
+    EXPECT_LE(row_ink(shapes[u'7'], 8), 1);
+    EXPECT_EQ(row_ink(shapes[u'2'], 8), 4);
+    EXPECT_FALSE(ink_at(shapes[u'0'], 1, 4) || ink_at(shapes[u'0'], 2, 4));
+    EXPECT_TRUE(ink_at(shapes[u'8'], 1, 4) && ink_at(shapes[u'8'], 2, 4));
 }
