@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/numbers.h"
+#include "platform/twips.h"
 #include "render/label_text.h"
 
 namespace render {
@@ -126,16 +127,18 @@ std::optional<double> printed_digits_scale(int32_t module, int dots, double twip
     return printed / pitch;
 }
 
-// The whole dots a module gets: the rounded module, or, where rounding makes
-// the symbol longer than the layout's and so runs it off its room (the page,
-// or what the caller has standing beside it) while the layout's symbol would
-// have kept inside, the largest whole-dot module that keeps it there.
-// `fits(k)` tells whether the symbol on k dots a module keeps inside.
-int module_that_fits(int32_t module, double twips_per_dot, bool turned, bool layout_fits,
-                     const std::function<bool(int)>& fits) {
+// The whole dots a module gets: the rounded module, or, where that runs the
+// symbol off its room (the page, or what the caller has standing beside it)
+// while the layout's symbol at that origin keeps inside on a 203-dpi head, the
+// largest whole-dot module that keeps it there. A layout that runs off there
+// too keeps the rounded module, and is told as the offsets' fault.
+// `fits(t, k)` tells whether the symbol on a grid of t twips a dot, k dots a
+// module, keeps inside.
+int module_that_fits(int32_t module, double twips_per_dot, const std::function<bool(double, int)>& fits) {
     int n = printed_module_dots(module, twips_per_dot);
-    if (!layout_fits || n * twips_per_dot <= layout_pitch(module, turned)) return n;
-    while (n > 1 && !fits(n)) --n;
+    const double t203 = platform::kTwipsPerDotAt203;
+    if (!fits(t203, printed_module_dots(module, t203))) return n;
+    while (n > 1 && !fits(twips_per_dot, n)) --n;
     return n;
 }
 
@@ -259,20 +262,20 @@ SymbolGrid symbol_grid(const JanRequest& r, int size, const CanvasGrid& grid) {
     if (!grid.whole_dots) return g;
     g.along = r.turned ? grid.twips_y : grid.twips_x;
     g.across = r.turned ? grid.twips_x : grid.twips_y;
-    const double pitch = layout_pitch(r.module, r.turned);
     if (r.turned) {
         // Module 1 on the dot that holds y, each module after it n whole dots
         // higher: the symbol grows up the page, towards its top edge.
         g.first = dot_of(r.y, g.along);
-        g.n = module_that_fits(r.module, g.along, true, r.y - (size - 1) * pitch >= 0,
-                               [&](int k) { return g.first - k * (size - 1) >= 0; });
+        g.n = module_that_fits(r.module, g.along,
+                               [&](double t, int k) { return dot_of(r.y, t) - k * (size - 1) >= 0; });
         return g;
     }
     g.first = dot_of(r.x - kPrintedBarLead, g.along);
     double limit = grid.page_width > 0 ? grid.page_width : 0;
     if (r.room_end > 0) limit = limit > 0 ? std::min(limit, r.room_end) : r.room_end;
-    g.n = module_that_fits(r.module, g.along, false, limit > 0 && r.x + size * pitch <= limit,
-                           [&](int k) { return (g.first + k * size) * g.along <= limit; });
+    g.n = module_that_fits(r.module, g.along, [&](double t, int k) {
+        return limit <= 0 || (dot_of(r.x - kPrintedBarLead, t) + k * size) * t <= limit;
+    });
     return g;
 }
 

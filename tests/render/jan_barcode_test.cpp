@@ -516,6 +516,11 @@ TEST(PlaceJanBarcode, EveryHeadFromOneModulePitch) {
         EXPECT_EQ(fitted.digits.boxes.empty(), !drawn_digits(h.fitted_dots));
         EXPECT_LE(fitted.end, upright.room_end);
 
+        // Where the layout's symbol would run 4 twips into it but the 203-dpi
+        // head's symbol keeps clear, every head keeps clear.
+        upright.room_end = 150 + 1345;
+        EXPECT_LE(place_jan_barcode(upright, grid, 74, {}).bars.back().x2, upright.room_end);
+
         // A layout whose own symbol runs into what stands beside it keeps the
         // rounded module: shrinking it would hide a label the offsets put wrong.
         upright.room_end = 150 + 1300;
