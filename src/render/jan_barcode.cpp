@@ -322,9 +322,11 @@ void place_upright_digits(const JanRequest& r, const SymbolGrid& g, int32_t char
                            : std::nullopt;
     if (scale) {
         // A head whose whole dots make a much narrower or wider symbol: the
-        // digits shrink or grow with it, and their groups' gap goes on the
-        // printed centre guard so no guard bar reaches into a digit.
-        digits.size = std::max(1, static_cast<int>(std::lround(kDigitsPoints * *scale)));
+        // digits shrink or grow with it, to the next whole point (a size
+        // rounded down leaves a coarse head's digits too few dots to read
+        // by), and their groups' gap goes on the printed centre guard so no
+        // guard bar reaches into a digit.
+        digits.size = std::max(1, static_cast<int>(std::ceil(kDigitsPoints * *scale)));
         const qsizetype gap = digits.text.lastIndexOf(u' ');
         const double to_gap = (label_text_advance(char_pitch, digits.size, static_cast<int>(gap)) +
                                label_text_advance(char_pitch, digits.size, static_cast<int>(gap + 1))) /
