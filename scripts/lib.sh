@@ -12,6 +12,8 @@ PACKAGES+=" clang-14 libclang-rt-14-dev"
 PACKAGES+=" qt6-translations-l10n"
 # The start benchmark (bench/start_bench.sh) watches the display through xcb.
 PACKAGES+=" libxcb1-dev"
+# The printed digits under a barcode are read back by an OCR engine.
+PACKAGES+=" tesseract-ocr tesseract-ocr-eng"
 
 # One question to the package database for all of them, and none while the
 # database is unchanged since it last had them all: a start on a built tree
