@@ -81,17 +81,15 @@ build_project() {
   build_targets ${BUILD_TARGET:+"$BUILD_TARGET"}
 }
 
-# The folder checks of the session (src/app/parumoka_folder.cpp), built by
-# build_project.
+# The folder checks of the session and the private scheduler's files
+# (src/app/parumoka_folder.cpp), built by build_project.
 FOLDER_TOOL="$BUILD/src/app/parumoka-folder"
 
-# Qt wants a private runtime folder (a root shell has none): one of the user's
-# own, kept between runs, or a fresh one when that is not private.
+# Qt wants a private runtime folder (a root shell has none): one of the
+# user's own, kept between runs, or a fresh one when that is not private.
 ensure_runtime_dir() {
   [ -n "${XDG_RUNTIME_DIR:-}" ] && return 0
-  XDG_RUNTIME_DIR="${HOME:-/tmp}/.cache/parumoka-runtime"
-  [ -d "${XDG_RUNTIME_DIR%/*}" ] || mkdir -p -m 700 "${XDG_RUNTIME_DIR%/*}" 2>/dev/null || true
-  "$FOLDER_TOOL" private "$XDG_RUNTIME_DIR" || XDG_RUNTIME_DIR="$(mktemp -d /tmp/parumoka-runtime.XXXXXX)"
+  XDG_RUNTIME_DIR="$("$FOLDER_TOOL" runtime)" || return 1
   export XDG_RUNTIME_DIR
 }
 
@@ -111,113 +109,75 @@ CUPS_SBIN=/usr/sbin
 # Says why on the terminal, in the tools' own words, and leaves no scheduler
 # running when there is no queue to show for it.
 start_private_cups() {
-  begin_private_cups "$@" && end_private_cups
+  begin_private_cups "$@" && end_private_cups "${2:-PDF_Label}"
 }
 
-# The folder is judged and the scheduler's files laid before it returns;
-# the scheduler starts and its queue is made in the background.
+# The folder is judged and the scheduler's files, its queue among them, laid
+# in one step by the folder tool, which opens the folder once and tells the
+# backend its device and inode (the backend takes only the folder that is
+# still that pair); the scheduler starts in the background.
 begin_private_cups() {
-  local out="$1" queue="${2:-PDF_Label}" said pair last
-  # The folder is opened once, by the tool, which judges it and prints its
-  # device and inode, the highest job number among its labels and its name;
-  # the backend takes only the folder that is still that pair.
-  said="$("$FOLDER_TOOL" labels "$out")" || return 1
-  pair="${said%%$'\n'*}"
-  said="${said#*$'\n'}"
-  last="${said%%$'\n'*}"
-  out="${said#*$'\n'}"
-  PRIVATE_CUPS_LABELS="$out"
-  PRIVATE_CUPS_DIR="$(mktemp -d /tmp/parumoka-cups.XXXXXX)" || return 1
-  local dir="$PRIVATE_CUPS_DIR" conf
-  private_cups_folders "$dir"
-  private_server_bin "$dir/bin"
-  IFS= read -r -d '' conf <"$ROOT/cups/cupsd.conf.in" || true
-  # (Quoted, so that bash puts in no "&" of what was matched.)
-  local user
-  user="$(id -un)"
-  conf="${conf//@ROOT@/"$dir"}"
-  printf '%s' "${conf//@USER@/"$user"}" >"$dir/conf/cupsd.conf"
-  IFS= read -r -d '' conf <"$ROOT/cups/cups-files.conf.in" || true
-  printf '%sServerBin %s\nSetEnv PARUMOKA_LABELS_FILE %s\n' "${conf//@ROOT@/"$dir"}" "$dir/bin" "$dir/labels" \
-    >"$dir/conf/cups-files.conf"
-  # The folder's name goes to the backend in a file, as long as the system
-  # gives it: a device URI or a line of the configuration would cut it.
-  printf '%s\n%s' "$pair" "$out" >"$dir/labels"
-  # Job numbers go on from the last label in the folder, so that a new
-  # session neither overwrites nor sorts before the labels of the last one.
-  echo "NextJobId $((last + 1))" >"$dir/cache/job.cache"
+  local said
+  said="$("$FOLDER_TOOL" scheduler "$1" "${2:-PDF_Label}" "$ROOT/cups")" || return 1
+  run_private_cups "$said"
+}
+
+# Starts the scheduler whose files the folder tool laid, from its answer:
+# their folder on the first line, the labels' folder's name after.
+run_private_cups() {
+  PRIVATE_CUPS_DIR="${1%%$'\n'*}"
+  PRIVATE_CUPS_LABELS="${1#*$'\n'}"
+  local dir="$PRIVATE_CUPS_DIR"
   "$CUPS_SBIN/cupsd" -f -c "$dir/conf/cupsd.conf" -s "$dir/conf/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   PRIVATE_CUPS_PID=$!
   export CUPS_SERVER="$dir/socket/cups.sock"
-  # The queue is made while the caller goes on (scripts/run checks its build
-  # meanwhile); end_private_cups waits for it.
-  make_private_queue "$queue" >"$dir/log/queue.out" 2>&1 &
-  PRIVATE_CUPS_MAKER=$!
 }
 
-# Waits for the queue of begin_private_cups: says why on the terminal, and
-# leaves no scheduler running, when there is none.
+# Waits for the scheduler of begin_private_cups and asks it for its queue:
+# says why on the terminal, and leaves no scheduler running, when there is none.
 end_private_cups() {
-  local made=0
-  wait "$PRIVATE_CUPS_MAKER" || made=$?
-  PRIVATE_CUPS_MAKER=""
-  [ "$made" -eq 0 ] && return 0
-  cat "$PRIVATE_CUPS_DIR/log/queue.out" >&2
+  await_private_cups && private_queue_answers "$1" && return 0
   stop_private_cups
   return 1
 }
 
-make_private_queue() {
-  local queue="$1" i said
-  # The scheduler makes its socket once it listens; it answers from then on.
-  for ((i = 0; i < 500; i++)); do
+# The scheduler makes its socket once it has read its queues and listens; it
+# answers from then on. Waited for between looks on a pipe no one writes to,
+# not a process a look.
+await_private_cups() {
+  local pause i
+  exec {pause}<>"$PRIVATE_CUPS_DIR/pause"
+  for ((i = 0; i < 1000; i++)); do
     [ -S "$CUPS_SERVER" ] && break
     kill -0 "$PRIVATE_CUPS_PID" 2>/dev/null || break
-    sleep 0.01
+    read -r -t 0.005 -u "$pause" || true
   done
-  if ! cups_answers; then
-    # Its last word is why: a line of its configuration it took amiss, a
-    # socket it could not make.
-    said="$(cat "$PRIVATE_CUPS_DIR/log/cupsd.out" "$PRIVATE_CUPS_DIR/log/error_log" 2>/dev/null |
-      sed -n 's/^[A-Z] \[[^]]*\] //; /[^[:space:]]/p' | tail -1)"
-    echo "The private printer scheduler did not start: ${said:-it said nothing}"
-    return 1
-  fi
-  # Its warning that PPDs are deprecated would greet every start.
-  if ! said="$("$CUPS_SBIN/lpadmin" -p "$queue" -E -v parumoka-files:/session \
-    -P "$ROOT/cups/parumoka-label-head.ppd" -o printer-is-shared=false 2>&1)" || ! lpstat -p "$queue" >/dev/null; then
-    [ -z "$said" ] || echo "$said"
-    return 1
-  fi
+  exec {pause}>&-
+  [ -S "$CUPS_SERVER" ] && return 0
+  private_cups_did_not_start
+  return 1
 }
 
-# The scheduler's folder. Run by root, the scheduler hands jobs to filters
-# running as its unprivileged group (lp), which must read the queues' drivers
-# and the spooled jobs and keep temporary files; the scheduler itself gives the
-# folders inside their modes. Nobody else may enter, and the socket's folder is
-# the starting user's alone. Run by anyone else, the scheduler runs its filters
-# as that user.
-private_cups_folders() {
-  local dir="$1"
-  mkdir "$dir/conf" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
-  if [ "$EUID" -eq 0 ]; then
-    mkdir -m 700 "$dir/socket"
-    mkdir -m 1770 "$dir/tmp"
-    chgrp lp "$dir" "$dir/tmp"
-    chmod 710 "$dir"
+# One request, so that the start never announces a queue the scheduler does
+# not have.
+private_queue_answers() {
+  local said
+  said="$(LC_ALL=C lpstat -p "$1" 2>&1)" && return 0
+  if kill -0 "$PRIVATE_CUPS_PID" 2>/dev/null; then
+    echo "The private printer scheduler has no queue \"$1\": $said" >&2
   else
-    mkdir -m 700 "$dir/socket" "$dir/tmp"
+    private_cups_did_not_start
   fi
+  return 1
 }
 
-# The scheduler's programs with one backend more. The scheduler runs a backend
-# that only its owner may run as root, and as its own unprivileged user
-# otherwise; ours writes into the user's folder, so it is the owner's alone.
-private_server_bin() {
-  local bin="$1"
-  # One step: a tree of links to the system's own, then ours among them.
-  cp -rs /usr/lib/cups "$bin"
-  install -m 700 "$ROOT/cups/parumoka-files" "$bin/backend/parumoka-files"
+private_cups_did_not_start() {
+  local said
+  # Its last word is why: a line of its configuration it took amiss, a
+  # socket it could not make.
+  said="$(cat "$PRIVATE_CUPS_DIR/log/cupsd.out" "$PRIVATE_CUPS_DIR/log/error_log" 2>/dev/null |
+    sed -n 's/^[A-Z] \[[^]]*\] //; /[^[:space:]]/p' | tail -1)"
+  echo "The private printer scheduler did not start: ${said:-it said nothing}" >&2
 }
 
 stop_private_cups() {
@@ -233,9 +193,4 @@ stop_private_cups() {
   fi
   [ -n "$PRIVATE_CUPS_DIR" ] && rm -rf "$PRIVATE_CUPS_DIR"
   PRIVATE_CUPS_DIR=""
-}
-
-cups_answers() {
-  # lpstat says so in words and exits 0 either way.
-  LC_ALL=C lpstat -r 2>/dev/null | grep -q "scheduler is running"
 }

@@ -3,19 +3,29 @@
 //   parumoka-folder labels PATH      opens the session's labels' folder and prints its device and
 //                                    inode, the highest job number of its labels and its name, a
 //                                    line each
-//   parumoka-folder private FOLDER   whether FOLDER is (made) a folder no one else may enter
+//   parumoka-folder runtime          prints the private runtime folder to use (made when needed)
+//   parumoka-folder scheduler LABELS QUEUE CUPS
+//                                    judges LABELS as "labels" does and lays the private
+//                                    scheduler's files for a queue QUEUE (from the checkout's cups/
+//                                    folder CUPS); prints their folder and LABELS' name
+//   parumoka-folder start LABELS QUEUE CUPS
+//                                    all scripts/run needs before it builds: "session .", "runtime",
+//                                    whether a scheduler answers, and "scheduler" when none does
 // A refusal goes to the terminal, saying which folder, why and what to do, and ends with 1.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "app/scheduler_files.h"
 #include "platform/folder_checks.h"
 
 using platform::FolderDoubt;
@@ -132,15 +142,33 @@ int too_long(const std::string& asked) {
     return 1;
 }
 
-int labels(const std::string& asked, uid_t self) {
-    // The answer is the start's only way to the folder: a tool that could not
-    // give it must make nothing in its name.
+// The answer is the start's only way to the folder: a tool that could not
+// give it must make nothing in its name.
+bool answer_writable(const std::string& asked) {
     const int out = ::fcntl(STDOUT_FILENO, F_GETFL);
-    if (out == -1 || (out & O_ACCMODE) == O_RDONLY) {
-        std::fprintf(stderr, "%s: the answer cannot be written (%s); nothing was made for it.\n",
-                     asked.c_str(), std::strerror(out == -1 ? errno : EBADF));
+    if (out != -1 && (out & O_ACCMODE) != O_RDONLY) return true;
+    std::fprintf(stderr, "%s: the answer cannot be written (%s); nothing was made for it.\n", asked.c_str(),
+                 std::strerror(out == -1 ? errno : EBADF));
+    return false;
+}
+
+int answered(const std::string& asked) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: the answer cannot be written (%s).\n", asked.c_str(), std::strerror(errno));
         return 1;
     }
+    return 0;
+}
+
+// The session's labels' folder, judged and opened once: its identity, the
+// job number to go on from and its name, or a refusal said on the terminal.
+struct Labels {
+    std::string identity;
+    long last_job = 0;
+    std::string path;
+};
+
+int judge_labels(const std::string& asked, uid_t self, Labels& labels) {
     std::string path = asked;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const size_t slash = path.rfind('/');
@@ -169,13 +197,85 @@ int labels(const std::string& asked, uid_t self) {
                      asked.c_str(), std::strerror(errno));
         return 1;
     }
-    std::printf("%ju:%ju\n%ld\n%s\n", static_cast<uintmax_t>(folder.device),
-                static_cast<uintmax_t>(folder.inode), last_job_number(folder.fd.get()), folder_path.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: the answer cannot be written (%s).\n", asked.c_str(), std::strerror(errno));
+    labels.identity = std::to_string(static_cast<uintmax_t>(folder.device)) + ":" +
+                      std::to_string(static_cast<uintmax_t>(folder.inode));
+    labels.last_job = last_job_number(folder.fd.get());
+    labels.path = folder_path;
+    return 0;
+}
+
+int labels(const std::string& asked, uid_t self) {
+    if (!answer_writable(asked)) return 1;
+    Labels found;
+    if (const int refused = judge_labels(asked, self, found)) return refused;
+    std::printf("%s\n%ld\n%s\n", found.identity.c_str(), found.last_job, found.path.c_str());
+    return answered(asked);
+}
+
+// The labels' folder judged, and the private scheduler's files laid for it:
+// their folder on the first line, the labels' folder's name after.
+int scheduler(const std::string& asked, const std::string& queue, const std::string& source, uid_t self) {
+    if (!answer_writable(asked)) return 1;
+    if (!app::queue_name_fits(queue)) {
+        std::fprintf(stderr,
+                     "\"%s\" cannot name a printer queue: no blank, control character, /, \\, ?, ', \" or #, "
+                     "and at most 127 bytes.\n",
+                     queue.c_str());
         return 1;
     }
-    return 0;
+    Labels found;
+    if (const int refused = judge_labels(asked, self, found)) return refused;
+    const std::string dir =
+        app::lay_scheduler_files({source, queue, found.identity, found.path, found.last_job});
+    if (dir.empty()) return 1;
+    std::printf("%s\n%s\n", dir.c_str(), found.path.c_str());
+    return answered(asked);
+}
+
+// Qt wants a private runtime folder (a root shell has none): the one given,
+// one of the user's own kept between runs, or a fresh one when that is not
+// private. Its name, or "" when none could be had.
+std::string runtime_folder(uid_t self) {
+    const char* given = std::getenv("XDG_RUNTIME_DIR");
+    if (given && *given) return given;
+    const char* home = std::getenv("HOME");
+    const std::string cache = std::string(home && *home ? home : "/tmp") + "/.cache";
+    // Its folder is made as mkdir -p makes it, the last step the user's alone.
+    for (size_t slash = cache.find('/', 1); slash != std::string::npos; slash = cache.find('/', slash + 1))
+        ::mkdir(cache.substr(0, slash).c_str(), 0777);
+    ::mkdir(cache.c_str(), 0700);
+    const std::string kept = cache + "/parumoka-runtime";
+    if (kept.find('\n') == std::string::npos && platform::private_folder(AT_FDCWD, kept, self)) return kept;
+    char fresh[] = "/tmp/parumoka-runtime.XXXXXX";
+    return ::mkdtemp(fresh) ? fresh : "";
+}
+
+int runtime(uid_t self) {
+    const std::string folder = runtime_folder(self);
+    if (folder.empty()) {
+        std::fprintf(stderr, "No private runtime folder could be made in /tmp: %s\n", std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", folder.c_str());
+    return answered("the runtime folder");
+}
+
+// What scripts/run needs before it builds, in one step: root's session
+// judged, then the runtime folder on the first line, and on the second
+// "system" when a printer scheduler answers already, else the private
+// scheduler's folder with the labels' folder's name after it, or "none" when
+// it cannot have one (said on the terminal).
+int start(const std::string& asked, const std::string& queue, const std::string& source, uid_t self) {
+    if (!answer_writable(".")) return 1;
+    if (const int refused = session(".", self)) return refused;
+    if (runtime(self) != 0) return 1;
+    if (app::scheduler_answers()) {
+        std::printf("system\n");
+        return answered(".");
+    }
+    if (scheduler(asked, queue, source, self) == 0) return 0;
+    std::printf("none\n");
+    return answered(".");
 }
 
 }  // namespace
@@ -184,10 +284,14 @@ int main(int argc, char** argv) {
     // Every check is for the effective account: it owns what the session
     // makes, and the file system judges the session's access by it.
     const uid_t self = ::geteuid();
-    const std::string command = argc == 3 ? argv[1] : "";
-    if (command == "session") return session(argv[2], self);
-    if (command == "labels") return labels(argv[2], self);
-    if (command == "private") return platform::private_folder(AT_FDCWD, argv[2], self) ? 0 : 1;
-    std::fprintf(stderr, "usage: parumoka-folder session|labels|private FOLDER\n");
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (argc == 3 && command == "session") return session(argv[2], self);
+    if (argc == 3 && command == "labels") return labels(argv[2], self);
+    if (argc == 2 && command == "runtime") return runtime(self);
+    if (argc == 5 && command == "scheduler") return scheduler(argv[2], argv[3], argv[4], self);
+    if (argc == 5 && command == "start") return start(argv[2], argv[3], argv[4], self);
+    std::fprintf(
+        stderr,
+        "usage: parumoka-folder session|labels FOLDER | runtime | scheduler|start LABELS QUEUE CUPS\n");
     return 2;
 }

@@ -85,10 +85,22 @@ cp "$print_file" "$pub/print_file"
 cp "$swap_names" "$pub/swap_names"
 chmod -R a+rX "$pub"
 
-# A queue that cannot be made is told in the tool's own words, and its
-# scheduler does not run on for nothing.
+# A queue that cannot be made is told, naming it; and a scheduler that does not have the queue it was given does not
+# run on for nothing.
 start_private_cups "$labels" "no/such queue" 2>"$out/said" && fail "a queue named with a slash was made"
-grep -q '^lpadmin: ' "$out/said" || fail "the tool's words were not shown: $(cat "$out/said")"
+grep -q '^"no/such queue" cannot name a printer queue' "$out/said" || fail "the name was not told: $(cat "$out/said")"
+[ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs for a queue it cannot have"
+cat >"$out/tool-without-queue" <<TOOL
+#!/bin/bash
+said="\$("$FOLDER_TOOL" "\$@")" || exit 1
+rm "\${said%%\$'\\n'*}/conf/printers.conf"
+printf '%s\\n' "\$said"
+TOOL
+chmod +x "$out/tool-without-queue"
+FOLDER_TOOL="$out/tool-without-queue" start_private_cups "$labels" 2>"$out/said" &&
+  fail "a scheduler without its queue was taken"
+grep -q '^The private printer scheduler has no queue "PDF_Label": ' "$out/said" ||
+  fail "the missing queue was not told: $(cat "$out/said")"
 [ -z "$PRIVATE_CUPS_PID$PRIVATE_CUPS_DIR" ] || fail "a scheduler runs on without its queue"
 
 # A scheduler that does not start is told in its own last words, and none is left.
