@@ -13,6 +13,7 @@
 #include "platform/services.h"
 #include "platform/text.h"
 #include "print/printer.h"
+#include "render/print_refusals.h"
 
 namespace frame {
 namespace {
@@ -170,7 +171,8 @@ void Settei::load_settings_screen() {
     printer_name_changed();
 
     // Filling an empty editable box would take over its text.
-    const QStringList printers = print::make_printer_session()->installed_printers();
+    const std::unique_ptr<print::PrinterSession> session = print::make_printer_session();
+    const QStringList printers = session->installed_printers();
     {
         QSignalBlocker block(Combo1);
         Combo1->clear();
@@ -188,6 +190,10 @@ void Settei::load_settings_screen() {
     Text5->setText(s.landscape_offset_x);
     Text4->setText(s.landscape_offset_y);
     Label14->setText(s.paper_number);
+    // An empty list from a scheduler that does not answer is no machine without printers.
+    if (session->scheduler_silent())
+        platform::show_ok(
+            this, render::scheduler_silent_message(QStringLiteral("プリンターの一覧を読めませんでした")));
 }
 
 void Settei::save_settings() {

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/numbers.h"
 #include "platform/twips.h"
+#include "render/print_refusals.h"
 #include "settings/user_settings.h"
 
 namespace frame {
@@ -14,6 +15,15 @@ namespace {
 
 // The bar box is 3 twips per step of 1024 steps wide.
 constexpr int kBarSteps = 1024;
+
+// A scheduler that does not answer has not said the printer is gone: the shop
+// is told to wait for it, not to look for the printer.
+QString printer_not_listed_message(const print::PrinterSession& session, const QString& printer_name) {
+    if (session.scheduler_silent())
+        return render::scheduler_silent_message(
+            QStringLiteral("プリンター「%1」の用紙の一覧を読めませんでした").arg(printer_name));
+    return QStringLiteral("プリンターが見つかりませんでした");
+}
 
 }  // namespace
 
@@ -81,7 +91,7 @@ void Yousi_Set::list_driver_papers() {
     List1->clear();
     std::unique_ptr<print::PrinterSession> session = print::make_printer_session();
     if (!session->installed_printers().contains(printer_name_)) {
-        platform::show_ok(this, QStringLiteral("プリンターが見つかりませんでした"));
+        platform::show_ok(this, printer_not_listed_message(*session, printer_name_));
         return;
     }
     Label3->setText(printer_name_ + QStringLiteral("に登録されている用紙一覧"));
@@ -94,7 +104,7 @@ void Yousi_Set::list_driver_papers() {
     });
     if (bar) bar->close();
     if (!entries) {
-        platform::show_ok(this, QStringLiteral("プリンターが見つかりませんでした"));
+        platform::show_ok(this, printer_not_listed_message(*session, printer_name_));
         return;
     }
     List1->addItems(*entries);

@@ -70,10 +70,9 @@ QString not_yet_block(const QList<print::JobEnd>& waiting) {
 }
 
 QString unknown_block(const QList<print::JobEnd>& unknown) {
-    QString text = QStringLiteral(
-                       "印刷システム（CUPS）が応答しないため、プリンター「%"
-                       "1」で次の商品のラベルが印刷されたか分かりません")
-                       .arg(unknown.first().job.queue);
+    QString text = render::scheduler_silent_words(
+        QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されたか分かりません")
+            .arg(unknown.first().job.queue));
     for (const print::JobEnd& end : unknown) text += platform::CR + product_line(end);
     return text + platform::CR + QStringLiteral("プリンターから出たラベルをご確認下さい。") +
            render::scheduler_silent_advice();

@@ -24,9 +24,12 @@ bool SchedulerLink::answers() {
     return answered && !timed_out_;
 }
 
-// libcups asks whether to wait on once the time limit has passed: never.
-int SchedulerLink::give_up(http_t*, void* self) {
+// libcups asks whether to wait on once the time limit has passed: never. One
+// question of libcups' (the list of queues) is several requests, each of
+// which would wait its own limit again on a scheduler already found silent.
+int SchedulerLink::give_up(http_t* http, void* self) {
     static_cast<SchedulerLink*>(self)->timed_out_ = true;
+    httpSetTimeout(http, kSilentAgainMs / 1000.0, &SchedulerLink::give_up, self);
     return 0;
 }
 

@@ -8,6 +8,9 @@ namespace print {
 // part of a request: a scheduler that stops answering (stopped, swapping, hung)
 // is told as such instead of holding the window for as long as it is gone.
 inline constexpr int kSchedulerAnswerMs = 5000;
+// How long each further request on a link waits once its scheduler has left
+// one unanswered.
+inline constexpr int kSilentAgainMs = 10;
 
 // A connection to the scheduler CUPS_SERVER names, every request on it bounded
 // by kSchedulerAnswerMs. libcups' default connection waits without end, so

@@ -74,14 +74,15 @@ QString driver_not_for_labels_message(const QString& queue) {
            platform::CR + QStringLiteral("プリンターのドライバーをご確認下さい");
 }
 
-QString scheduler_silent_message(const QString& queue) {
-    return QStringLiteral(
-               "印刷システム（CUPS）が応答しないため、プリンター「%1」へ印刷データを送れませんでした")
-               .arg(queue) +
-           platform::CR + scheduler_silent_advice();
+}  // namespace
+
+QString scheduler_silent_words(const QString& not_done) {
+    return QStringLiteral("印刷システム（CUPS）が応答しないため、") + not_done;
 }
 
-}  // namespace
+QString scheduler_silent_message(const QString& not_done) {
+    return scheduler_silent_words(not_done) + platform::CR + scheduler_silent_advice();
+}
 
 QString scheduler_silent_advice() {
     return QStringLiteral("しばらく待ってから、もう一度お試し下さい。続くときはパソコンを再起動して下さい");
@@ -132,7 +133,8 @@ QString refusal_message(const print::Refusal& r) {
         case Why::UnavailableDriver:
             return unavailable_driver_message(r.queue, r.detail);
         case Why::NoAnswer:
-            return scheduler_silent_message(r.queue);
+            return scheduler_silent_message(
+                QStringLiteral("プリンター「%1」へ印刷データを送れませんでした").arg(r.queue));
         case Why::NotSent:
             break;
     }

@@ -16,8 +16,13 @@ QString shop_words(const QString& system_words);
 // What to look at, by the causes that stopped the jobs: the computer's free
 // space, the folder the labels go to, the printer.
 QString advice_for(const QList<print::SystemCause>& causes);
+// What could not be done because the scheduler did not answer, led by that
+// cause ("印刷システム（CUPS）が応答しないため、…"), as every window says it.
+QString scheduler_silent_words(const QString& not_done);
 // What to do when the scheduler does not answer.
 QString scheduler_silent_advice();
+// The cause and what could not be done, then what to do.
+QString scheduler_silent_message(const QString& not_done);
 
 // The notice of a printer that is not installed, as the registration and
 // issuing windows give it at their load, or as the issuing window's print run

@@ -30,6 +30,7 @@
 #include "support/labels/recording_targets.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
+#include "support/stopped_scheduler.h"
 #include "support/temp_dir.h"
 
 // Labels issued from the window through a scheduler of the test's own, on the
@@ -42,14 +43,6 @@ const QString kRaster = QStringLiteral("raster_203");
 const QString kChecked = QStringLiteral("epl2_checked");
 const QString kFailing = QStringLiteral("epl2_fails");
 const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
-
-// The scheduler stopped (SIGSTOP) for as long as this lives, as a scheduler
-// that hangs: it takes connections and answers nothing.
-struct StoppedScheduler {
-    StoppedScheduler() { ok = ::kill(CupsScheduler::shared().pid(), SIGSTOP) == 0; }
-    ~StoppedScheduler() { ::kill(CupsScheduler::shared().pid(), SIGCONT); }
-    bool ok = false;
-};
 
 // Runs a shop's command on the test's scheduler; its exit code.
 int scheduler_tool(const QString& tool, const QStringList& args) {

@@ -12,12 +12,14 @@
 #include "print/print_job.h"
 #include "print/printer.h"
 #include "render/label_canvas.h"
+#include "render/print_refusals.h"
 #include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
 #include "support/patience.h"
 #include "support/scripted_messages.h"
 #include "support/shown_window.h"
+#include "support/stopped_scheduler.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -118,6 +120,42 @@ TEST_F(CupsTest, ThePaperListShowsTheQueuesStocks) {
     list->List1->setCurrentRow(5);
     list->Command1->click();
     EXPECT_EQ(settei->Label14->text(), "0514");
+    delete settei;
+}
+
+// A scheduler that takes the connection and answers nothing has not said the
+// printer is gone: both windows say it does not answer, within its time limit.
+TEST_F(CupsTest, ASchedulerThatDoesNotAnswerIsToldByTheSettingsWindowAndThePaperList) {
+    WorkingFolder folder;
+    ScriptedMessages messages;
+    settings::UserSettings settings;
+    settings.printer_name = k300;
+    ASSERT_TRUE(settings::write_settings(settings));
+    const QString advice = "\r" + render::scheduler_silent_advice();
+    auto* settei = new frame::Settei;
+    {
+        const StoppedScheduler stopped;
+        ASSERT_TRUE(stopped.ok);
+        settei->show();
+        EXPECT_EQ(
+            messages.shown,
+            QStringList{"印刷システム（CUPS）が応答しないため、プリンターの一覧を読めませんでした" + advice});
+        EXPECT_EQ(settei->Combo1->count(), 0);
+        EXPECT_EQ(settei->Combo1->currentText(), k300);
+        messages.shown.clear();
+        settei->open_paper_list();
+        frame::Yousi_Set* list = shown_window<frame::Yousi_Set>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(messages.shown, QStringList{"印刷システム（CUPS）が応答しないため、プリンター「" + k300 +
+                                              "」の用紙の一覧を読めませんでした" + advice});
+        EXPECT_EQ(list->List1->count(), 0);
+        list->Command2->click();
+    }
+    // Answering again, the scheduler's printers are listed and no box is shown.
+    messages.shown.clear();
+    settei->load_settings_screen();
+    EXPECT_EQ(settei->Combo1->count(), 3);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
     delete settei;
 }
 
