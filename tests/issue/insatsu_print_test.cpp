@@ -62,6 +62,36 @@ QHash<QString, ipp_jstate_t> job_states(const QString& queue, int after) {
     return out;
 }
 
+// The processes this test binary started that are still there, its own
+// scheduler's aside, each as "pid command".
+QStringList own_children() {
+    QStringList found;
+    const QString me = QString::number(::getpid());
+    const QString scheduler = QString::number(CupsScheduler::shared().pid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == scheduler) continue;
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (command) state ppid ...": the command may hold blanks and brackets.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype after = line.lastIndexOf(')');
+        const QStringList rest = line.mid(after + 2).split(' ');
+        if (after > 0 && rest.size() > 1 && rest[1] == me) found << pid + ' ' + line.left(after + 1);
+    }
+    return found;
+}
+
+// Every file of the working folder by name, with its bytes.
+QHash<QString, QByteArray> folder_files(const WorkingFolder& folder) {
+    QHash<QString, QByteArray> files;
+    for (const QFileInfo& f : QDir(folder.path(".")).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(f.filePath());
+        files.insert(f.fileName(),
+                     file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return files;
+}
+
 // The label is wholly on its page when no ink touches the page's edges.
 bool ink_inside(const QString& png, QString* why) {
     const QImage page = QImage(png).convertToFormat(QImage::Format_Grayscale8);
@@ -467,6 +497,55 @@ TEST_F(IssuedLabel, AStoppedPrinterIsToldAsWaitingAndACancelledJobAsCancelled) {
               QStringList{
                   QStringLiteral("プリンター「%1」で次の商品のラベルの印刷が取り消されました").arg(kChecked) +
                   "\r登録番号 0001\r必要なラベルは、もう一度印刷して下さい"});
+}
+
+// Closing the window while its runs' jobs are followed, after a run alone
+// or while a dump's end waits for the queue: the shop's files are as they
+// were, no process of the program's is left, and the queue prints the labels
+// once the printer goes on.
+TEST_F(IssuedLabel, ClosingTheWindowWhileItsJobsAreFollowedLosesNothingAndLeavesNoProcess) {
+    use_queue(kChecked, settings::kCollateOn);
+    const QHash<QString, QByteArray> files = folder_files(folder);
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsdisable", {"-r", "out of labels", kChecked}), 0);
+    const int before = CupsScheduler::newest_job(kChecked);
+    // As the program's event loop deletes a closed window.
+    const auto close_window = [this] {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    issue_run("2", "1");
+    ASSERT_TRUE(window->follower().following());
+    close_window();
+    ASSERT_TRUE(window.isNull());
+
+    use_queue(kChecked, settings::kCollateOn);
+    bool closed_waiting = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (window && window->isVisible() &&
+            window->dump_progress->text().startsWith(QStringLiteral("ダンプ印刷の終わりを待っています"))) {
+            closed_waiting = true;
+            window->close();
+        }
+    });
+    closer.start(0);
+    window->Command5->show();
+    window->Command5->click();
+    closer.stop();
+    EXPECT_TRUE(closed_waiting) << "the dump's end did not wait for the stopped printer";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+
+    const QStringList left = own_children();
+    EXPECT_TRUE(left.isEmpty()) << "processes left: " << left.join(", ").toStdString();
+    EXPECT_EQ(folder_files(folder), files);
+    ASSERT_EQ(scheduler_tool("/usr/sbin/cupsenable", {kChecked}), 0);
+    const QHash<QString, ipp_jstate_t> printed = {{"0001", IPP_JSTATE_COMPLETED},
+                                                  {"0002", IPP_JSTATE_COMPLETED},
+                                                  {"0003", IPP_JSTATE_COMPLETED},
+                                                  {"0004", IPP_JSTATE_COMPLETED}};
+    EXPECT_TRUE(wait_for_event([&] { return job_states(kChecked, before) == printed; }))
+        << "the followed jobs did not print";
 }
 
 // A scheduler that stops answering holds neither 印刷 nor the following of a
