@@ -3,7 +3,16 @@ set -euo pipefail
 # (No dirname: a start on a built tree runs as few programs as it can.)
 ROOT="${BASH_SOURCE[0]}"
 [[ "$ROOT" == */* ]] && ROOT="${ROOT%/*}" || ROOT=.
-ROOT="$(cd "$ROOT/.." && pwd)"
+while [[ "$ROOT" == ./* ]]; do ROOT="${ROOT#./}"; done
+[ "$ROOT" = . ] && ROOT="$PWD" || { [[ "$ROOT" == /* ]] || ROOT="$PWD/$ROOT"; }
+# The folder above, as cd and pwd would name it: by the name alone when it
+# is plain (no ".", "..", "//"), which spares the start a subshell.
+if [[ "$ROOT/" == *"/./"* || "$ROOT/" == *"/../"* || "$ROOT" == *"//"* || "$ROOT" != /?* ]]; then
+  ROOT="$(cd "$ROOT/.." && pwd)"
+else
+  ROOT="${ROOT%/*}"
+  ROOT="${ROOT:-/}"
+fi
 BUILD="$ROOT/build"
 PACKAGES="locales g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libicu-dev qt6-base-dev libcups2-dev libcupsimage2-dev xvfb xauth fonts-ipafont-gothic fonts-ipafont-mincho cups cups-client cups-bsd poppler-utils zbar-tools imagemagick ccache clang-format"
 # The fuzz targets (scripts/fuzz-smoke) are built with clang and its libFuzzer.

@@ -1,19 +1,25 @@
 #include "app/scheduler_files.h"
 
-#include <cups/cups.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
+#include <netdb.h>
 #include <pwd.h>
+#include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/unique_fd.h"
 
@@ -83,9 +89,10 @@ bool make_folder(const std::string& path, mode_t mode, gid_t group, Failure& fai
     return done;
 }
 
-// A tree of links to the files of `from`, folders made as the umask gives
-// them, as "cp -rs" lays it.
-bool link_tree(const std::string& from, const std::string& to, Failure& failure) {
+// Links to each entry of `from`, as "cp -s" lays them; `except` is left
+// out of a folder of the same name made instead, with links to its entries.
+bool link_entries(const std::string& from, const std::string& to, const std::string& except,
+                  Failure& failure) {
     DIR* dir = ::opendir(from.c_str());
     if (!dir) {
         failure = {from, errno};
@@ -103,20 +110,54 @@ bool link_tree(const std::string& from, const std::string& to, Failure& failure)
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         const std::string source = from + "/" + name, target = to + "/" + name;
-        struct stat st;
-        if (::lstat(source.c_str(), &st) != 0) {
-            failure = {source, errno};
-            done = false;
-        } else if (S_ISDIR(st.st_mode)) {
-            done = ::mkdir(target.c_str(), st.st_mode & 07777) == 0 || (failure = {target, errno}, false);
-            done = done && link_tree(source, target, failure);
-        } else if (::symlink(source.c_str(), target.c_str()) != 0) {
-            failure = {target, errno};
-            done = false;
-        }
+        if (name == except)
+            done = (::mkdir(target.c_str(), 0755) == 0 || (failure = {target, errno}, false)) &&
+                   link_entries(source, target, {}, failure);
+        else if (::symlink(source.c_str(), target.c_str()) != 0)
+            done = (failure = {target, errno}, false);
     }
     ::closedir(dir);
     return done;
+}
+
+// The scheduler libcups would ask, found as it finds it (cupsServer()):
+// CUPS_SERVER, else the ServerName of the account's client configuration or
+// the system's, else the system's socket when everyone may use it, else
+// this machine.
+std::string scheduler_name() {
+    if (const char* env = std::getenv("CUPS_SERVER"); env && *env) return env;
+    std::string name;
+    std::vector<std::string> files = {"/etc/cups/client.conf"};
+    const char* home = std::getenv("HOME");
+    if ((::geteuid() == ::getuid() || ::getuid() == 0) && ::getegid() == ::getgid() && home)
+        files.push_back(std::string(home) + "/.cups/client.conf");
+    for (const std::string& file : files) {
+        std::string text;
+        Failure ignored;
+        if (!read_file(file, text, ignored)) continue;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            const size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] == '#') continue;
+            line.erase(0, first);
+            const size_t blank = line.find_first_of(" \t");
+            if (blank == std::string::npos || strncasecmp(line.c_str(), "ServerName", blank) != 0 ||
+                blank != 10)
+                continue;
+            std::string value = line.substr(line.find_first_not_of(" \t", blank));
+            value.erase(value.find_last_not_of(" \t\r") + 1);
+            if (!value.empty()) name = value;
+        }
+    }
+    if (!name.empty()) return name;
+    struct stat st;
+    if (::stat("/run/cups/cups.sock", &st) == 0 && (st.st_mode & S_IRWXO) == S_IRWXO)
+        return "/run/cups/cups.sock";
+    return "localhost";
 }
 
 int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
@@ -169,13 +210,14 @@ bool lay(const std::string& dir, const SchedulerFiles& files, Failure& failure) 
            (!root ||
             (::chown(dir.c_str(), static_cast<uid_t>(-1), lp) == 0 && ::chmod(dir.c_str(), 0710) == 0) ||
             (failure = {dir, errno}, false));
-    // The scheduler's programs with one backend more. The scheduler runs a
+    // The scheduler's programs with one backend more: its folders of
+    // filters and the rest are the system's own. The scheduler runs a
     // backend that only its owner may run as root, and as its own
     // unprivileged user otherwise; ours writes into the user's folder, so it
     // is the owner's alone.
     std::string backend;
     done = done && ::mkdir((dir + "/bin").c_str(), 0755) == 0 &&
-           link_tree("/usr/lib/cups", dir + "/bin", failure) &&
+           link_entries("/usr/lib/cups", dir + "/bin", "backend", failure) &&
            read_file(files.source + "/parumoka-files", backend, failure) &&
            (::unlink((dir + "/bin/backend/parumoka-files").c_str()) == 0 || errno == ENOENT) &&
            write_file(dir + "/bin/backend/parumoka-files", backend, 0700, own, failure);
@@ -235,12 +277,46 @@ std::string lay_scheduler_files(const SchedulerFiles& files) {
 }
 
 bool scheduler_answers() {
-    // As lpstat -r asks it: a connection taken is a scheduler running.
-    http_t* http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
-    if (!http) return false;
-    httpClose(http);
-    return true;
+    const std::string server = scheduler_name();
+    // A socket's path, or a host with its port: "host", "host:631", "[::1]:631".
+    if (server[0] == '/') {
+        sockaddr_un address{};
+        if (server.size() >= sizeof address.sun_path) return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, server.c_str(), server.size() + 1);
+        UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        return fd && ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    std::string host = server, port;
+    if (const size_t options = host.rfind('/');
+        options != std::string::npos && host.compare(options, 9, "/version=") == 0)
+        host.erase(options);
+    if (const size_t colon = host.rfind(':');
+        colon != std::string::npos && host.find(']', colon) == std::string::npos && colon + 1 < host.size() &&
+        std::isdigit(static_cast<unsigned char>(host[colon + 1]))) {
+        port = std::to_string(std::atoi(host.c_str() + colon + 1));
+        host.erase(colon);
+    }
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (port.empty()) {
+        const char* env = std::getenv("IPP_PORT");
+        port = env && std::atoi(env) > 0 ? std::to_string(std::atoi(env)) : "631";
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) return false;
+    bool answered = false;
+    for (const addrinfo* at = found; at && !answered; at = at->ai_next) {
+        UniqueFd fd(::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol));
+        // As long as libcups gives a scheduler to take the connection.
+        const timeval wait{30, 0};
+        answered = fd && ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) == 0 &&
+                   ::connect(fd.get(), at->ai_addr, at->ai_addrlen) == 0;
+    }
+    ::freeaddrinfo(found);
+    return answered;
 }
 
 }  // namespace app

@@ -25,8 +25,9 @@ bool queue_name_fits(const std::string& name);
 // be made whole (said on the error output, and nothing left behind).
 std::string lay_scheduler_files(const SchedulerFiles& files);
 
-// Whether a scheduler answers where libcups looks for one (CUPS_SERVER, the
-// client configuration, the system's socket).
+// Whether a scheduler takes a connection where libcups looks for one
+// (CUPS_SERVER, the client configuration, the system's socket), as lpstat -r
+// asks it, without the cost of loading libcups.
 bool scheduler_answers();
 
 }  // namespace app
