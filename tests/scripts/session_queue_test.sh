@@ -144,6 +144,24 @@ for inode in $(find "/proc/$PRIVATE_CUPS_PID/fd" -lname 'socket:*' -printf '%l\n
     fail "the scheduler has a TCP socket"
 done
 
+# A start where a scheduler answers, named by CUPS_SERVER or by the
+# ServerName of the account's client.conf, lays no scheduler of its own and
+# makes nothing in the shop folder; a start where none answers lays one.
+mkdir -p "$out/answers/shop" "$out/answers/home/.cups"
+echo "ServerName $CUPS_SERVER" >"$out/answers/home/.cups/client.conf"
+for how in "CUPS_SERVER=$CUPS_SERVER" "HOME=$out/answers/home"; do
+  said="$(cd "$out/answers/shop" && env -u CUPS_SERVER XDG_RUNTIME_DIR="$out/answers" "$how" \
+    "$FOLDER_TOOL" start labels-out PDF_Label "$ROOT/cups")" || fail "the start with $how was refused"
+  [ "$said" = "$out/answers"$'\n'"system" ] || fail "the start with $how said: $said"
+done
+[ -z "$(ls -A "$out/answers/shop")" ] || fail "a start beside a scheduler made: $(ls -A "$out/answers/shop")"
+said="$(cd "$out/answers/shop" && CUPS_SERVER="$out/answers/none.sock" XDG_RUNTIME_DIR="$out/answers" \
+  "$FOLDER_TOOL" start labels-out PDF_Label "$ROOT/cups")" || fail "the start without a scheduler was refused"
+said="${said#*$'\n'}"
+[ -f "${said%%$'\n'*}/conf/printers.conf" ] || fail "a start without a scheduler laid none: $said"
+rm -rf "${said%%$'\n'*}"
+[ "${said#*$'\n'}" = "$out/answers/shop/labels-out" ] || fail "the start without a scheduler named: $said"
+
 # Whatever sits at the names the next jobs take is left as it is, and the
 # label takes a name of its own: a file, a link to a file only root may read,
 # a link to a folder, and a link where the temporary used to be.
