@@ -5,13 +5,32 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace editor {
+namespace {
 
-PendingNotice::PendingNotice(std::function<void(const frame::ConfirmRequest&)> show, QObject* parent)
-    : QObject(parent), show_(std::move(show)) {
-    interval_.setSingleShot(true);
-    connect(&interval_, &QTimer::timeout, this, [this] { settle(); });
+class ClockInterval final : public PendingNotice::Interval {
+  public:
+    ClockInterval() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { passed(); });
+    }
+    void start(int ms) override { timer_.start(ms); }
+    void stop() override { timer_.stop(); }
+
+  private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+PendingNotice::PendingNotice(std::function<void(const frame::ConfirmRequest&)> show, QObject* parent,
+                             std::unique_ptr<Interval> interval)
+    : QObject(parent),
+      show_(std::move(show)),
+      interval_(interval ? std::move(interval) : std::make_unique<ClockInterval>()) {
+    interval_->passed = [this] { settle(); };
 }
 
 void PendingNotice::hold(const frame::ConfirmRequest& request) {
@@ -23,7 +42,7 @@ void PendingNotice::settle() {
     if (!held_) return;
     const frame::ConfirmRequest request = *held_;
     held_.reset();
-    interval_.stop();
+    interval_->stop();
     qApp->removeEventFilter(this);
     show_(request);
 }
@@ -32,7 +51,7 @@ bool PendingNotice::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            interval_.stop();
+            interval_->stop();
             break;
         case QEvent::MouseButtonRelease:
             if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isDown()) {
@@ -46,7 +65,7 @@ bool PendingNotice::eventFilter(QObject* watched, QEvent* e) {
                 if (over && guard->isEnabled()) guard->click();
                 return true;
             }
-            interval_.start(QApplication::doubleClickInterval());
+            interval_->start(QApplication::doubleClickInterval());
             break;
         case QEvent::KeyPress:
             settle();

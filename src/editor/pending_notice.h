@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "frame/kakunin.h"
@@ -20,7 +20,21 @@ namespace editor {
 // the notice is answered, once.
 class PendingNotice : public QObject {
   public:
-    PendingNotice(std::function<void(const frame::ConfirmRequest&)> show, QObject* parent);
+    // The wait for a double-click's interval after a release, the one way the
+    // notice learns that a gesture is over. The window's runs on the clock; a
+    // test's passes when the test says, so no pause of a loaded machine ends
+    // a gesture for it.
+    class Interval {
+      public:
+        virtual ~Interval() = default;
+        // Starts the wait again from now; once it has passed unstopped, passed runs.
+        virtual void start(int ms) = 0;
+        virtual void stop() = 0;
+        std::function<void()> passed;
+    };
+
+    PendingNotice(std::function<void(const frame::ConfirmRequest&)> show, QObject* parent,
+                  std::unique_ptr<Interval> interval = nullptr);
 
     void hold(const frame::ConfirmRequest& request);
     // Shows the held notice now, if there is one.
@@ -32,7 +46,7 @@ class PendingNotice : public QObject {
   private:
     std::function<void(const frame::ConfirmRequest&)> show_;
     std::optional<frame::ConfirmRequest> held_;
-    QTimer interval_;
+    std::unique_ptr<Interval> interval_;
 };
 
 }  // namespace editor

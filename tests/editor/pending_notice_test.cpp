@@ -8,11 +8,43 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-
-#include "support/patience.h"
+#include <functional>
+#include <memory>
 
 namespace editor {
 namespace {
+
+// A double-click's interval that passes when the test says, never by the
+// clock: a loaded machine's pause then ends no gesture before its time.
+class HandInterval final : public PendingNotice::Interval {
+  public:
+    void start(int ms) override {
+        running_ = true;
+        started_ms = ms;
+    }
+    void stop() override { running_ = false; }
+    bool running() const { return running_; }
+    // As if the interval had passed since it last started: whether it was running.
+    bool pass() {
+        if (!running_) return false;
+        running_ = false;
+        passed();
+        return true;
+    }
+    int started_ms = 0;
+
+  private:
+    bool running_ = false;
+};
+
+// A notice whose interval the test passes by hand.
+struct HandTimedNotice {
+    HandTimedNotice(std::function<void(const frame::ConfirmRequest&)> show, QObject* parent)
+        : interval(new HandInterval),
+          pending(std::move(show), parent, std::unique_ptr<HandInterval>(interval)) {}
+    HandInterval* interval;
+    PendingNotice pending;
+};
 
 // A notice held from a mouse press that took the focus out of a field comes
 // before whatever the user does next acts: a key comes to its field only
@@ -26,8 +58,9 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QStringList shown;  // each notice, with what the field held when it came
-    PendingNotice pending(
+    HandTimedNotice timed(
         [&](const frame::ConfirmRequest& r) { shown << r.first_line + "|" + field->text(); }, &window);
+    PendingNotice& pending = timed.pending;
     frame::ConfirmRequest notice;
     notice.first_line = QStringLiteral("バーコードの13桁目のチェック");
 
@@ -40,10 +73,12 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
         shown.clear();
         pending.hold(notice);
         QTest::mouseClick(control, Qt::LeftButton);
-        EXPECT_TRUE(shown.isEmpty());  // not inside the click
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kPatienceMs));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        EXPECT_EQ(shown.size(), 1);  // once
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.isEmpty());  // not inside the click, nor before its interval has passed
+        EXPECT_EQ(timed.interval->started_ms, QApplication::doubleClickInterval());
+        EXPECT_TRUE(timed.interval->pass());
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_FALSE(timed.interval->running());  // once
     }
 }
 
@@ -54,22 +89,18 @@ TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     int shown = 0;
-    PendingNotice pending([&](const frame::ConfirmRequest&) { ++shown; }, &list);
-    pending.hold(frame::ConfirmRequest{});
-    // Long enough that a loaded machine's pauses stay well inside it.
-    const int usual = QApplication::doubleClickInterval();
-    const int interval = 1500;
-    QApplication::setDoubleClickInterval(interval);
+    HandTimedNotice timed([&](const frame::ConfirmRequest&) { ++shown; }, &list);
+    timed.pending.hold(frame::ConfirmRequest{});
     QWidget* area = list.viewport();
     QTest::mouseClick(area, Qt::LeftButton);
-    QTest::qWait(interval * 6 / 10);
+    EXPECT_EQ(shown, 0);
     QTest::mousePress(area, Qt::LeftButton);
-    QTest::qWait(interval * 6 / 10);  // past the interval since the first release
+    // Held down past the interval since the first release.
+    timed.interval->pass();
     EXPECT_EQ(shown, 0);
     QTest::mouseRelease(area, Qt::LeftButton);
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, kPatienceMs));
-    QApplication::setDoubleClickInterval(usual);
+    EXPECT_TRUE(timed.interval->pass());
     EXPECT_EQ(shown, 1);
 }
 
@@ -113,11 +144,12 @@ class PendingNoticeWindow : public ::testing::Test {
     QPushButton* save = new QPushButton(QStringLiteral("登録"), &window);
     QStringList events;
     bool answer_disables = false;
-    PendingNotice pending{[this](const frame::ConfirmRequest&) {
+    HandTimedNotice timed{[this](const frame::ConfirmRequest&) {
                               events << "notice";
                               if (answer_disables) save->setEnabled(false);
                           },
                           &window};
+    PendingNotice& pending = timed.pending;
 };
 
 // Once the notice is answered, the window is as it was without one: the
@@ -175,8 +207,9 @@ TEST_F(PendingNoticeWindow, ADoubleClickIsOverBeforeTheNoticeAndClicksAsWithoutO
     Releases released(field, events);
     pending.hold(frame::ConfirmRequest{});
     double_click(field);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return events.contains("notice"); }, kPatienceMs));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events.join(u',').toStdString(), "release,release");
+    EXPECT_TRUE(timed.interval->pass());
     EXPECT_EQ(events.join(u',').toStdString(), "release,release,notice");
 
     events.clear();
