@@ -30,10 +30,16 @@ using namespace platform;
 namespace {
 
 // The account that stands for "another account" where the suite runs as
-// root; elsewhere the rows that need one are left out.
+// root.
 constexpr uid_t kOther = 65534;
 
 bool as_root() { return ::geteuid() == 0; }
+
+// A normal account can give nothing of its own to another account. Where a
+// check compares no more than a thing's owner with the asking account (a
+// link's, an unjudged path's, a private folder's), asking as root makes the
+// test's own things another account's; what compares more is left out there.
+uid_t asker_for_others() { return as_root() ? ::geteuid() : 0; }
 
 // One thing of a row's tree: a folder of the given mode, a link (to a path
 // relative to the row's folder, or a relative link as written), or a file.
@@ -75,7 +81,7 @@ class Tree {
             if (e->link_to.empty()) {
                 ASSERT_EQ(::chmod(at.c_str(), e->mode), 0) << at;
             }
-            if (e->others) {
+            if (e->others && as_root()) {
                 ASSERT_EQ(::lchown(at.c_str(), kOther, kOther), 0) << at;
             }
         }
@@ -376,19 +382,26 @@ TEST(FolderChecks, TheLabelsFolderIsTakenOnlyWhereNoOtherAccountCanChangeIt) {
             << "the test's own folder " << probe.path("") << " is refused at " << doubt.folder
             << " (TMPDIR must lie where no other account can change it)";
     }
-    int left_out = 0;
+    int left_out = 0, asked_as_root = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        uid_t self = ::geteuid();
         if (row.needs_other && !as_root()) {
-            ++left_out;
-            continue;
+            // A judged path compares every folder's owner: the tree would be
+            // another account's whole.
+            if (row.judge) {
+                ++left_out;
+                continue;
+            }
+            self = asker_for_others();
+            ++asked_as_root;
         }
         Tree tree;
         tree.make(row.tree);
         if (::testing::Test::HasFatalFailure()) return;
         const bool had_labels = tree.exists(row.shop + "/labels-out");
         const UniqueFd shop = tree.open(row.shop);
-        const LabelsFolder got = open_labels_folder(shop.get(), "labels-out", ::geteuid(), row.judge);
+        const LabelsFolder got = open_labels_folder(shop.get(), "labels-out", self, row.judge);
         EXPECT_STREQ(fault_name(got.doubt.fault), fault_name(row.fault));
         if (row.fault == F::None) {
             const struct stat st = tree.look(row.found);
@@ -407,11 +420,12 @@ TEST(FolderChecks, TheLabelsFolderIsTakenOnlyWhereNoOtherAccountCanChangeIt) {
             }
         }
     }
-    if (left_out > 0)
+    if (!as_root())
         std::printf(
-            "not root: %d rows that need another account of the test's making were left out;"
-            " the system's own folders and links hold what they can\n",
-            left_out);
+            "not root: %d rows that need another account's things were asked as root, which makes the"
+            " test's own another account's; %d whose judged path needs a mix of both were left out"
+            " (the system's own folders and links hold what they can)\n",
+            asked_as_root, left_out);
 }
 
 // The name swapped for something else between the look and the open: what
@@ -443,12 +457,14 @@ TEST(FolderChecks, ANameSwappedBetweenTheLookAndTheOpenIsRefused) {
 }
 
 // Another account swaps the labels' name with a link of its own to a folder
-// only root may enter, as fast as it can, while root starts sessions in the
+// it may not enter, as fast as it can, while root starts sessions in the
 // folder (one the swapper can swap in, so it is not root's session's: the
 // path is not judged). No start ever takes the folder behind the link; many
-// are refused by the look against the open.
+// are refused by the look against the open. A normal account lends the
+// swapper its own hands, which root's start then takes for another
+// account's; the folder behind the link is its own then, one a start that
+// followed the link would take.
 TEST(FolderChecks, AnotherAccountSwappingTheNameNeverGetsItsFolderTaken) {
-    if (!as_root()) GTEST_SKIP() << "another account's hands need root to lend them";
     Tree tree;
     tree.make({{"private", 0700}, {"shop", 0777}, {"shop/labels-out"}});
     const UniqueFd shop = tree.open("shop");
@@ -457,18 +473,19 @@ TEST(FolderChecks, AnotherAccountSwappingTheNameNeverGetsItsFolderTaken) {
     const pid_t swapper = ::fork();
     ASSERT_GE(swapper, 0);
     if (swapper == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
-            ::setresuid(kOther, kOther, kOther) != 0 ||
-            ::symlinkat(tree.path("private").c_str(), shop.get(), "decoy") != 0)
+        if (!become_another_account() || ::symlinkat(tree.path("private").c_str(), shop.get(), "decoy") != 0)
             ::_exit(1);
         for (;;)
             if (::renameat2(shop.get(), "labels-out", shop.get(), "decoy", RENAME_EXCHANGE) != 0) ::_exit(2);
     }
+    if (!as_root())
+        std::printf(
+            "not root: the swapper has the test's own hands, and may enter the folder behind its link\n");
     int taken = 0, refused_link = 0, changed = 0, starts = 0, other = 0;
     // Enough starts to see the race reached many times, and a bound for a machine that never lets it.
     while (starts < 200000 && (changed < 100 || starts < 2000)) {
         ++starts;
-        const LabelsFolder got = open_labels_folder(shop.get(), "labels-out", 0, false);
+        const LabelsFolder got = open_labels_folder(shop.get(), "labels-out", asker_for_others(), false);
         switch (got.doubt.fault) {
             case FolderFault::None:
                 ++taken;
@@ -675,7 +692,7 @@ TEST(FolderChecks, APrivateFolderIsOnlyOneNoOneElseMayEnter) {
                                   {"target", 0700},
                                   {"link", 0, false, "target"},
                                   {"file", 0600, false, "", true}};
-    if (as_root()) entries.push_back({"theirs", 0700, true});
+    entries.push_back({"theirs", 0700, true});
     tree.make(entries);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const UniqueFd at = tree.open("");
@@ -688,8 +705,8 @@ TEST(FolderChecks, APrivateFolderIsOnlyOneNoOneElseMayEnter) {
         {"link", false}, {"file", false}, {"theirs", false, true},
     };
     for (const auto& c : cases) {
-        if (c.needs_other && !as_root()) continue;
-        EXPECT_EQ(private_folder(at.get(), c.name, ::geteuid()), c.mine) << '"' << c.name << '"';
+        const uid_t self = c.needs_other ? asker_for_others() : ::geteuid();
+        EXPECT_EQ(private_folder(at.get(), c.name, self), c.mine) << '"' << c.name << '"';
     }
     EXPECT_EQ(tree.look("made").st_mode & 07777, 0700u);
     EXPECT_FALSE(private_folder(AT_FDCWD, "", ::geteuid()));
