@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/single_instance.h"
@@ -87,7 +88,9 @@ TEST(Window, ActivationRunsOnlyWhenComingFromAnotherOwnWindow) {
 }
 
 TEST(SingleInstance, SecondHolderIsRefused) {
-    QString name = QStringLiteral("parumoka-test-%1").arg(QCoreApplication::applicationPid());
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.filePath(QStringLiteral("parumoka.lock"));
     SingleInstance first(name);
     SingleInstance second(name);
     EXPECT_EQ(first.state(), InstanceLock::Held);

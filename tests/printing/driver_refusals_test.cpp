@@ -212,7 +212,7 @@ TEST_F(LabelDriver, AProgramKilledWhilePrintingLeavesNothingInTheTemporaryFolder
             child.setProcessEnvironment(env);
             child.start(QStringLiteral(PARUMOKA_LOW_MEMORY_PRINT),
                         {queue, QStringLiteral("40"), QStringLiteral("0")});
-            ASSERT_TRUE(child.waitForStarted());
+            ASSERT_TRUE(child.waitForStarted(kPatienceMs)) << child.errorString().toStdString();
             ::usleep(useconds_t(after_ms) * 1000);
             ::kill(pid_t(child.processId()), signal);
             ASSERT_TRUE(child.waitForFinished(kPatienceMs));
