@@ -26,12 +26,14 @@ class ChosenFile : public platform::OpenFileDialogs {
                    const QString&) override {
         this->title = title;
         for (const auto& f : filters) this->filters << f.description + "|" + f.pattern;
-        QDir::setCurrent(QDir::tempPath());
+        QDir::setCurrent(wandered_to.path());
         return path;
     }
     QString path;
     QString title;
     QStringList filters;
+    // A folder of the test's own: what a fault wrote there is no other run's.
+    QTemporaryDir wandered_to;
 
   private:
     platform::ScopedService<platform::OpenFileDialogs> in_place_{*this};
@@ -87,6 +89,7 @@ TEST_F(ProductPictures, RegisteringCopiesTheChosenFileUnderTheNumbersName) {
     EXPECT_EQ(dialog.title, "ファイルを開く");
     EXPECT_EQ(dialog.filters, (QStringList{"BMPファイル(*.bmp)|*.bmp", "すべてのファイル(*.*)|*.*"}));
     EXPECT_EQ(folder.read("0001.bmp"), bytes(dialog.path));
+    EXPECT_TRUE(QDir(dialog.wandered_to.path()).isEmpty());
     EXPECT_EQ(messages.shown, QStringList{"画像を登録しました"});
     EXPECT_EQ(messages.titles, QStringList{"ぱるもか"});
 
