@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "support/patience.h"
+
 namespace editor {
 namespace {
 
@@ -56,7 +58,7 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
     auto* list = new QListWidget(&window);
     list->move(0, 40);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs)) << "the window was never shown";
     QStringList shown;  // each notice, with what the field held when it came
     HandTimedNotice timed(
         [&](const frame::ConfirmRequest& r) { shown << r.first_line + "|" + field->text(); }, &window);
@@ -87,7 +89,7 @@ TEST(PendingNotice, ComesBeforeAKeyActsAndAfterAClickOnAnyControl) {
 TEST(PendingNotice, ASlowDoubleClickIsOneGesture) {
     QListWidget list;
     list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list, kPatienceMs)) << "the window was never shown";
     int shown = 0;
     HandTimedNotice timed([&](const frame::ConfirmRequest&) { ++shown; }, &list);
     timed.pending.hold(frame::ConfirmRequest{});
@@ -113,7 +115,7 @@ TEST(PendingNotice, AButtonClicksOnlyWhenReleasedOverIt) {
     save->resize(100, 30);
     window.resize(300, 200);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs)) << "the window was never shown";
     QStringList events;
     PendingNotice pending([&](const frame::ConfirmRequest&) { events << "notice"; }, &window);
     QObject::connect(save, &QPushButton::clicked, [&] { events << "saved"; });
@@ -135,7 +137,7 @@ class PendingNoticeWindow : public ::testing::Test {
         save->setGeometry(0, 40, 100, 30);
         window.resize(300, 200);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs)) << "the window was never shown";
         QObject::connect(save, &QPushButton::clicked, [this] { events << "saved"; });
     }
 

@@ -16,6 +16,7 @@
 #include "store/backup_window.h"
 #include "store/product_store.h"
 #include "support/fixed_drive.h"
+#include "support/patience.h"
 #include "support/pulled_stick.h"
 #include "support/scripted_messages.h"
 #include "support/temp_dir.h"
@@ -305,7 +306,7 @@ TEST_F(BackupWindow, BacksUpListsDeletesAndRestores) {
     // A double click restores, from a backup whose ".BAK" is in capitals.
     select("Older");
     messages.answers = {false};
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kPatienceMs)) << "the window was never shown";
     const QPoint on_item = window->List1->visualItemRect(window->List1->item(0)).center();
     QTest::mouseClick(window->List1->viewport(), Qt::LeftButton, {}, on_item);
     QTest::mouseDClick(window->List1->viewport(), Qt::LeftButton, {}, on_item);
