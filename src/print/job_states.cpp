@@ -28,27 +28,6 @@ QString text_of(ipp_attribute_t* a) {
 // Words that say something: "none" is the scheduler's way of saying nothing.
 QString said(const QString& words) { return words == QLatin1String("none") ? QString() : words; }
 
-JobState::Stage stage_of(int ipp_state, const QString& reasons) {
-    switch (ipp_state) {
-        case IPP_JSTATE_PROCESSING:
-            return JobState::Stage::Printing;
-        case IPP_JSTATE_HELD:
-        case IPP_JSTATE_STOPPED:
-            return JobState::Stage::Held;
-        case IPP_JSTATE_CANCELED:
-            // A backend that cancels its job at the printer gives it up as
-            // surely as one that aborts it; any other cancel is someone's (cancel, lprm).
-            return reasons.contains(QLatin1String("job-canceled-at-device")) ? JobState::Stage::Lost
-                                                                             : JobState::Stage::Cancelled;
-        case IPP_JSTATE_ABORTED:
-            return JobState::Stage::Lost;
-        case IPP_JSTATE_COMPLETED:
-            return JobState::Stage::Printed;
-        default:
-            return JobState::Stage::Waiting;
-    }
-}
-
 QString printer_uri(const QString& queue) {
     char uri[1024];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
@@ -92,7 +71,7 @@ std::optional<QList<JobState>> jobs_of(http_t* http, const QString& queue, int f
     QHash<QString, QString> attributes;
     const auto end_job = [&] {
         if (job.id >= first_id && job.id <= last_id) {
-            job.stage = stage_of(state, attributes.value(QStringLiteral("job-state-reasons")));
+            job.stage = job_stage(state, attributes.value(QStringLiteral("job-state-reasons")));
             job.why = job_words(attributes);
             QStringList progress{QString::number(state)};
             for (auto a = attributes.cbegin(); a != attributes.cend(); ++a) progress << a.key() + '=' + *a;
@@ -163,6 +142,27 @@ QString printer_words(const PrinterState& p) {
 }
 
 }  // namespace
+
+JobState::Stage job_stage(int ipp_state, const QString& reasons) {
+    switch (ipp_state) {
+        case IPP_JSTATE_PROCESSING:
+            return JobState::Stage::Printing;
+        case IPP_JSTATE_HELD:
+        case IPP_JSTATE_STOPPED:
+            return JobState::Stage::Held;
+        case IPP_JSTATE_CANCELED:
+            // A backend that cancels its job at the printer gives it up as
+            // surely as one that aborts it; any other cancel is someone's (cancel, lprm).
+            return reasons.contains(QLatin1String("job-canceled-at-device")) ? JobState::Stage::Lost
+                                                                             : JobState::Stage::Cancelled;
+        case IPP_JSTATE_ABORTED:
+            return JobState::Stage::Lost;
+        case IPP_JSTATE_COMPLETED:
+            return JobState::Stage::Printed;
+        default:
+            return JobState::Stage::Waiting;
+    }
+}
 
 QString job_words(const QHash<QString, QString>& attributes) {
     for (const char* name : {"job-printer-state-message", "job-state-message", "job-state-reasons"}) {

@@ -52,6 +52,10 @@ class JobStates {
 // The scheduler's answer (CUPS_SERVER selects the scheduler).
 std::unique_ptr<JobStates> make_cups_job_states();
 
+// How far a job is by the scheduler's job-state (ipp_jstate_t) and its
+// job-state-reasons.
+JobState::Stage job_stage(int ipp_state, const QString& reasons);
+
 // The most particular words the scheduler has for a job, of the attributes
 // it gave (by name, each as its text): the backend's or a filter's last
 // ERROR: line, else the scheduler's own message, else its reasons; "none" says nothing.

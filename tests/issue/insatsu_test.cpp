@@ -471,6 +471,28 @@ TEST_F(InsatsuTest, LabelsTheQueueDidNotPrintAreTold) {
                           "\rパソコンの空き容量をご確認下さい"});
 }
 
+// A dump stopped by a run the queue did not take still tells, at its end,
+// every label it had sent that the queue did not print.
+TEST_F(InsatsuTest, DumpStoppedEarlyTellsEveryLabelItLost) {
+    write_products(folder, {issue_product("0001", "品名:a"), issue_product("0002", "品名:b"),
+                            issue_product("0003", "品名:c"), issue_product("0300", "品名:d")});
+    open();
+    using Stage = print::JobState::Stage;
+    printers->fates = {{"0001", {0, Stage::Lost, "head open", {}}}, {"0002", {0, Stage::Lost, {}, {}}}};
+    printers->not_taken = {"0003"};
+    window->Command5->show();
+    window->Command5->click();
+    ASSERT_EQ(boxes.shown.size(), 2) << boxes.shown.join("|").toStdString();
+    EXPECT_TRUE(boxes.shown[0].startsWith("プリンター「label」へ印刷データを送れませんでした"))
+        << boxes.shown[0].toStdString();
+    EXPECT_EQ(boxes.shown[1], QStringLiteral("ダンプ印刷で、ラベル 2 枚のうち 0 枚が印刷されました"
+                                             "\r\rプリンター「label」で次の商品のラベルが印刷されませんでした"
+                                             "\r登録番号 0001: head open"
+                                             "\r登録番号 0002: 印刷が中止されました"
+                                             "\rプリンターの状態をご確認下さい"));
+    EXPECT_EQ(printers->sent.size(), 2);
+}
+
 TEST_F(InsatsuTest, DumpWithAnImpossibleDateOrNothingToPrint) {
     open();
     type_into(window->Text8, "2");

@@ -1,5 +1,6 @@
 #include "print/job_states.h"
 
+#include <cups/ipp.h>
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -139,6 +140,28 @@ TEST(JobWatch, NothingSentAsksNothing) {
     EXPECT_FALSE(watch.ask(states));
     EXPECT_TRUE(watch.ends().isEmpty());
     EXPECT_TRUE(states.asked.isEmpty());
+}
+
+// A job the queue stopped or holds may still print; only the shop cancels,
+// and a backend that cancels at the printer has lost its job.
+TEST(JobStage, EveryStateTheSchedulerGives) {
+    const struct {
+        ipp_jstate_t state;
+        const char* reasons;
+        Stage stage;
+    } cases[] = {
+        {IPP_JSTATE_PENDING, "none", Stage::Waiting},
+        {IPP_JSTATE_HELD, "job-hold-until-specified", Stage::Held},
+        {IPP_JSTATE_PROCESSING, "job-printing", Stage::Printing},
+        {IPP_JSTATE_STOPPED, "job-stopped", Stage::Held},
+        {IPP_JSTATE_CANCELED, "job-canceled-by-user", Stage::Cancelled},
+        {IPP_JSTATE_CANCELED, "job-canceled-at-device", Stage::Lost},
+        {IPP_JSTATE_ABORTED, "aborted-by-system", Stage::Lost},
+        {IPP_JSTATE_COMPLETED, "job-completed-successfully", Stage::Printed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(print::job_stage(c.state, QString::fromLatin1(c.reasons)), c.stage)
+            << c.state << " " << c.reasons;
 }
 
 // The backend's own line says most, then the scheduler's message, then its

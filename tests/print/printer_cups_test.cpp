@@ -9,6 +9,7 @@
 
 #include "frame/settei.h"
 #include "frame/yousi_set.h"
+#include "print/job_states.h"
 #include "print/print_job.h"
 #include "print/printer.h"
 #include "render/label_canvas.h"
@@ -16,6 +17,7 @@
 #include "settings/user_settings.h"
 #include "support/cups_scheduler.h"
 #include "support/file_limit.h"
+#include "support/label_scan.h"
 #include "support/patience.h"
 #include "support/scripted_messages.h"
 #include "support/shown_window.h"
@@ -157,6 +159,49 @@ TEST_F(CupsTest, ASchedulerThatDoesNotAnswerIsToldByTheSettingsWindowAndThePaper
     EXPECT_EQ(settei->Combo1->count(), 3);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
     delete settei;
+}
+
+// The question about a run's jobs lists every one asked for, the last too,
+// each in its state, with the printer's own reasons: on a stopped printer one
+// held, one cancelled by the shop and one waiting.
+TEST_F(CupsTest, TheJobQuestionTellsEveryJobAskedForAndThePrintersReasons) {
+    CupsScheduler& cups = CupsScheduler::shared();
+    const QString queue = QStringLiteral("job_question");
+    ASSERT_TRUE(cups.add_queue(queue, 203)) << cups.error().toStdString();
+    const auto tool = [&](const QString& program, const QStringList& args) {
+        int code = -1;
+        run_tool(program, QStringList{"-h", cups.server()} + args, &code);
+        return code;
+    };
+    ASSERT_EQ(tool("/usr/sbin/cupsdisable", {"-r", "out of labels", queue}), 0);
+    auto s = session_on(queue);
+    for (const char* product : {"0001", "0002", "0003"}) {
+        s->set_job_title(QString::fromLatin1(product));
+        QPainter* p = s->painter();
+        ASSERT_NE(p, nullptr);
+        p->fillRect(QRect(20, 20, 10, 10), Qt::black);
+        ASSERT_TRUE(s->end_document());
+    }
+    const QList<print::SentJob> sent = s->take_sent_jobs();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[2].product, "0003");
+    ASSERT_EQ(tool("/usr/bin/lp", {"-i", QString::number(sent[0].id), "-H", "hold"}), 0);
+    ASSERT_EQ(tool("/usr/bin/cancel", {QString::number(sent[1].id)}), 0);
+
+    const std::optional<print::QueueAnswer> answer = s->job_states().ask(queue, sent[0].id, sent[2].id);
+    ASSERT_TRUE(answer.has_value());
+    QStringList stages;
+    for (const print::JobState& job : answer->jobs)
+        stages << QStringLiteral("%1 %2").arg(job.id).arg(int(job.stage));
+    using Stage = print::JobState::Stage;
+    EXPECT_EQ(stages, (QStringList{QStringLiteral("%1 %2").arg(sent[0].id).arg(int(Stage::Held)),
+                                   QStringLiteral("%1 %2").arg(sent[1].id).arg(int(Stage::Cancelled)),
+                                   QStringLiteral("%1 %2").arg(sent[2].id).arg(int(Stage::Waiting))}));
+    EXPECT_TRUE(answer->printer.stopped);
+    EXPECT_EQ(answer->printer.message, "out of labels");
+    EXPECT_TRUE(answer->printer.reasons.contains("paused")) << answer->printer.reasons.toStdString();
+    EXPECT_EQ(tool("/usr/bin/cancel", {"-a", queue}), 0);
+    EXPECT_EQ(tool("/usr/sbin/cupsenable", {queue}), 0);
 }
 
 TEST_F(CupsTest, TheDefaultPaperIsWrittenForTheUserAndARefusalIsReported) {

@@ -94,6 +94,10 @@ class FakeSession : public PrinterSession {
         if (!painter_.isActive()) return {};
         painter_.end();
         done_.append(page_);
+        if (printers_->not_taken.contains(printers_->job_title)) {
+            done_.clear();
+            return {false, Refusal{Refusal::Why::NotSent, name_, {}, false, QStringLiteral("refused"), 0}};
+        }
         printers_->pages.append(done_);
         done_.clear();
         const SentJob job{name_, int(printers_->sent.size()) + 1, printers_->job_title};

@@ -58,6 +58,8 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     QList<SentJob> sent;
     // What the queue makes of a job, by its product: printed unless it is here.
     QHash<QString, JobState> fates;
+    // Products whose jobs the queue does not take (end_document fails).
+    QStringList not_taken;
     int followed = 0;  // how often a session's jobs were taken to be followed
 
   private:
