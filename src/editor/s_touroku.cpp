@@ -270,7 +270,8 @@ void S_Touroku::on_load() {
     const settings::SettingsRead settings = settings::read_settings();
     printer_ = print::make_printer_session();
     if (!printer_->select_printer(settings.values.printer_name)) {
-        platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));
+        platform::show_ok(this, render::printer_unusable_at_load_message(settings.values.printer_name,
+                                                                         printer_->scheduler_silent()));
         platform::end_program();
         return;
     }

@@ -268,7 +268,8 @@ void insatsu::on_load() {
     const settings::UserSettings settings = settings::read_settings().values;
     runner_->take_settings(settings);
     if (!printer_->select_printer(settings.printer_name)) {
-        platform::show_ok(this, render::driver_missing_message(render::MissingDriverAt::WindowLoad));
+        platform::show_ok(this, render::printer_unusable_at_load_message(settings.printer_name,
+                                                                         printer_->scheduler_silent()));
         platform::end_program(0);
         return;
     }

@@ -156,6 +156,14 @@ QString driver_missing_message(MissingDriverAt at) {
                "終了します。");
 }
 
+QString printer_unusable_at_load_message(const QString& queue, bool scheduler_silent) {
+    // A shop told to install a driver would do so in vain while the
+    // printing system itself is what does not answer.
+    if (!scheduler_silent) return driver_missing_message(MissingDriverAt::WindowLoad);
+    return scheduler_silent_message(QStringLiteral("プリンター「%1」を使えませんでした").arg(queue)) +
+           platform::CR + QStringLiteral("このソフトウェアは、この時点で終了します。");
+}
+
 QString print_failed_message() {
     return QStringLiteral("印刷データをプリンターへ送れませんでした") + platform::CR +
            QStringLiteral("プリンターの状態をご確認下さい");

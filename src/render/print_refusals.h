@@ -29,6 +29,9 @@ QString scheduler_silent_message(const QString& not_done);
 // gives it; the program ends after it.
 enum class MissingDriverAt { WindowLoad, PrintRun };
 QString driver_missing_message(MissingDriverAt at);
+// What a window that cannot open its printer at load says before the program
+// ends: a scheduler that did not answer is not a missing driver.
+QString printer_unusable_at_load_message(const QString& queue, bool scheduler_silent);
 // The scheduler did not take the document: nothing may count as printed.
 QString print_failed_message();
 

@@ -53,6 +53,15 @@ TEST_F(RegistrationTest, MissingPrinterEndsTheProgram) {
     EXPECT_TRUE(ender.ended);
 }
 
+TEST_F(RegistrationTest, ASilentSchedulerAtLoadIsToldAsSilent) {
+    printers->silent = true;
+    open();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(
+        "印刷システム（CUPS）が応答しないため、プリンター「label」を使えませんでした\r"));
+    EXPECT_TRUE(ender.ended);
+}
+
 TEST_F(RegistrationTest, ProductsOnTheStickAndNoStickMeansNoWindow) {
     const QString usb = QStringLiteral(
         "label\r\n1740\r\n110\r\nしない\r\nＵＳＢメモリ\r\n0000\r\n"

@@ -131,6 +131,18 @@ TEST_F(InsatsuTest, MissingPrinterEndsTheProgramAtLoad) {
     EXPECT_TRUE(ender.ended);
 }
 
+// A scheduler that does not answer is told as such, not as a driver to install.
+TEST_F(InsatsuTest, ASilentSchedulerAtLoadIsToldAsSilent) {
+    printers->silent = true;
+    open();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].toStdString(),
+              ("印刷システム（CUPS）が応答しないため、プリンター「label」を使えませんでした\r" +
+               render::scheduler_silent_advice() + "\rこのソフトウェアは、この時点で終了します。")
+                  .toStdString());
+    EXPECT_TRUE(ender.ended);
+}
+
 TEST_F(InsatsuTest, EnterInTheNumberLoadsOnce) {
     open();
     CountingReads reads;

@@ -152,6 +152,10 @@ TEST_F(CupsTest, ASchedulerThatDoesNotAnswerIsToldByTheSettingsWindowAndThePaper
                                               "」の用紙の一覧を読めませんでした" + advice});
         EXPECT_EQ(list->List1->count(), 0);
         list->Command2->click();
+        // The windows that open a printer at their load learn the same.
+        const auto session = print::make_cups_printer_session();
+        EXPECT_FALSE(session->select_printer(k300));
+        EXPECT_TRUE(session->scheduler_silent());
     }
     // Answering again, the scheduler's printers are listed and no box is shown.
     messages.shown.clear();

@@ -19,7 +19,7 @@ class FakeSession : public PrinterSession {
 
     bool select_printer(const QString& device_name) override {
         printers_->log << QStringLiteral("select_printer ") + device_name;
-        if (!printers_->queue(device_name)) return false;
+        if (printers_->silent || !printers_->queue(device_name)) return false;
         name_ = device_name;
         return choose();
     }
@@ -30,6 +30,7 @@ class FakeSession : public PrinterSession {
     }
 
     QString device_name() const override { return name_; }
+    bool scheduler_silent() const override { return printers_->silent; }
     int dpi_x() const override { return queue() ? queue()->dpi_x : kFallbackDpi; }
     int dpi_y() const override { return queue() ? queue()->dpi_y : kFallbackDpi; }
 

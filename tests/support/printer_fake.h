@@ -61,6 +61,8 @@ class FakePrinters : public std::enable_shared_from_this<FakePrinters> {
     // Products whose jobs the queue does not take (end_document fails).
     QStringList not_taken;
     int followed = 0;  // how often a session's jobs were taken to be followed
+    // The scheduler takes requests and answers none: no printer can be selected.
+    bool silent = false;
 
   private:
     FakePrinters() = default;
