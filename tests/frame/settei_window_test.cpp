@@ -14,6 +14,7 @@
 #include "platform/services.h"
 #include "settings/user_settings.h"
 #include "support/combo_input.h"
+#include "support/patience.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 #include "support/shown_window.h"
@@ -259,7 +260,7 @@ TEST_F(SetteiTest, LeavingWithAPrinterClosesWithoutSaving) {
 TEST_F(SetteiTest, ChoosingFromTheListFillsTheModelValuesTypingOnlyTheHints) {
     Settei* w = open(stored("Office"));
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kPatienceMs)) << "the settings window never became active";
     pick_from_list(w->Combo1, w->Combo1->findText("SATO 412v"));
     EXPECT_EQ(w->Combo1->currentText(), "SATO 412v");
     EXPECT_EQ(w->Text2->text(), "1800");
@@ -315,7 +316,7 @@ class StoredValuesTest : public SetteiTest, public ::testing::WithParamInterface
 TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
     Settei* w = open(tuned(GetParam()));
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kPatienceMs)) << "the settings window never became active";
     const QByteArray before = folder.read("user.dat");
 
     // Enter walks the chain and moves the focus only.
@@ -359,7 +360,7 @@ TEST_P(StoredValuesTest, NothingButAChoiceFromTheListChangesThem) {
 TEST_P(StoredValuesTest, TypingAListedNameAndLeavingTheBoxIsNoChoice) {
     Settei* w = open(tuned(GetParam()));
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kPatienceMs)) << "the settings window never became active";
     w->Combo1->setFocus();
     w->Combo1->lineEdit()->selectAll();
     QTest::keyClicks(w->Combo1->lineEdit(), "Office");

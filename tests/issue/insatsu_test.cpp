@@ -19,6 +19,7 @@
 #include "settings/user_settings.h"
 #include "store/product_store.h"
 #include "support/event_wait.h"
+#include "support/patience.h"
 #include "support/printer_fake.h"
 #include "support/scripted_messages.h"
 
@@ -67,7 +68,8 @@ class InsatsuTest : public ::testing::Test {
         window = new issue::insatsu;
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, kPatienceMs))
+            << "the issuing window never became active";
         return window;
     }
 

@@ -161,7 +161,7 @@ TEST(PdfSpool, NothingOfItIsLeftWhenTheProgramIsAskedToEnd) {
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=PdfSpool.NothingOfItIsLeftWhenTheProgramIsAskedToEnd")});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForStarted(kPatienceMs)) << "the spooling copy of the test never started";
     QByteArray said;
     while (!said.contains("spooling\n") && child.waitForReadyRead(kPatienceMs))
         said += child.readAllStandardOutput();
