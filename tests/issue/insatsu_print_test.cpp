@@ -42,6 +42,20 @@ const QString kRaster = QStringLiteral("raster_203");
 // CUPS' EPL2 label driver, its jobs written by a backend that checks its writes, or failed by one.
 const QString kChecked = QStringLiteral("epl2_checked");
 const QString kFailing = QStringLiteral("epl2_fails");
+
+// The failing queue's backend fails only after this many seconds, as a real
+// printer's does, while it lasts; the tests after it find it failing at once.
+struct SlowFailure {
+    explicit SlowFailure(int seconds) : path(CupsScheduler::shared().output_file(kFailing) + ".delay") {
+        QFile delay(path);
+        ok = delay.open(QIODevice::WriteOnly) && delay.write(QByteArray::number(seconds)) > 0;
+    }
+    ~SlowFailure() { QFile::remove(path); }
+    SlowFailure(const SlowFailure&) = delete;
+    SlowFailure& operator=(const SlowFailure&) = delete;
+    QString path;
+    bool ok = false;
+};
 const QString kEpl2Driver = QStringLiteral("drv:///sample.drv/zebraep2.ppd");
 
 // Runs a shop's command on the test's scheduler; its exit code.
@@ -443,11 +457,9 @@ TEST_F(IssuedLabel, ADumpOfManyIntoAFullDiskTellsEveryLabel) {
 // 印刷 gives the window back at once on a printer that fails only after
 // seconds, and the loss is told, with the backend's own reason, once known.
 TEST_F(IssuedLabel, AJobItsBackendFailsLaterIsToldAfterThePrintReturned) {
-    CupsScheduler& cups = CupsScheduler::shared();
     use_queue(kFailing, settings::kCollateOn);
-    QFile delay(cups.output_file(kFailing) + ".delay");
-    ASSERT_TRUE(delay.open(QIODevice::WriteOnly) && delay.write("3") == 1);
-    delay.close();
+    const SlowFailure slow(3);
+    ASSERT_TRUE(slow.ok);
     window->Text1->setText("2");
     window->load_product_for_issue();
     window->Text4->setText("1");
@@ -457,7 +469,6 @@ TEST_F(IssuedLabel, AJobItsBackendFailsLaterIsToldAfterThePrintReturned) {
     EXPECT_TRUE(window->follower().following());
     EXPECT_TRUE(window->Command1->isEnabled());
     ASSERT_TRUE(wait_for_event([&] { return !boxes.shown.isEmpty(); })) << "no box for the failed job";
-    QFile::remove(delay.fileName());
     EXPECT_EQ(
         boxes.shown,
         QStringList{QStringLiteral("プリンター「%1」で次の商品のラベルが印刷されませんでした").arg(kFailing) +
@@ -551,11 +562,9 @@ TEST_F(IssuedLabel, ClosingTheWindowWhileItsJobsAreFollowedLosesNothingAndLeaves
 // A scheduler that stops answering holds neither 印刷 nor the following of a
 // job sent before: each is told within its time limit, never as printed.
 TEST_F(IssuedLabel, AStoppedSchedulerIsToldNotWaitedFor) {
-    CupsScheduler& cups = CupsScheduler::shared();
     use_queue(kFailing, settings::kCollateOn);
-    QFile delay(cups.output_file(kFailing) + ".delay");
-    ASSERT_TRUE(delay.open(QIODevice::WriteOnly) && delay.write("3") == 1);
-    delay.close();
+    const SlowFailure slow(3);
+    ASSERT_TRUE(slow.ok);
     issue_run("2", "1");
     {
         const StoppedScheduler stopped;
@@ -579,7 +588,6 @@ TEST_F(IssuedLabel, AStoppedSchedulerIsToldNotWaitedFor) {
                                   .arg(kFailing) +
                               "\r" + render::scheduler_silent_advice()});
     }
-    QFile::remove(delay.fileName());
     EXPECT_TRUE(window->Command1->isEnabled());
 }
 
