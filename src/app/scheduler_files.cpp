@@ -148,9 +148,12 @@ std::string scheduler_name() {
             if (blank == std::string::npos || strncasecmp(line.c_str(), "ServerName", blank) != 0 ||
                 blank != 10)
                 continue;
-            std::string value = line.substr(line.find_first_not_of(" \t", blank));
+            // A ServerName with nothing after it names no scheduler, as libcups reads it.
+            const size_t value_at = line.find_first_not_of(" \t\r", blank);
+            if (value_at == std::string::npos) continue;
+            std::string value = line.substr(value_at);
             value.erase(value.find_last_not_of(" \t\r") + 1);
-            if (!value.empty()) name = value;
+            name = value;
         }
     }
     if (!name.empty()) return name;

@@ -69,5 +69,18 @@ mkdir "$deep"
     { echo "a shop folder beyond PATH_MAX was told: $said"; exit 1; }
   [ -z "$(ls -A)" ] || { echo "something was made beyond PATH_MAX: $(ls -A)"; exit 1; }
 ) || fail "beyond PATH_MAX"
+
+# A client configuration whose ServerName names nothing is as none: the
+# start looks for a scheduler as libcups would, and never falls over it.
+mkdir -p "$out/blank/home/.cups" "$out/blank/shop"
+mkdir -m 700 "$out/blank/runtime"
+printf 'ServerName   \n' >"$out/blank/home/.cups/client.conf"
+said="$(cd "$out/blank/shop" && env -u CUPS_SERVER HOME="$out/blank/home" XDG_RUNTIME_DIR="$out/blank/runtime" \
+  "$tool" start labels-out PDF_Label "${BASH_SOURCE[0]%/*}/../../cups" 2>"$out/said")"
+code=$?
+laid="$(sed -n 2p <<<"$said")"
+[[ "$laid" == /tmp/parumoka-cups.* ]] && rm -rf "$laid"
+[ "$code" -eq 0 ] || fail "a blank ServerName ended the start ($code): $(cat "$out/said")"
+[ "$(sed -n 1p <<<"$said")" = "$out/blank/runtime" ] || fail "a blank ServerName was answered: $said"
 [ "$status" -eq 0 ] && echo "folder tool: ok"
 exit "$status"
